@@ -1,0 +1,31 @@
+#pragma once
+// GBK text helpers. Game text is GBK bytes everywhere inside the programs;
+// these are the only conversions to and from Unicode.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class TextCodec {
+public:
+    // Invalid or unmappable input is replaced (U+FFFD going to Unicode, '?'
+    // going to GBK); conversion never stops early.
+    static std::string GbkToUtf8(std::string_view gbk);
+    static std::string Utf8ToGbk(std::string_view utf8);
+    static std::u16string GbkToUtf16(std::string_view gbk);
+    static std::string Utf16ToGbk(std::u16string_view utf16);
+
+    // True for a byte that starts a double-byte GBK character.
+    static bool IsLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+
+    // Length of the longest prefix of text[0..len) of at most maxBytes bytes
+    // that does not end inside a double-byte character.
+    static std::size_t CutLength(const char* text, std::size_t len, std::size_t maxBytes);
+    static std::string Cut(std::string_view text, std::size_t maxBytes);
+
+    // Copies at most size-1 bytes of src into dst (GBK-aware) and NUL-ends it.
+    static void CopyField(char* dst, std::size_t size, std::string_view src);
+
+    // Position of the first ASCII byte c at or after from, stepping over
+    // double-byte characters whose trail byte may equal c; npos if none.
+    static std::size_t FindAscii(std::string_view text, char c, std::size_t from = 0);
+};
