@@ -1,0 +1,3 @@
+#pragma once
+// Names of the equipment slots 0-19 (GBK); any other slot gives "".
+const char* EquipSlotName(int slot);

@@ -1,0 +1,3 @@
+#include "RoomExit.h"
+
+RoomExit::~RoomExit() = default;

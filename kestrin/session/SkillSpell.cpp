@@ -1,0 +1,3 @@
+#include "SkillSpell.h"
+
+SkillSpell::SkillSpell() = default;
