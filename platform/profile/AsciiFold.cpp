@@ -1,0 +1,21 @@
+#include "AsciiFold.h"
+
+#include "TextCodec.h"
+
+std::string AsciiFold::Lower(std::string_view text)
+{
+    std::string out(text);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        unsigned char b = static_cast<unsigned char>(out[i]);
+        if (TextCodec::IsLeadByte(b) && i + 1 < out.size())
+            ++i;
+        else if (b >= 'A' && b <= 'Z')
+            out[i] = static_cast<char>(b + 0x20);
+    }
+    return out;
+}
+
+bool AsciiFold::Equal(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && Lower(a) == Lower(b);
+}
