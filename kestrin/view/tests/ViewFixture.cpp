@@ -1,0 +1,47 @@
+#include "ViewFixture.h"
+
+#include "DebugTrace.h"
+#include "EngineState.h"
+#include "PackEntry.h"
+#include "PackIndex.h"
+#include "ProgramFolder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+void ViewFixture::SetUp()
+{
+    char tmpl[] = "/tmp/kestrinviewXXXXXX";
+    root = ::mkdtemp(tmpl);
+    ProgramFolder::Override(root);
+    ClosePackFile();
+    SetDebugTraceSink([this](const std::string& line) { traces.push_back(line); });
+}
+
+void ViewFixture::TearDown()
+{
+    SetDebugTraceSink(nullptr);
+    ClosePackFile();
+    for (PackEntry* e : theEngine.packIndex)
+        delete e;
+    theEngine.packIndex.clear();
+    ProgramFolder::Override({});
+    std::filesystem::remove_all(root);
+}
+
+void ViewFixture::WriteFile(const std::string& relative, const std::string& bytes) const
+{
+    std::filesystem::path p = root + "/" + relative;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+bool ViewFixture::ReloadIndex()
+{
+    ClosePackFile();
+    for (PackEntry* e : theEngine.packIndex)
+        delete e;
+    theEngine.packIndex.clear();
+    return LoadPackIndex();
+}
