@@ -1,0 +1,336 @@
+#include "GameDataGenerator.h"
+
+#include "PngWriter.h"
+#include "TextCodec.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Packing = PackWriter::Packing;
+using File = GameDataGenerator::File;
+
+struct Animation {
+    const char* key;
+    int framesPerDirection;
+    int stepsPerFrame;
+    uint32_t colour;
+};
+
+// In the order of inf.txt; the sheet lays the runs out in the same order.
+constexpr Animation kAnimations[] = {
+    {"stand", 2, 8, 0xFF2E6FD8u}, {"walk", 4, 4, 0xFF2EA84Au}, {"faint", 1, 10, 0xFFD83A2Eu},
+    {"sleep", 1, 10, 0xFF8C8C8Cu}, {"sit", 1, 10, 0xFFD8B02Eu},
+};
+
+struct Model {
+    const char* path; // GBK
+    uint32_t outline;
+};
+
+constexpr Model kModels[] = {{"man", 0xFFFFFFFFu}, {"侠客", 0xFF000000u}};
+
+struct Magic {
+    const char* path;
+    int frames;
+    uint32_t colour;
+};
+
+constexpr Magic kMagics[] = {
+    {"fire", 6, 0xFFFF6A00u}, {"ice", 8, 0xFF80D8FFu}, {"thunder", 5, 0xFFFFF040u},
+    {"poison", 7, 0xFF60C040u}, {"heal", 4, 0xFFFFFFFFu},
+};
+
+std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) {
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    }
+}
+
+uint32_t Mix(uint32_t colour, uint32_t other, int percent)
+{
+    uint32_t result = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int a = static_cast<int>((colour >> shift) & 0xFF);
+        const int b = static_cast<int>((other >> shift) & 0xFF);
+        result |= static_cast<uint32_t>(a + (b - a) * percent / 100) << shift;
+    }
+    return result;
+}
+
+bool AddPng(std::vector<File>& files, const std::string& name, const PixelImage& image, PngWriter::Format format,
+            Packing packing, std::string* error)
+{
+    File file{name, {}, packing};
+    if (!PngWriter::Encode(image, format, file.bytes, error)) {
+        return false;
+    }
+    files.push_back(std::move(file));
+    return true;
+}
+
+PixelImage Splash()
+{
+    PixelImage image(384, 320);
+    for (int y = 0; y < 320; ++y) {
+        const uint32_t colour = 0xFF000000u | static_cast<uint32_t>(20 + y * 40 / 320) << 16 |
+                                static_cast<uint32_t>(30 + y * 60 / 320) << 8 |
+                                static_cast<uint32_t>(60 + y * 120 / 320);
+        image.FillRect(0, y, 384, 1, colour);
+    }
+    image.FrameRect(4, 4, 376, 312, 0xFFD8B02Eu);
+    image.FrameRect(6, 6, 372, 308, 0xFFD8B02Eu);
+    const std::string title = "DUSKVALE";
+    image.DrawText((384 - PixelImage::TextWidth(title, 6)) / 2, 100, title, 6, 0xFFF0E0B0u);
+    const std::string subtitle = "KESTRIN";
+    image.DrawText((384 - PixelImage::TextWidth(subtitle, 3)) / 2, 150, subtitle, 3, 0xFFFFFFFFu);
+    // Colour bars make a swapped channel obvious.
+    const uint32_t bars[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
+    for (int i = 0; i < 4; ++i) {
+        image.FillRect(112 + i * 40, 250, 40, 24, bars[i]);
+    }
+    return image;
+}
+
+// One frame of a model: body in the animation's colour, lighter for later
+// steps, a notch on the side it faces, and the frame's number.
+void DrawModelFrame(PixelImage& sheet, int frame, const Model& model, int modelIndex, const Animation& animation,
+                    int direction, int step)
+{
+    const int w = GameDataGenerator::kModelFrameWidth;
+    const int h = GameDataGenerator::kModelFrameHeight;
+    const int left = frame * w;
+    const uint32_t body = Mix(animation.colour, 0xFFFFFFFFu, step * 20);
+    sheet.FillRect(left + 8, 6, w - 16, h - 8, body);
+    sheet.FrameRect(left + 8, 6, w - 16, h - 8, model.outline);
+    const int notch = 8;
+    const int centreX = left + w / 2 - notch / 2;
+    const int centreY = 6 + (h - 8) / 2 - notch / 2;
+    switch (direction) {
+    case 0: sheet.FillRect(centreX, 6, notch, notch, model.outline); break;
+    case 1: sheet.FillRect(left + w - 8 - notch, centreY, notch, notch, model.outline); break;
+    case 2: sheet.FillRect(centreX, h - 2 - notch, notch, notch, model.outline); break;
+    default: sheet.FillRect(left + 8, centreY, notch, notch, model.outline); break;
+    }
+    sheet.DrawText(left + 12, 10, "M" + std::to_string(modelIndex), 1, model.outline);
+    const std::string number = std::to_string(frame);
+    sheet.DrawText(left + (w - PixelImage::TextWidth(number, 2)) / 2, 24, number, 2, model.outline);
+}
+
+bool AddModels(std::vector<File>& files, std::string* error)
+{
+    std::string list = "nums=" + std::to_string(std::size(kModels)) + "\r\n";
+    int modelIndex = 0;
+    for (const Model& model : kModels) {
+        list += "id=" + std::to_string(modelIndex) + "\r\npath=" + model.path + "\r\n";
+        const std::string folder = std::string("GameData\\Model\\") + model.path + "\\";
+
+        int frames = 0;
+        for (const Animation& animation : kAnimations) {
+            frames += 4 * animation.framesPerDirection;
+        }
+        PixelImage sheet(frames * GameDataGenerator::kModelFrameWidth, GameDataGenerator::kModelFrameHeight,
+                         GameDataGenerator::kSheetKey);
+        std::string info;
+        int first = 0;
+        for (const Animation& animation : kAnimations) {
+            info += std::string(animation.key) + "\t" + std::to_string(first) + "," +
+                    std::to_string(animation.framesPerDirection) + "," + std::to_string(animation.stepsPerFrame) +
+                    "\r\n";
+            for (int direction = 0; direction < 4; ++direction) {
+                for (int step = 0; step < animation.framesPerDirection; ++step) {
+                    const int frame = first + direction * animation.framesPerDirection + step;
+                    DrawModelFrame(sheet, frame, model, modelIndex, animation, direction, step);
+                }
+            }
+            first += 4 * animation.framesPerDirection;
+        }
+        // left, right, top, bottom
+        info += "collision\t-10,10,-12,0\r\n";
+        files.push_back({folder + "inf.txt", Bytes(info), Packing::Auto});
+
+        std::vector<uint8_t> header;
+        PutLe(header, static_cast<uint32_t>(frames), 4);
+        PutLe(header, GameDataGenerator::kModelFrameWidth, 2);
+        PutLe(header, GameDataGenerator::kModelFrameHeight, 2);
+        files.push_back({folder + "model.ini", header, Packing::Stored});
+        // Packed on purpose: a picture that has to go through the decoder.
+        if (!AddPng(files, folder + "model.png", sheet, PngWriter::Format::Rgb, Packing::Lzw, error)) {
+            return false;
+        }
+        ++modelIndex;
+    }
+    files.push_back({"GameData\\Model\\Model.txt", Bytes(list), Packing::Auto});
+    return true;
+}
+
+bool AddMagic(std::vector<File>& files, std::string* error)
+{
+    const int size = GameDataGenerator::kMagicFrameSize;
+    std::string table = "nums\t" + std::to_string(std::size(kMagics)) + "\r\n";
+    int id = 0;
+    for (const Magic& magic : kMagics) {
+        table += "id\t" + std::to_string(id++) + "\r\npath\t" + magic.path + "\r\n";
+        const std::string base = std::string("GameData\\Fight\\Magic\\") + magic.path;
+        const std::string info = "startframe 0\r\ncountframe " + std::to_string(magic.frames) +
+                                 "\r\nframedelay 3\r\ninitx 32\r\ninity 48\r\n";
+        files.push_back({base + ".txt", Bytes(info), Packing::Auto});
+
+        // Bytes 0-31 are not read; filled so that a reader taking the count
+        // from the wrong place gets nonsense rather than a plausible value.
+        std::vector<uint8_t> header(32, 0xEE);
+        PutLe(header, static_cast<uint32_t>(magic.frames), 4);
+        PutLe(header, static_cast<uint32_t>(size), 2);
+        PutLe(header, static_cast<uint32_t>(size), 2);
+        files.push_back({base + ".ini", header, Packing::Stored});
+
+        PixelImage sheet(magic.frames * size, size, GameDataGenerator::kSheetKey);
+        for (int frame = 0; frame < magic.frames; ++frame) {
+            const int left = frame * size;
+            const int radius = 6 + frame * (size / 2 - 8) / std::max(magic.frames - 1, 1);
+            for (int y = 0; y < size; ++y) {
+                for (int x = 0; x < size; ++x) {
+                    const int dx = x - size / 2;
+                    const int dy = y - size / 2;
+                    if (dx * dx + dy * dy <= radius * radius) {
+                        sheet.Set(left + x, y, Mix(magic.colour, 0xFF000000u, (dx * dx + dy * dy) * 60 / (radius * radius + 1)));
+                    }
+                }
+            }
+            const std::string number = std::to_string(frame);
+            sheet.DrawText(left + (size - PixelImage::TextWidth(number, 3)) / 2, size / 2 - 7, number, 3, 0xFF000000u);
+        }
+        if (!AddPng(files, base + ".png", sheet, PngWriter::Format::Rgb, Packing::Auto, error)) {
+            return false;
+        }
+    }
+    files.push_back({"GameData\\Fight\\Magic\\Magic.txt", Bytes(table), Packing::Auto});
+    return true;
+}
+
+bool WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes, std::string* error)
+{
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+        if (error != nullptr) {
+            *error = "cannot write " + path.string();
+        }
+        return false;
+    }
+    return true;
+}
+
+void SortByName(std::vector<File>& files)
+{
+    std::sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.name < b.name; });
+}
+
+} // namespace
+
+std::vector<GameDataGenerator::File> GameDataGenerator::Generate() const
+{
+    std::vector<File> files;
+    std::string error;
+    bool ok = AddPng(files, "GameData\\Wnd\\wnd.png", Splash(), PngWriter::Format::Rgb, Packing::Auto, &error) &&
+              AddModels(files, &error) && AddMagic(files, &error);
+    if (!ok) {
+        std::fprintf(stderr, "gamedata: %s\n", error.c_str());
+        return {};
+    }
+    SortByName(files);
+    return files;
+}
+
+std::vector<GameDataGenerator::File> GameDataGenerator::Fixtures() const
+{
+    std::vector<File> files;
+    std::string error;
+    const std::string dir = "fixtures\\png\\";
+    bool ok = AddPng(files, dir + "rgb_10_20_30.png", PixelImage(2, 2, 0xFF0A141Eu), PngWriter::Format::Rgb,
+                     Packing::Stored, &error) &&
+              AddPng(files, dir + "rgba_alpha0.png", PixelImage(2, 2, 0x000A141Eu), PngWriter::Format::Rgba,
+                     Packing::Stored, &error);
+    PixelImage palette(4, 2, 0xFF102030u);
+    palette.Set(1, 0, 0x00FF00FFu);
+    palette.Set(2, 1, 0xFFFFFFFFu);
+    ok = ok && AddPng(files, dir + "palette_trns.png", palette, PngWriter::Format::Palette, Packing::Stored, &error);
+    PixelImage opaque(4, 2, 0xFF102030u);
+    opaque.Set(3, 1, 0xFFC08040u);
+    ok = ok && AddPng(files, dir + "palette_opaque.png", opaque, PngWriter::Format::Palette, Packing::Stored, &error) &&
+         AddPng(files, dir + "gray8.png", PixelImage(4, 4, 0xFF808080u), PngWriter::Format::Gray, Packing::Stored,
+                &error);
+    // Cut inside the image data, so decoding runs out of bytes.
+    std::vector<uint8_t> whole;
+    ok = ok && PngWriter::Encode(Splash(), PngWriter::Format::Rgb, whole, &error);
+    if (!ok) {
+        std::fprintf(stderr, "gamedata: %s\n", error.c_str());
+        return {};
+    }
+    whole.resize(whole.size() / 2);
+    files.push_back({dir + "truncated.png", whole, Packing::Stored});
+    files.push_back({dir + "not_png.png", Bytes("GIF89a not a png\r\n"), Packing::Stored});
+    SortByName(files);
+    return files;
+}
+
+fs::path GameDataGenerator::LoosePath(const fs::path& folder, const std::string& name)
+{
+    std::string utf8 = TextCodec::GbkToUtf8(name);
+    std::replace(utf8.begin(), utf8.end(), '\\', '/');
+    return folder / fs::path(utf8);
+}
+
+bool GameDataGenerator::WriteLoose(const fs::path& folder, const std::vector<File>& files, std::string* error)
+{
+    for (const File& file : files) {
+        if (!WriteBytes(LoosePath(folder, file.name), file.bytes, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool GameDataGenerator::BuildPack(const std::vector<File>& files, std::vector<uint8_t>& pk, std::string* error)
+{
+    PackWriter writer;
+    for (const File& file : files) {
+        if (!writer.Add(file.name, file.bytes, file.packing, error)) {
+            return false;
+        }
+    }
+    pk = writer.Build(error);
+    return !pk.empty();
+}
+
+bool GameDataGenerator::WriteAll(const fs::path& out, std::string* error) const
+{
+    const std::vector<File> files = Generate();
+    const std::vector<File> fixtures = Fixtures();
+    if (files.empty() || fixtures.empty()) {
+        if (error != nullptr) {
+            *error = "generation failed";
+        }
+        return false;
+    }
+    std::vector<uint8_t> pk;
+    if (!BuildPack(files, pk, error)) {
+        return false;
+    }
+    std::error_code ec;
+    for (const char* stale : {"GameData", "packed", "fixtures", "data.pk"}) {
+        fs::remove_all(out / stale, ec);
+    }
+    return WriteLoose(out, files, error) && WriteBytes(out / "data.pk", pk, error) &&
+           WriteBytes(out / "packed" / "data.pk", pk, error) && WriteLoose(out, fixtures, error);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The generated GameData tree for tests and the demo: splash picture, model
+// sheets with their tables, magic effect sheets. Same bytes on every run.
+#include "PackWriter.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class GameDataGenerator {
+public:
+    struct File {
+        std::string name; // GBK, '\' separators, relative to the program folder
+        std::vector<uint8_t> bytes;
+        PackWriter::Packing packing;
+    };
+
+    // Model sheets: frames per direction of stand, walk, faint, sleep, sit.
+    static constexpr int kModelFrameWidth = 48;
+    static constexpr int kModelFrameHeight = 64;
+    static constexpr int kMagicFrameSize = 64;
+    static constexpr uint32_t kSheetKey = 0xFFFF00FFu;
+
+    // Ordered by name bytes.
+    std::vector<File> Generate() const;
+    // Pictures with odd formats for the image loader's error paths; not part
+    // of the game data.
+    std::vector<File> Fixtures() const;
+
+    // Writes <out>/GameData/..., <out>/data.pk, <out>/packed/data.pk (an
+    // archive-only program folder) and <out>/fixtures/...; removes what an
+    // earlier run left in those places first.
+    bool WriteAll(const std::filesystem::path& out, std::string* error = nullptr) const;
+
+    static bool WriteLoose(const std::filesystem::path& folder, const std::vector<File>& files,
+                           std::string* error = nullptr);
+    static bool BuildPack(const std::vector<File>& files, std::vector<uint8_t>& pk, std::string* error = nullptr);
+    // GBK member name as a UTF-8 path below folder.
+    static std::filesystem::path LoosePath(const std::filesystem::path& folder, const std::string& name);
+};

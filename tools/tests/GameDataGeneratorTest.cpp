@@ -1,0 +1,290 @@
+#include "GameDataGenerator.h"
+#include "PngReadBack.h"
+#include "ReferencePackReader.h"
+
+#include <png.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::map<std::string, std::vector<uint8_t>> ReadTree(const fs::path& root)
+{
+    std::map<std::string, std::vector<uint8_t>> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file()) {
+            tree[entry.path().lexically_relative(root).generic_string()] = ReadFile(entry.path());
+        }
+    }
+    return tree;
+}
+
+// Tokens split at the six separator bytes; the generated tables use no quotes.
+std::vector<std::string> Tokens(const std::vector<uint8_t>& text)
+{
+    std::vector<std::string> tokens;
+    std::string token;
+    for (uint8_t b : text) {
+        if (b == '\t' || b == '\n' || b == '\r' || b == ' ' || b == ',' || b == '=') {
+            if (!token.empty()) {
+                tokens.push_back(token);
+            }
+            token.clear();
+        } else {
+            token += static_cast<char>(b);
+        }
+    }
+    if (!token.empty()) {
+        tokens.push_back(token);
+    }
+    return tokens;
+}
+
+int32_t Le(const std::vector<uint8_t>& bytes, std::size_t at, int size)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < size; ++i) {
+        value |= static_cast<uint32_t>(bytes[at + i]) << (8 * i);
+    }
+    return static_cast<int32_t>(value);
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+class GeneratedData : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        files_ = new std::vector<GameDataGenerator::File>(GameDataGenerator().Generate());
+        for (const auto& file : *files_) {
+            (*byName_)[file.name] = &file;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete files_;
+        files_ = nullptr;
+        byName_->clear();
+    }
+
+    static const std::vector<uint8_t>& Member(const std::string& name)
+    {
+        static const std::vector<uint8_t> none;
+        const auto found = byName_->find(name);
+        EXPECT_NE(found, byName_->end()) << name;
+        return found != byName_->end() ? found->second->bytes : none;
+    }
+
+    static std::vector<GameDataGenerator::File>* files_;
+    static std::map<std::string, const GameDataGenerator::File*>* byName_;
+};
+
+std::vector<GameDataGenerator::File>* GeneratedData::files_ = nullptr;
+std::map<std::string, const GameDataGenerator::File*>* GeneratedData::byName_ =
+    new std::map<std::string, const GameDataGenerator::File*>();
+
+fs::path TempFolder(const std::string& name)
+{
+    const fs::path path = fs::path(testing::TempDir()) / name;
+    fs::remove_all(path);
+    return path;
+}
+
+} // namespace
+
+TEST(GameDataGenerator, TwoRunsWriteTheSameBytes)
+{
+    const fs::path first = TempFolder("gamedata-first");
+    const fs::path second = TempFolder("gamedata-second");
+    std::string error;
+    ASSERT_TRUE(GameDataGenerator().WriteAll(first, &error)) << error;
+    ASSERT_TRUE(GameDataGenerator().WriteAll(second, &error)) << error;
+    const auto a = ReadTree(first);
+    EXPECT_GT(a.size(), 1u);
+    EXPECT_EQ(a, ReadTree(second));
+    // A second run over the same folder leaves no trace of the first.
+    fs::create_directories(first / "GameData" / "stale");
+    std::ofstream(first / "GameData" / "stale" / "old.txt") << "old";
+    ASSERT_TRUE(GameDataGenerator().WriteAll(first, &error)) << error;
+    EXPECT_EQ(ReadTree(first), a);
+    fs::remove_all(first);
+    fs::remove_all(second);
+}
+
+TEST(GameDataGenerator, BuildOutputIsWhatTheGeneratorMakesNow)
+{
+    std::vector<uint8_t> pk;
+    ASSERT_TRUE(GameDataGenerator::BuildPack(GameDataGenerator().Generate(), pk));
+    EXPECT_EQ(ReadFile(fs::path(SUITE_GAMEDATA_DIR) / "data.pk"), pk);
+    EXPECT_EQ(ReadFile(fs::path(SUITE_GAMEDATA_DIR) / "packed" / "data.pk"), pk);
+    EXPECT_FALSE(fs::exists(fs::path(SUITE_GAMEDATA_DIR) / "packed" / "GameData"));
+}
+
+TEST_F(GeneratedData, ArchiveHoldsEveryLooseFileWithTheSameBytes)
+{
+    const fs::path root = TempFolder("gamedata-loose");
+    std::string error;
+    ASSERT_TRUE(GameDataGenerator().WriteAll(root, &error)) << error;
+    ReferencePackReader reader;
+    ASSERT_TRUE(reader.Parse(ReadFile(root / "data.pk")));
+    EXPECT_EQ(reader.Entries().size(), files_->size());
+
+    int packed = 0;
+    int stored = 0;
+    for (const auto& file : *files_) {
+        SCOPED_TRACE(file.name);
+        const fs::path loose = GameDataGenerator::LoosePath(root, file.name);
+        ASSERT_TRUE(fs::exists(loose)) << loose;
+        EXPECT_EQ(ReadFile(loose), file.bytes);
+        EXPECT_EQ(reader.Load(file.name), file.bytes);
+        EXPECT_EQ(file.name.find('/'), std::string::npos);
+    }
+    for (const auto& entry : reader.Entries()) {
+        (entry.flag != 0 ? packed : stored) += 1;
+    }
+    EXPECT_GT(packed, 0);
+    EXPECT_GT(stored, 0);
+    // A GBK name reaches the disk as UTF-8.
+    EXPECT_TRUE(fs::exists(root / fs::path(u8"GameData/Model/侠客/model.ini")));
+    fs::remove_all(root);
+}
+
+TEST_F(GeneratedData, SplashFillsTheView)
+{
+    const PngReadBack splash = PngReadBack::Decode(Member("GameData\\Wnd\\wnd.png"));
+    ASSERT_TRUE(splash.ok);
+    EXPECT_EQ(splash.width, 384);
+    EXPECT_EQ(splash.height, 320);
+    EXPECT_EQ(splash.colourType, PNG_COLOR_TYPE_RGB);
+}
+
+TEST_F(GeneratedData, EverySheetMatchesItsHeaderAndItsFramesDiffer)
+{
+    int sheets = 0;
+    for (const auto& file : *files_) {
+        if (file.name.size() < 4 || file.name.compare(file.name.size() - 4, 4, ".ini") != 0) {
+            continue;
+        }
+        SCOPED_TRACE(file.name);
+        ++sheets;
+        const bool effect = file.name.find("\\Fight\\Magic\\") != std::string::npos;
+        const std::size_t at = effect ? 32 : 0;
+        ASSERT_EQ(file.bytes.size(), effect ? 40u : 8u);
+        const int count = Le(file.bytes, at, 4);
+        const int width = Le(file.bytes, at + 4, 2);
+        const int height = Le(file.bytes, at + 6, 2);
+        ASSERT_GT(count, 1);
+        const PngReadBack sheet = PngReadBack::Decode(Member(Replace(file.name, ".ini", ".png")));
+        ASSERT_TRUE(sheet.ok);
+        ASSERT_EQ(sheet.width, count * width);
+        ASSERT_EQ(sheet.height, height);
+        EXPECT_EQ(sheet.argb[0], GameDataGenerator::kSheetKey);
+
+        std::vector<std::vector<uint32_t>> frames(count);
+        for (int f = 0; f < count; ++f) {
+            for (int y = 0; y < height; ++y) {
+                const auto row = sheet.argb.begin() + static_cast<std::ptrdiff_t>(y) * sheet.width + f * width;
+                frames[f].insert(frames[f].end(), row, row + width);
+            }
+            EXPECT_NE(std::count(frames[f].begin(), frames[f].end(), GameDataGenerator::kSheetKey),
+                      static_cast<std::ptrdiff_t>(frames[f].size()))
+                << "frame " << f << " is empty";
+            for (int g = 0; g < f; ++g) {
+                EXPECT_NE(frames[f], frames[g]) << "frames " << g << " and " << f;
+            }
+        }
+    }
+    EXPECT_GT(sheets, 0);
+}
+
+TEST_F(GeneratedData, ModelTablesPointAtFramesTheSheetsHold)
+{
+    const std::vector<std::string> list = Tokens(Member("GameData\\Model\\Model.txt"));
+    ASSERT_GE(list.size(), 2u);
+    ASSERT_EQ(list[0], "nums");
+    const int count = std::stoi(list[1]);
+    ASSERT_EQ(list.size(), 2u + 4u * count);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(list[2 + 4 * i], "id");
+        EXPECT_EQ(std::stoi(list[3 + 4 * i]), i) << "model ids run 0, 1, 2, ... in file order";
+        EXPECT_EQ(list[4 + 4 * i], "path");
+        const std::string folder = "GameData\\Model\\" + list[5 + 4 * i] + "\\";
+        SCOPED_TRACE(folder);
+        const int frames = Le(Member(folder + "model.ini"), 0, 4);
+        const std::vector<std::string> info = Tokens(Member(folder + "inf.txt"));
+        const char* sections[] = {"stand", "walk", "faint", "sleep", "sit", "collision"};
+        ASSERT_EQ(info.size(), 5u * 4u + 5u);
+        for (int s = 0; s < 5; ++s) {
+            EXPECT_EQ(info[4 * s], sections[s]);
+            const int first = std::stoi(info[4 * s + 1]);
+            const int perDirection = std::stoi(info[4 * s + 2]);
+            EXPECT_GT(std::stoi(info[4 * s + 3]), 0);
+            EXPECT_LE(first + 4 * perDirection, frames);
+        }
+        EXPECT_EQ(info[20], sections[5]);
+    }
+}
+
+TEST_F(GeneratedData, MagicTableNamesFiveEffectsWithinTheirSheets)
+{
+    const std::vector<std::string> table = Tokens(Member("GameData\\Fight\\Magic\\Magic.txt"));
+    ASSERT_GE(table.size(), 2u);
+    ASSERT_EQ(table[0], "nums");
+    const int count = std::stoi(table[1]);
+    EXPECT_EQ(count, 5) << "fights start kinds 0 to 4";
+    ASSERT_EQ(table.size(), 2u + 4u * count);
+    for (int i = 0; i < count; ++i) {
+        const std::string path = table[5 + 4 * i];
+        EXPECT_LE(path.size(), 35u);
+        const std::string base = "GameData\\Fight\\Magic\\" + path;
+        SCOPED_TRACE(base);
+        const std::vector<std::string> info = Tokens(Member(base + ".txt"));
+        const std::vector<std::string> keys = {"startframe", "countframe", "framedelay", "initx", "inity"};
+        ASSERT_EQ(info.size(), 10u);
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            EXPECT_EQ(info[2 * k], keys[k]);
+        }
+        EXPECT_LE(std::stoi(info[1]) + std::stoi(info[3]), Le(Member(base + ".ini"), 32, 4));
+    }
+}
+
+TEST(GameDataFixtures, OddPicturesDecodeAsTheirNamesSay)
+{
+    std::map<std::string, std::vector<uint8_t>> fixtures;
+    for (const auto& file : GameDataGenerator().Fixtures()) {
+        fixtures[file.name] = file.bytes;
+    }
+    const std::string dir = "fixtures\\png\\";
+    const PngReadBack rgb = PngReadBack::Decode(fixtures[dir + "rgb_10_20_30.png"]);
+    ASSERT_TRUE(rgb.ok);
+    EXPECT_EQ(rgb.argb.front(), 0xFF0A141Eu);
+    const PngReadBack rgba = PngReadBack::Decode(fixtures[dir + "rgba_alpha0.png"]);
+    ASSERT_TRUE(rgba.ok);
+    EXPECT_EQ(rgba.argb.front(), 0x000A141Eu);
+    EXPECT_EQ(PngReadBack::Decode(fixtures[dir + "palette_trns.png"]).colourType, PNG_COLOR_TYPE_RGB_ALPHA);
+    EXPECT_EQ(PngReadBack::Decode(fixtures[dir + "palette_opaque.png"]).colourType, PNG_COLOR_TYPE_RGB);
+    EXPECT_EQ(PngReadBack::Decode(fixtures[dir + "gray8.png"]).colourType, PNG_COLOR_TYPE_GRAY);
+    EXPECT_FALSE(PngReadBack::Decode(fixtures[dir + "truncated.png"]).ok);
+    EXPECT_FALSE(PngReadBack::Decode(fixtures[dir + "not_png.png"]).ok);
+}
