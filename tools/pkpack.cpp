@@ -66,6 +66,11 @@ int main(int argc, char** argv)
     } else {
         ok = PackSource::FromFiles(haveBase ? base : std::filesystem::path("."), inputs, items, &error);
     }
+    // A rerun over the same folder must not pack the previous archive.
+    std::erase_if(items, [&](const PackSource::Item& item) {
+        std::error_code same;
+        return std::filesystem::equivalent(item.file, out, same);
+    });
     PackWriter writer;
     ok = ok && PackSource::AddAll(writer, items, packing, &error) && writer.WriteFile(out.string(), &error);
     if (!ok) {
