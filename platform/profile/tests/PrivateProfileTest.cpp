@@ -1,10 +1,8 @@
 #include "PrivateProfile.h"
+#include "TempFolder.h"
 
 #include <climits>
-#include <cstdio>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,31 +10,14 @@ namespace {
 
 class ProfileFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/profiletestXXXXXX";
-        dir_ = mkdtemp(tmpl);
-        path_ = dir_ + "/login.ini";
-    }
-    void TearDown() override
-    {
-        std::remove(path_.c_str());
-        std::remove((dir_ + "/link.ini").c_str());
-        rmdir(dir_.c_str());
-    }
-    void Write(const std::string& bytes) { std::ofstream(path_, std::ios::binary) << bytes; }
-    std::string Read() const
-    {
-        std::ifstream in(path_, std::ios::binary);
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    void Write(const std::string& bytes) { TempFolder::Write(path_, bytes); }
+    std::string Read() const { return TempFolder::Read(path_); }
     std::string Get(const char* key, const char* def = "<none>", std::size_t size = 260)
     {
         return PrivateProfile::GetString("Login", key, def, size, path_);
     }
-    std::string dir_, path_;
+    TempFolder tmp_;
+    std::string dir_ = tmp_.Path(), path_ = tmp_.File("login.ini");
 };
 
 struct ReadCase {

@@ -1,0 +1,6 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+// Upper-case hexadecimal MD5 digest of the text's bytes (32 characters).
+std::string Md5Hex(std::string_view text);
