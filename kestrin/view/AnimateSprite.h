@@ -1,0 +1,21 @@
+#pragma once
+#include "SpriteSheet.h"
+
+// Frames of a character model, fighter, ground object or local animation, with an
+// 8-byte header (frame count int32, frame width and height uint16).
+class AnimateSprite : public SpriteSheet {
+public:
+    AnimateSprite();
+    ~AnimateSprite() override;
+
+    bool Load(const char* headerPath);
+    void DrawFrame(int32_t frame, int32_t x, int32_t y, uint32_t* view, int32_t pitch) const;
+    // Blends half-and-half with the view where the depth grid puts scenery in front.
+    void DrawFrameBehind(int32_t frame, int32_t x, int32_t y, uint32_t* view, int32_t pitch) const;
+
+    int32_t id = 0;
+    char name[128] = {};
+    uint8_t header[8] = {};
+    uint32_t redMask = 0x00FF0000;
+    uint32_t greenMask = 0x0000FF00;
+};

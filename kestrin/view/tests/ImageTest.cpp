@@ -1,0 +1,274 @@
+#include "AnimateSprite.h"
+#include "DepthCells.h"
+#include "EngineState.h"
+#include "PngWriter.h"
+#include "SpriteImage.h"
+#include "ViewClip.h"
+#include "ViewFixture.h"
+#include "XBitmap.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+constexpr uint32_t kBlank = 0x12345678;
+constexpr int32_t kPitch = 400; // wider than the view, so pitch mistakes show
+
+struct View {
+    std::vector<uint32_t> px = std::vector<uint32_t>(kPitch * kViewHeight, kBlank);
+    uint32_t& at(int x, int y) { return px[static_cast<std::size_t>(y) * kPitch + x]; }
+    // Bounding box of changed pixels within the view, and a check that nothing beyond it changed.
+    int Changed() const
+    {
+        int n = 0;
+        for (int y = 0; y < kViewHeight; ++y)
+            for (int x = 0; x < kPitch; ++x)
+                if (px[static_cast<std::size_t>(y) * kPitch + x] != kBlank) {
+                    EXPECT_LT(x, kViewWidth) << "write outside the view";
+                    ++n;
+                }
+        return n;
+    }
+};
+
+class ImageTest : public ViewFixture {
+protected:
+    std::string Path(const std::string& name) const { return root + "/" + name; }
+
+    // A sheet of `frames` frames of w x h: key colour (magenta) at the top left of
+    // each frame, elsewhere 0xFF000000 | frame << 16 | column.
+    void WriteSheet(const std::string& base, int frames, int w, int h, int headerFrames, int headerW, int headerH,
+                    int headerBytes = 8)
+    {
+        std::vector<uint32_t> px(static_cast<std::size_t>(frames * w * h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < frames * w; ++x)
+                px[static_cast<std::size_t>(y * frames * w + x)] =
+                    (x % w == 0 && y == 0) ? 0xFFFF00FF : 0xFF000000u | uint32_t(x / w) << 16 | uint32_t(x % w);
+        PngWriter::WriteRgb(Path(base + ".png"), frames * w, h, px);
+        std::vector<uint8_t> header(40, 0);
+        int at = headerBytes == 40 ? 32 : 0;
+        uint16_t fw = static_cast<uint16_t>(headerW), fh = static_cast<uint16_t>(headerH);
+        std::memcpy(&header[at], &headerFrames, 4);
+        std::memcpy(&header[at + 4], &fw, 2);
+        std::memcpy(&header[at + 6], &fh, 2);
+        std::ofstream(Path(base + ".ini"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(header.data()), headerBytes == 40 ? 40 : headerBytes);
+    }
+};
+
+TEST_F(ImageTest, PngPixelConversion)
+{
+    PngWriter::Write(Path("rgb.png"), 1, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30});
+    PngWriter::Write(Path("rgba.png"), 1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {10, 20, 30, 0});
+    PngWriter::Write(Path("rgb16.png"), 1, 1, PNG_COLOR_TYPE_RGB, 16, {10, 99, 20, 99, 30, 99});
+    PngWriter::Write(Path("pal.png"), 2, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1}, {1, 2, 3, 4, 5, 6}, {128});
+    struct { const char* name; uint32_t first, last; } cases[] = {
+        {"rgb.png", 0xFF0A141E, 0xFF0A141E},
+        {"rgba.png", 0x000A141E, 0x000A141E},
+        {"RGB16.PNG", 0xFF0A141E, 0xFF0A141E},
+        {"pal.png", 0x80010203, 0xFF040506},
+    };
+    for (const auto& c : cases) {
+        XBitmap b;
+        ASSERT_TRUE(b.LoadPng(c.name)) << c.name;
+        EXPECT_EQ(b.PixelCount(), b.Width() * b.Height());
+        EXPECT_EQ(b.Pixels()[0], c.first) << c.name;
+        EXPECT_EQ(b.Pixels()[b.PixelCount() - 1], c.last) << c.name;
+        EXPECT_EQ(b.ColorKey(), 0xFF0000F8u);
+    }
+}
+
+TEST_F(ImageTest, RefusedPictures)
+{
+    PngWriter::Write(Path("grey.png"), 2, 2, PNG_COLOR_TYPE_GRAY, 8, {1, 2, 3, 4});
+    PngWriter::Write(Path("big.png"), 64, 64, PNG_COLOR_TYPE_RGB, 8, std::vector<uint8_t>(64 * 64 * 3, 7));
+    std::filesystem::resize_file(Path("big.png"), std::filesystem::file_size(Path("big.png")) / 2);
+    std::ofstream(Path("text.png")) << "not a picture";
+    std::ofstream(Path("tiny.png")) << "\x89P";
+    for (const char* name : {"grey.png", "big.png", "text.png", "tiny.png", "none.png"}) {
+        XBitmap b;
+        EXPECT_FALSE(b.LoadPng(name)) << name;
+        EXPECT_EQ(b.Pixels(), nullptr) << name;
+    }
+}
+
+TEST_F(ImageTest, SpriteFramesClippedAndKeyed)
+{
+    std::filesystem::create_directories(Path("GameData"));
+    WriteSheet("GameData/m", 3, 32, 8, 3, 32, 8);
+    AnimateSprite s;
+    ASSERT_TRUE(s.Load("gamedata\\M.ini"));
+    EXPECT_EQ(s.FrameCount(), 3);
+    EXPECT_EQ(s.ColorKey(), 0xFFFF00FFu);
+
+    struct { int frame, x, y, drawn, firstViewCol, firstSrcCol; } cases[] = {
+        {1, -10, 0, 22 * 8, 0, 10},
+        {1, 380, 0, 4 * 8 - 1, 381, 1}, // column 0 of row 0 is the key
+        {0, 0, 320, 0, 0, 0},
+        {3, 0, 0, 0, 0, 0},
+        {-1, 0, 0, 0, 0, 0},
+        {2, 100, -7, 32, 100, 0}, // only the last row, which has no key pixel
+    };
+    for (const auto& c : cases) {
+        View v;
+        s.DrawFrame(c.frame, c.x, c.y, v.px.data(), kPitch);
+        EXPECT_EQ(v.Changed(), c.drawn) << c.frame << "@" << c.x << "," << c.y;
+        if (c.drawn) {
+            int row = c.y < 0 ? 0 : c.y;
+            EXPECT_EQ(v.at(c.firstViewCol, row), 0xFF000000u | uint32_t(c.frame) << 16 | uint32_t(c.firstSrcCol));
+        }
+    }
+    s.DrawFrame(0, 0, 0, nullptr, kPitch); // no view: nothing
+}
+
+TEST_F(ImageTest, SpriteHeaderIsHeldToItsPicture)
+{
+    WriteSheet("over", 2, 16, 8, 9, 16, 8);   // promises 9 frames
+    WriteSheet("tall", 2, 16, 8, 2, 40, 50);  // frame bigger than the sheet
+    WriteSheet("short", 2, 16, 8, 2, 16, 8, 6);
+    AnimateSprite over, tall, shortHeader;
+    ASSERT_TRUE(over.Load("over.ini"));
+    EXPECT_EQ(over.FrameCount(), 2);
+    ASSERT_TRUE(tall.Load("tall.ini"));
+    EXPECT_EQ(tall.FrameWidth(), 32);
+    EXPECT_EQ(tall.FrameHeight(), 8);
+    EXPECT_EQ(tall.FrameCount(), 1);
+    EXPECT_FALSE(shortHeader.Load("short.ini"));
+    for (AnimateSprite* s : {&over, &tall}) {
+        View v;
+        for (int f = 0; f < 9; ++f) {
+            s->DrawFrame(f, 0, 0, v.px.data(), kPitch);
+            s->DrawFrameBehind(f, 0, 0, v.px.data(), kPitch);
+        }
+        EXPECT_GT(v.Changed(), 0);
+    }
+}
+
+TEST_F(ImageTest, SpriteImageReadsTheFortyByteHeader)
+{
+    WriteSheet("fx", 4, 8, 8, 4, 8, 8, 40);
+    SpriteImage s;
+    ASSERT_TRUE(s.Load("fx.ini"));
+    EXPECT_EQ(s.FrameCount(), 4);
+    EXPECT_EQ(s.FrameWidth(), 8);
+    View v;
+    s.DrawFrame(3, 0, 0, v.px.data(), kPitch);
+    EXPECT_EQ(v.Changed(), 63);
+    EXPECT_EQ(v.at(1, 0), 0xFF030001u);
+}
+
+TEST(XBitmapTest, BlitRectToViewClipsToViewAndPicture)
+{
+    XBitmap big;
+    ASSERT_TRUE(big.Create(1000, 1000));
+    for (int i = 0; i < big.PixelCount(); ++i)
+        big.Pixels()[i] = 0xFF000000u | static_cast<uint32_t>(i);
+    struct { int dx, dy, sx, sy, w, h, drawn; uint32_t at00; } cases[] = {
+        {0, 0, 0, 0, 400, 330, 384 * 320, 0xFF000000u},
+        // the source leaves the picture at the right: the part inside still shows
+        {0, 0, 700, 0, 400, 330, 300 * 320, 0xFF000000u | 700u},
+        {10, 0, -10, 0, 50, 10, 40 * 10, 0},
+        {0, 0, 2000, 0, 50, 50, 0, 0},
+    };
+    for (const auto& c : cases) {
+        View v;
+        big.BlitRectToView(c.dx, c.dy, c.sx, c.sy, c.w, c.h, v.px.data(), kPitch);
+        EXPECT_EQ(v.Changed(), c.drawn) << c.sx;
+        if (c.at00) {
+            EXPECT_EQ(v.at(0, 0), c.at00);
+        }
+    }
+    XBitmap small;
+    ASSERT_TRUE(small.Create(100, 50));
+    View v;
+    small.BlitRectToView(0, 0, 0, 0, 384, 320, v.px.data(), kPitch);
+    EXPECT_EQ(v.Changed(), 100 * 50);
+    View w;
+    small.BlitToView(350, 300, w.px.data(), kPitch);
+    EXPECT_EQ(w.Changed(), 34 * 20);
+}
+
+TEST(XBitmapTest, CopyRectAndDrawKeyedUseTheDestination)
+{
+    XBitmap dst, src;
+    ASSERT_TRUE(dst.Create(4, 4));
+    ASSERT_TRUE(src.Create(3, 1));
+    src.Pixels()[0] = 0xFF0000F8; // the destination's key
+    src.Pixels()[1] = 0xFF00FF00; // the source's own key
+    src.Pixels()[2] = 0xFF123456;
+    src.SetColorKey(0xFF00FF00);
+    dst.DrawKeyed(src, 2, 0);
+    EXPECT_EQ(dst.Pixels()[2], 0u);
+    EXPECT_EQ(dst.Pixels()[3], 0xFF00FF00u);
+    dst.CopyRect(src, -1, 3, 0, 0, 3, 1);
+    EXPECT_EQ(dst.Pixels()[12], 0xFF00FF00u);
+    EXPECT_EQ(dst.Pixels()[13], 0xFF123456u);
+    EXPECT_EQ(dst.Pixels()[14], 0u);
+}
+
+struct Depth : DepthCells {
+    std::vector<uint32_t> cells;
+    const uint32_t* Cells() const override { return cells.data(); }
+    int32_t CellCount() const override { return static_cast<int32_t>(cells.size()); }
+};
+
+class BlendTest : public ImageTest {
+protected:
+    void SetUp() override
+    {
+        ImageTest::SetUp();
+        saved = theEngine;
+    }
+    void TearDown() override
+    {
+        theEngine = saved;
+        ImageTest::TearDown();
+    }
+    EngineState saved;
+};
+
+TEST_F(BlendTest, HalfAndHalfWhereDepthStandsInFront)
+{
+    // One 2x1 frame: key, then blue 11 or 30.
+    for (uint32_t spriteBlue : {11u, 30u}) {
+        PngWriter::WriteRgb(Path("b.png"), 2, 1, {0xFFFF00FF, 0xFF000000 | spriteBlue});
+        std::vector<uint8_t> header = {1, 0, 0, 0, 2, 0, 1, 0};
+        std::ofstream(Path("b.ini"), std::ios::binary).write(reinterpret_cast<const char*>(header.data()), 8);
+        AnimateSprite s;
+        ASSERT_TRUE(s.Load("b.ini"));
+        Depth depth;
+        depth.cells = {0, 5, 0, 0}; // 2 x 2 tiles; cell (1, 0) stands in front
+        theEngine.depthGrid = &depth;
+        theEngine.mapTilesWide = 2;
+        theEngine.mapHeight = 32;
+        theEngine.cameraX = 0;
+        theEngine.cameraY = 0;
+        struct { int x, y; uint32_t want; } cases[] = {
+            {15, 0, spriteBlue == 11 ? 0xFF00000Du : 0xFF000017u}, // pixel lands on column 16: blended
+            {-1, 0, 0xFF000000u | spriteBlue},                     // column 0: depth 0, drawn as is
+            {15, 30, 0xFF000000u | spriteBlue},                    // threshold 1: depth 5 not below
+        };
+        for (const auto& c : cases) {
+            View v;
+            for (auto& p : v.px)
+                p = 0x00000010; // background blue 16, alpha 0
+            s.DrawFrameBehind(0, c.x, c.y, v.px.data(), kPitch);
+            EXPECT_EQ(v.at(c.x + 1, c.y), c.want) << spriteBlue << " at " << c.x << "," << c.y;
+        }
+        // foot below the map's bottom: negative threshold blends every non-zero cell
+        theEngine.mapHeight = 0;
+        View v;
+        s.DrawFrameBehind(0, 15, 0, v.px.data(), kPitch);
+        EXPECT_EQ(v.at(16, 0) >> 24, 0xFFu);
+        EXPECT_NE(v.at(16, 0), 0xFF000000u | spriteBlue);
+        theEngine.depthGrid = nullptr;
+    }
+}
+
+} // namespace
