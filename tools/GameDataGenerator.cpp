@@ -216,6 +216,70 @@ bool AddMagic(std::vector<File>& files, std::string* error)
     return true;
 }
 
+// Archives the writer would refuse to make: the reader's edge cases.
+struct RawEntry {
+    std::string name;
+    uint32_t flag;
+    int32_t unpackedLength;
+    std::vector<uint8_t> stored;
+};
+
+std::vector<uint8_t> RawPack(const std::vector<RawEntry>& entries, int32_t count, std::size_t cutTo = 0)
+{
+    std::vector<uint8_t> out(16, 0);
+    PutLe(out, static_cast<uint32_t>(count), 4);
+    std::size_t offset = PackWriter::kHeaderSize + entries.size() * PackWriter::kEntrySize;
+    for (const RawEntry& entry : entries) {
+        std::vector<uint8_t> record(PackWriter::kNameField, 0);
+        std::copy(entry.name.begin(), entry.name.end(), record.begin());
+        PutLe(record, entry.flag, 4);
+        PutLe(record, static_cast<uint32_t>(offset), 4);
+        PutLe(record, static_cast<uint32_t>(entry.unpackedLength), 4);
+        PutLe(record, static_cast<uint32_t>(entry.stored.size()), 4);
+        out.insert(out.end(), record.begin(), record.end());
+        offset += entry.stored.size();
+    }
+    for (const RawEntry& entry : entries) {
+        out.insert(out.end(), entry.stored.begin(), entry.stored.end());
+    }
+    if (cutTo != 0 && cutTo < out.size()) {
+        out.resize(cutTo);
+    }
+    return out;
+}
+
+std::vector<uint8_t> CodeBytes(std::initializer_list<uint16_t> codes)
+{
+    std::vector<uint8_t> out;
+    for (uint16_t code : codes) {
+        PutLe(out, code, 2);
+    }
+    return out;
+}
+
+void AddPackFixtures(std::vector<File>& files, const std::string& dir)
+{
+    const std::vector<RawEntry> edge = {
+        {"Dup\\First.txt", 0, 5, Bytes("first")},
+        {"dup/FIRST.TXT", 0, 6, Bytes("second")},
+        {"flag_equal.bin", 1, 4, Bytes("ABCD")},
+        {"stored_longer.bin", 0, 3, Bytes("ABCDEF")},
+        {"zero.bin", 0, 0, {}},
+        {"abab.txt", 1, 4, CodeBytes({65, 66, 257, 256})},
+        {"aaa.txt", 1, 3, CodeBytes({65, 257, 256})},
+    };
+    files.push_back({dir + "edge.pk", RawPack(edge, static_cast<int32_t>(edge.size())), Packing::Stored});
+    const std::vector<RawEntry> one = {{"one.txt", 0, 3, Bytes("one")}, {"two.txt", 0, 3, Bytes("two")}};
+    files.push_back({dir + "count0.pk", RawPack({}, 0), Packing::Stored});
+    files.push_back({dir + "count_minus1.pk", RawPack({}, -1), Packing::Stored});
+    files.push_back({dir + "count200001.pk", RawPack(one, 200001), Packing::Stored});
+    // Accepted count, but only two records follow.
+    files.push_back({dir + "count200000_two_records.pk", RawPack(one, 200000), Packing::Stored});
+    files.push_back({dir + "truncated_entry.pk",
+                     RawPack(one, 2, PackWriter::kHeaderSize + PackWriter::kEntrySize + PackWriter::kEntrySize / 2),
+                     Packing::Stored});
+}
+
 bool WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes, std::string* error)
 {
     std::error_code ec;
@@ -280,6 +344,7 @@ std::vector<GameDataGenerator::File> GameDataGenerator::Fixtures() const
     whole.resize(whole.size() / 2);
     files.push_back({dir + "truncated.png", whole, Packing::Stored});
     files.push_back({dir + "not_png.png", Bytes("GIF89a not a png\r\n"), Packing::Stored});
+    AddPackFixtures(files, "fixtures\\pk\\");
     SortByName(files);
     return files;
 }

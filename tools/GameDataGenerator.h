@@ -24,8 +24,8 @@ public:
 
     // Ordered by name bytes.
     std::vector<File> Generate() const;
-    // Pictures with odd formats for the image loader's error paths; not part
-    // of the game data.
+    // Pictures with odd formats and archives with odd indexes, for the
+    // loaders' edge cases; not part of the game data.
     std::vector<File> Fixtures() const;
 
     // Writes <out>/GameData/..., <out>/data.pk, <out>/packed/data.pk (an

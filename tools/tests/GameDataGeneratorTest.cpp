@@ -1,6 +1,7 @@
 #include "GameDataGenerator.h"
 #include "PngReadBack.h"
 #include "ReferencePackReader.h"
+#include "TempTree.h"
 
 #include <png.h>
 
@@ -104,19 +105,14 @@ std::vector<GameDataGenerator::File>* GeneratedData::files_ = nullptr;
 std::map<std::string, const GameDataGenerator::File*>* GeneratedData::byName_ =
     new std::map<std::string, const GameDataGenerator::File*>();
 
-fs::path TempFolder(const std::string& name)
-{
-    const fs::path path = fs::path(testing::TempDir()) / name;
-    fs::remove_all(path);
-    return path;
-}
-
 } // namespace
 
 TEST(GameDataGenerator, TwoRunsWriteTheSameBytes)
 {
-    const fs::path first = TempFolder("gamedata-first");
-    const fs::path second = TempFolder("gamedata-second");
+    const TempTree firstTree("-first");
+    const TempTree secondTree("-second");
+    const fs::path& first = firstTree.Root();
+    const fs::path& second = secondTree.Root();
     std::string error;
     ASSERT_TRUE(GameDataGenerator().WriteAll(first, &error)) << error;
     ASSERT_TRUE(GameDataGenerator().WriteAll(second, &error)) << error;
@@ -128,8 +124,6 @@ TEST(GameDataGenerator, TwoRunsWriteTheSameBytes)
     std::ofstream(first / "GameData" / "stale" / "old.txt") << "old";
     ASSERT_TRUE(GameDataGenerator().WriteAll(first, &error)) << error;
     EXPECT_EQ(ReadTree(first), a);
-    fs::remove_all(first);
-    fs::remove_all(second);
 }
 
 TEST(GameDataGenerator, BuildOutputIsWhatTheGeneratorMakesNow)
@@ -143,7 +137,8 @@ TEST(GameDataGenerator, BuildOutputIsWhatTheGeneratorMakesNow)
 
 TEST_F(GeneratedData, ArchiveHoldsEveryLooseFileWithTheSameBytes)
 {
-    const fs::path root = TempFolder("gamedata-loose");
+    const TempTree tree;
+    const fs::path& root = tree.Root();
     std::string error;
     ASSERT_TRUE(GameDataGenerator().WriteAll(root, &error)) << error;
     ReferencePackReader reader;
@@ -167,7 +162,6 @@ TEST_F(GeneratedData, ArchiveHoldsEveryLooseFileWithTheSameBytes)
     EXPECT_GT(stored, 0);
     // A GBK name reaches the disk as UTF-8.
     EXPECT_TRUE(fs::exists(root / fs::path(u8"GameData/Model/侠客/model.ini")));
-    fs::remove_all(root);
 }
 
 TEST_F(GeneratedData, SplashFillsTheView)
@@ -269,12 +263,22 @@ TEST_F(GeneratedData, MagicTableNamesFiveEffectsWithinTheirSheets)
     }
 }
 
-TEST(GameDataFixtures, OddPicturesDecodeAsTheirNamesSay)
+namespace {
+
+std::map<std::string, std::vector<uint8_t>> FixtureFiles()
 {
     std::map<std::string, std::vector<uint8_t>> fixtures;
     for (const auto& file : GameDataGenerator().Fixtures()) {
         fixtures[file.name] = file.bytes;
     }
+    return fixtures;
+}
+
+} // namespace
+
+TEST(GameDataFixtures, OddPicturesDecodeAsTheirNamesSay)
+{
+    auto fixtures = FixtureFiles();
     const std::string dir = "fixtures\\png\\";
     const PngReadBack rgb = PngReadBack::Decode(fixtures[dir + "rgb_10_20_30.png"]);
     ASSERT_TRUE(rgb.ok);
@@ -287,4 +291,28 @@ TEST(GameDataFixtures, OddPicturesDecodeAsTheirNamesSay)
     EXPECT_EQ(PngReadBack::Decode(fixtures[dir + "gray8.png"]).colourType, PNG_COLOR_TYPE_GRAY);
     EXPECT_FALSE(PngReadBack::Decode(fixtures[dir + "truncated.png"]).ok);
     EXPECT_FALSE(PngReadBack::Decode(fixtures[dir + "not_png.png"]).ok);
+}
+
+TEST(GameDataFixtures, OddArchivesHoldWhatTheirNamesSay)
+{
+    auto fixtures = FixtureFiles();
+    const std::string dir = "fixtures\\pk\\";
+    ReferencePackReader edge;
+    ASSERT_TRUE(edge.Parse(fixtures[dir + "edge.pk"]));
+    const auto text = [&](const std::string& name) {
+        const auto bytes = edge.Load(name);
+        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<none>");
+    };
+    EXPECT_EQ(text("DUP/first.txt"), "first");
+    EXPECT_EQ(text("flag_equal.bin"), "ABCD");
+    EXPECT_EQ(text("stored_longer.bin"), "ABC");
+    EXPECT_EQ(text("zero.bin"), "<none>");
+    EXPECT_EQ(text("abab.txt"), "ABAB");
+    EXPECT_EQ(text("aaa.txt"), "AAA");
+
+    for (const char* broken : {"count0.pk", "count_minus1.pk", "count200001.pk", "count200000_two_records.pk",
+                               "truncated_entry.pk"}) {
+        ReferencePackReader reader;
+        EXPECT_FALSE(reader.Parse(fixtures[dir + broken])) << broken;
+    }
 }

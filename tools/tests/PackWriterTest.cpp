@@ -1,6 +1,7 @@
 #include "PackSource.h"
 #include "PackWriter.h"
 #include "ReferencePackReader.h"
+#include "TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -123,23 +124,10 @@ TEST(PackWriter, EmptyArchiveIsRefused)
 
 class PackSourceTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        root_ = fs::path(testing::TempDir()) /
-                ("pksource-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
+    void Write(const fs::path& relative, const std::string& content) { tree_.Write(relative, content); }
 
-    void Write(const fs::path& relative, const std::string& content)
-    {
-        const fs::path path = root_ / relative;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << content;
-    }
-
-    fs::path root_;
+    TempTree tree_;
+    const fs::path& root_ = tree_.Root();
 };
 
 TEST_F(PackSourceTest, FolderGivesGbkNamesWithBackslashesInByteOrder)

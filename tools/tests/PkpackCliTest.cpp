@@ -1,4 +1,5 @@
 #include "ReferencePackReader.h"
+#include "TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +20,9 @@ class PkpackCli : public testing::Test {
 protected:
     void SetUp() override
     {
-        root_ = fs::path(testing::TempDir()) /
-                ("pkpack-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "data" / "GameData" / "Wnd");
-        std::ofstream(root_ / "data" / "GameData" / "Wnd" / "wnd.png", std::ios::binary) << "picture";
-        std::ofstream(root_ / "data" / "GameData" / "table.txt", std::ios::binary) << std::string(400, 't');
+        tree_.Write("data/GameData/Wnd/wnd.png", "picture");
+        tree_.Write("data/GameData/table.txt", std::string(400, 't'));
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     int Run(const std::string& arguments)
     {
@@ -46,7 +42,8 @@ protected:
 
     std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
-    fs::path root_;
+    TempTree tree_;
+    const fs::path& root_ = tree_.Root();
 };
 
 } // namespace

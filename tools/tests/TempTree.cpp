@@ -1,0 +1,37 @@
+#include "TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+TempTree::TempTree(const std::string& suffix)
+{
+    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = "tools-";
+    if (test != nullptr) {
+        name += std::string(test->test_suite_name()) + "-" + test->name();
+    }
+    for (char& c : name) {
+        if (c == '/') {
+            c = '_';
+        }
+    }
+    root_ = fs::path(testing::TempDir()) / (name + suffix);
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+}
+
+TempTree::~TempTree()
+{
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+}
+
+void TempTree::Write(const fs::path& relative, const std::string& content) const
+{
+    const fs::path path = root_ / relative;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+}
