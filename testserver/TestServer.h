@@ -58,6 +58,9 @@ public:
     // On a fault the previous scenario stays and *error holds "line N: ...".
     bool LoadScenario(const std::string& utf8Text, std::string* error = nullptr);
     bool LoadScenarioFile(const std::string& path, std::string* error = nullptr);
+    // The same for text that is GBK already: a plain string literal in a
+    // test is GBK at run time, so tests with Chinese text use this one.
+    bool LoadScenarioGbk(const std::string& gbkText, std::string* error = nullptr);
 
     // Received lines of every connection, in arrival order.
     std::vector<ReceivedLine> Received() const;

@@ -1,0 +1,35 @@
+#include "LinePattern.h"
+
+#include "TextCodec.h"
+
+#include <cstring>
+
+namespace {
+
+std::string EscapeTrailBytes(const std::string& pattern)
+{
+    std::string out;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        auto b = static_cast<unsigned char>(pattern[i]);
+        out += pattern[i];
+        if (TextCodec::IsLeadByte(b) && i + 1 < pattern.size()) {
+            char trail = pattern[++i];
+            if (trail != '\0' && std::strchr("\\^$.|?*+()[]{}-/", trail))
+                out += '\\';
+            out += trail;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+LinePattern::LinePattern(const std::string& gbkPattern)
+    : text_(gbkPattern), regex_(EscapeTrailBytes(gbkPattern), std::regex::ECMAScript)
+{
+}
+
+bool LinePattern::Matches(const std::string& gbkText) const
+{
+    return std::regex_search(gbkText, regex_);
+}
