@@ -1,12 +1,16 @@
 # Records, game objects, the own character and the object list model.
-add_library(pellor_core_model
+get_filename_component(PELLOR_MODEL_DIR ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+
+set(PELLOR_MODEL_SOURCES
   ServerRecord.cpp FightRecord.cpp ExitRecord.cpp UserRecord.cpp GoodsRecord.cpp
   StatusRecord.cpp SpellRecord.cpp SkillRecord.cpp TalkItemRecord.cpp
   GameObject.cpp ObjectContainer.cpp PlayerCharacter.cpp ObjectListBox.cpp TextFormat.cpp)
-target_include_directories(pellor_core_model PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+list(TRANSFORM PELLOR_MODEL_SOURCES PREPEND ${PELLOR_MODEL_DIR}/)
+add_library(pellor_core_model ${PELLOR_MODEL_SOURCES})
+target_include_directories(pellor_core_model PUBLIC ${PELLOR_MODEL_DIR})
 
-suite_test(pellor_core_model_tests LABEL pellor_core
-  SOURCES tests/TestPatternMatcher.cpp tests/ServerRecordTest.cpp tests/RecordClassesTest.cpp
-          tests/GameObjectTest.cpp tests/ObjectContainerTest.cpp tests/PlayerCharacterTest.cpp
-          tests/ObjectListBoxTest.cpp
-  LIBS pellor_core_model pcre)
+set(PELLOR_MODEL_TESTS
+  TestPatternMatcher.cpp ServerRecordTest.cpp RecordClassesTest.cpp GameObjectTest.cpp
+  ObjectContainerTest.cpp PlayerCharacterTest.cpp ObjectListBoxTest.cpp)
+list(TRANSFORM PELLOR_MODEL_TESTS PREPEND ${PELLOR_MODEL_DIR}/tests/)
+suite_test(pellor_core_model_tests LABEL pellor_core SOURCES ${PELLOR_MODEL_TESTS} LIBS pellor_core_model pcre)
