@@ -1,0 +1,57 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class OverlayCanvas;
+
+// The game view's surfaces: the fixed 384x320 back buffer that the scene code
+// writes, and a display-sized overlay for text. Presenting scales the back buffer
+// to the view size, lays the overlay over it where it was drawn on (pixels still
+// equal to the key let the picture through) and hands the result to the view window.
+class DDrawScreen {
+public:
+    static constexpr uint32_t kOverlayKey = 0xFF000000;
+    // Makes the text canvas over the overlay; the Qt side installs one.
+    using CanvasFactory =
+        std::function<std::unique_ptr<OverlayCanvas>(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch)>;
+
+    DDrawScreen();
+    virtual ~DDrawScreen();
+
+    // Needs the view window of the engine state and a 32-bit desktop; a desktop of
+    // another depth ends the program.
+    bool Init();
+    // New display and overlay surfaces for the current view size (at least 64x64).
+    bool ResizeDisplay();
+    void Clear(uint32_t colour);
+    bool LockBackBuffer(uint32_t*& pixels, int32_t& pitch);
+    bool UnlockBackBuffer();
+    bool GetOverlayDC(OverlayCanvas*& canvas);
+    bool ReleaseOverlayDC(OverlayCanvas* canvas);
+    void Present();
+    // Memory surfaces are never lost; kept for the callers that restore on activation.
+    void RestoreSurfaces() {}
+
+    void SetCanvasFactory(CanvasFactory factory) { canvasFactory_ = std::move(factory); }
+    int32_t DisplayWidth() const { return displayWidth_; }
+    int32_t DisplayHeight() const { return displayHeight_; }
+    const uint32_t* DisplayPixels() const { return display_.data(); }
+    const uint32_t* BackBufferPixels() const { return back_.data(); }
+
+private:
+    bool MakeDisplaySurfaces(int32_t width, int32_t height);
+    void Compose();
+
+    bool ready_ = false;
+    bool backLocked_ = false;
+    std::vector<uint32_t> back_;
+    std::vector<uint32_t> display_;
+    std::vector<uint32_t> overlay_;
+    std::vector<int32_t> columnMap_;
+    int32_t displayWidth_ = 0;
+    int32_t displayHeight_ = 0;
+    CanvasFactory canvasFactory_;
+    std::unique_ptr<OverlayCanvas> canvas_;
+};

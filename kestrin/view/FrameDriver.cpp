@@ -1,0 +1,147 @@
+#include "FrameDriver.h"
+
+#include "DDrawScreen.h"
+#include "DepthCells.h"
+#include "DisplayState.h"
+#include "EngineObject.h"
+#include "EngineState.h"
+#include "OverlayCanvas.h"
+#include "PackEntry.h"
+#include "ProgramFlags.h"
+#include "SceneView.h"
+#include "XBitmap.h"
+
+#include <chrono>
+#include <cstdio>
+
+FrameHooks theFrameHooks;
+
+namespace {
+std::function<uint32_t()>& Clock()
+{
+    static std::function<uint32_t()> clock;
+    return clock;
+}
+
+template <typename T>
+void DeleteAndClear(T*& p)
+{
+    delete p;
+    p = nullptr;
+}
+} // namespace
+
+uint32_t FrameClockNow()
+{
+    if (auto& clock = Clock())
+        return clock();
+    static const auto start = std::chrono::steady_clock::now();
+    return static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
+void SetFrameClock(std::function<uint32_t()> clock)
+{
+    Clock() = std::move(clock);
+}
+
+void RenderFrame()
+{
+    if (!SessionStarted && !PreLoginRender)
+        return;
+    EngineState& e = theEngine;
+    const uint32_t now = FrameClockNow();
+    LastFrameTime = now;
+    if (static_cast<int32_t>(now - theFrameCounters.lastClockStep) > 3) {
+        theFrameCounters.lastClockStep = now;
+        ++e.AnimationClock;
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lock(RenderLock);
+        DDrawScreen* screen = e.screen;
+        if (!screen)
+            return;
+        screen->Clear(DDrawScreen::kOverlayKey);
+        if (!theDisplayState.imagesHidden) {
+            uint32_t* view = nullptr;
+            int32_t pitch = 0;
+            if (!screen->LockBackBuffer(view, pitch) || !view)
+                return;
+            OverlayCanvas* canvas = nullptr;
+            if (!screen->GetOverlayDC(canvas)) {
+                screen->UnlockBackBuffer();
+                return;
+            }
+            DrawFps(canvas);
+            if (!e.InWorld) {
+                if (e.splash && e.splash->Pixels())
+                    e.splash->BlitToView(0, 0, view, pitch);
+            } else {
+                if (e.FightMode == 0 && e.map)
+                    e.map->Draw(view, pitch, canvas);
+                else if (e.FightMode == 1 && e.fightScene)
+                    e.fightScene->Draw(view, pitch, canvas);
+                if (theFrameHooks.miniMapDraw)
+                    theFrameHooks.miniMapDraw(canvas);
+            }
+            screen->ReleaseOverlayDC(canvas);
+            screen->UnlockBackBuffer();
+            if (!(theFrameHooks.isMapWndOpen && theFrameHooks.isMapWndOpen()))
+                screen->Present();
+        }
+    }
+    // The exit chosen while drawing is sent only now, outside the lock.
+    if (e.map)
+        e.map->AfterFrame();
+}
+
+void RenderIfDue(uint32_t ms)
+{
+    if (!AppActive || (!SessionStarted && !PreLoginRender))
+        return;
+    if (ms == 0 || FrameClockNow() - LastFrameTime >= ms)
+        RenderFrame();
+}
+
+float DrawFps(OverlayCanvas* canvas)
+{
+    FrameCounters& c = theFrameCounters;
+    ++c.frameCount;
+    const float t = static_cast<float>(FrameClockNow()) * 0.001f;
+    if (t - c.lastMeasureSeconds > 1.0f) {
+        c.lastRate = static_cast<float>(c.frameCount) / (t - c.lastMeasureSeconds);
+        c.frameCount = 0;
+        c.lastMeasureSeconds = t;
+    }
+    if (theEngine.ShowFps && canvas) {
+        char text[64];
+        // Two digits for the hundredths, so 60.05 reads 60.05 and not 60.5.
+        std::snprintf(text, sizeof text, "fps %d.%02d", static_cast<int>(c.lastRate),
+                      static_cast<int>(c.lastRate * 100.0f) % 100);
+        canvas->TextOut(5, 5, text);
+    }
+    return c.lastRate;
+}
+
+void ReleaseEngine()
+{
+    EngineState& e = theEngine;
+    DeleteAndClear(e.LabelFont);
+    DeleteAndClear(e.LabelFontBold);
+    DeleteAndClear(e.splash);
+    DeleteAndClear(e.map);
+    // The map deleted these with itself.
+    e.modelSet = nullptr;
+    e.actorManager = nullptr;
+    e.mapPicture = nullptr;
+    DeleteAndClear(e.depthGrid);
+    DeleteAndClear(e.obstacleGrid);
+    e.mainCharacter = nullptr;
+    DeleteAndClear(e.fightScene);
+    DeleteAndClear(e.magicTable);
+    DeleteAndClear(e.objectLayer);
+    DeleteAndClear(e.screen);
+    for (PackEntry*& p : e.packIndex)
+        DeleteAndClear(p);
+    e.packIndex.clear();
+}
