@@ -1,5 +1,6 @@
 #include "GameDataGenerator.h"
 
+#include "MapDataGenerator.h"
 #include "PngWriter.h"
 #include "TextCodec.h"
 
@@ -46,37 +47,6 @@ constexpr Magic kMagics[] = {
     {"poison", 7, 0xFF60C040u}, {"heal", 4, 0xFFFFFFFFu},
 };
 
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
-
-void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i) {
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    }
-}
-
-uint32_t Mix(uint32_t colour, uint32_t other, int percent)
-{
-    uint32_t result = 0xFF000000u;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int a = static_cast<int>((colour >> shift) & 0xFF);
-        const int b = static_cast<int>((other >> shift) & 0xFF);
-        result |= static_cast<uint32_t>(a + (b - a) * percent / 100) << shift;
-    }
-    return result;
-}
-
-bool AddPng(std::vector<File>& files, const std::string& name, const PixelImage& image, PngWriter::Format format,
-            Packing packing, std::string* error)
-{
-    File file{name, {}, packing};
-    if (!PngWriter::Encode(image, format, file.bytes, error)) {
-        return false;
-    }
-    files.push_back(std::move(file));
-    return true;
-}
-
 PixelImage Splash()
 {
     PixelImage image(384, 320);
@@ -108,7 +78,7 @@ void DrawModelFrame(PixelImage& sheet, int frame, const Model& model, int modelI
     const int w = GameDataGenerator::kModelFrameWidth;
     const int h = GameDataGenerator::kModelFrameHeight;
     const int left = frame * w;
-    const uint32_t body = Mix(animation.colour, 0xFFFFFFFFu, step * 20);
+    const uint32_t body = PixelImage::Mix(animation.colour, 0xFFFFFFFFu, step * 20);
     sheet.FillRect(left + 8, 6, w - 16, h - 8, body);
     sheet.FrameRect(left + 8, 6, w - 16, h - 8, model.outline);
     const int notch = 8;
@@ -155,20 +125,20 @@ bool AddModels(std::vector<File>& files, std::string* error)
         }
         // left, right, top, bottom
         info += "collision\t-10,10,-12,0\r\n";
-        files.push_back({folder + "inf.txt", Bytes(info), Packing::Auto});
+        files.push_back({folder + "inf.txt", GameDataGenerator::Bytes(info), Packing::Auto});
 
         std::vector<uint8_t> header;
-        PutLe(header, static_cast<uint32_t>(frames), 4);
-        PutLe(header, GameDataGenerator::kModelFrameWidth, 2);
-        PutLe(header, GameDataGenerator::kModelFrameHeight, 2);
+        GameDataGenerator::PutLe(header, static_cast<uint32_t>(frames), 4);
+        GameDataGenerator::PutLe(header, GameDataGenerator::kModelFrameWidth, 2);
+        GameDataGenerator::PutLe(header, GameDataGenerator::kModelFrameHeight, 2);
         files.push_back({folder + "model.ini", header, Packing::Stored});
         // Packed on purpose: a picture that has to go through the decoder.
-        if (!AddPng(files, folder + "model.png", sheet, PngWriter::Format::Rgb, Packing::Lzw, error)) {
+        if (!GameDataGenerator::AddPng(files, folder + "model.png", sheet, PngWriter::Format::Rgb, Packing::Lzw, error)) {
             return false;
         }
         ++modelIndex;
     }
-    files.push_back({"GameData\\Model\\Model.txt", Bytes(list), Packing::Auto});
+    files.push_back({"GameData\\Model\\Model.txt", GameDataGenerator::Bytes(list), Packing::Auto});
     return true;
 }
 
@@ -182,14 +152,14 @@ bool AddMagic(std::vector<File>& files, std::string* error)
         const std::string base = std::string("GameData\\Fight\\Magic\\") + magic.path;
         const std::string info = "startframe 0\r\ncountframe " + std::to_string(magic.frames) +
                                  "\r\nframedelay 3\r\ninitx 32\r\ninity 48\r\n";
-        files.push_back({base + ".txt", Bytes(info), Packing::Auto});
+        files.push_back({base + ".txt", GameDataGenerator::Bytes(info), Packing::Auto});
 
         // Bytes 0-31 are not read; filled so that a reader taking the count
         // from the wrong place gets nonsense rather than a plausible value.
         std::vector<uint8_t> header(32, 0xEE);
-        PutLe(header, static_cast<uint32_t>(magic.frames), 4);
-        PutLe(header, static_cast<uint32_t>(size), 2);
-        PutLe(header, static_cast<uint32_t>(size), 2);
+        GameDataGenerator::PutLe(header, static_cast<uint32_t>(magic.frames), 4);
+        GameDataGenerator::PutLe(header, static_cast<uint32_t>(size), 2);
+        GameDataGenerator::PutLe(header, static_cast<uint32_t>(size), 2);
         files.push_back({base + ".ini", header, Packing::Stored});
 
         PixelImage sheet(magic.frames * size, size, GameDataGenerator::kSheetKey);
@@ -201,18 +171,18 @@ bool AddMagic(std::vector<File>& files, std::string* error)
                     const int dx = x - size / 2;
                     const int dy = y - size / 2;
                     if (dx * dx + dy * dy <= radius * radius) {
-                        sheet.Set(left + x, y, Mix(magic.colour, 0xFF000000u, (dx * dx + dy * dy) * 60 / (radius * radius + 1)));
+                        sheet.Set(left + x, y, PixelImage::Mix(magic.colour, 0xFF000000u, (dx * dx + dy * dy) * 60 / (radius * radius + 1)));
                     }
                 }
             }
             const std::string number = std::to_string(frame);
             sheet.DrawText(left + (size - PixelImage::TextWidth(number, 3)) / 2, size / 2 - 7, number, 3, 0xFF000000u);
         }
-        if (!AddPng(files, base + ".png", sheet, PngWriter::Format::Rgb, Packing::Auto, error)) {
+        if (!GameDataGenerator::AddPng(files, base + ".png", sheet, PngWriter::Format::Rgb, Packing::Auto, error)) {
             return false;
         }
     }
-    files.push_back({"GameData\\Fight\\Magic\\Magic.txt", Bytes(table), Packing::Auto});
+    files.push_back({"GameData\\Fight\\Magic\\Magic.txt", GameDataGenerator::Bytes(table), Packing::Auto});
     return true;
 }
 
@@ -227,15 +197,15 @@ struct RawEntry {
 std::vector<uint8_t> RawPack(const std::vector<RawEntry>& entries, int32_t count, std::size_t cutTo = 0)
 {
     std::vector<uint8_t> out(16, 0);
-    PutLe(out, static_cast<uint32_t>(count), 4);
+    GameDataGenerator::PutLe(out, static_cast<uint32_t>(count), 4);
     std::size_t offset = PackWriter::kHeaderSize + entries.size() * PackWriter::kEntrySize;
     for (const RawEntry& entry : entries) {
         std::vector<uint8_t> record(PackWriter::kNameField, 0);
         std::copy(entry.name.begin(), entry.name.end(), record.begin());
-        PutLe(record, entry.flag, 4);
-        PutLe(record, static_cast<uint32_t>(offset), 4);
-        PutLe(record, static_cast<uint32_t>(entry.unpackedLength), 4);
-        PutLe(record, static_cast<uint32_t>(entry.stored.size()), 4);
+        GameDataGenerator::PutLe(record, entry.flag, 4);
+        GameDataGenerator::PutLe(record, static_cast<uint32_t>(offset), 4);
+        GameDataGenerator::PutLe(record, static_cast<uint32_t>(entry.unpackedLength), 4);
+        GameDataGenerator::PutLe(record, static_cast<uint32_t>(entry.stored.size()), 4);
         out.insert(out.end(), record.begin(), record.end());
         offset += entry.stored.size();
     }
@@ -252,7 +222,7 @@ std::vector<uint8_t> CodeBytes(std::initializer_list<uint16_t> codes)
 {
     std::vector<uint8_t> out;
     for (uint16_t code : codes) {
-        PutLe(out, code, 2);
+        GameDataGenerator::PutLe(out, code, 2);
     }
     return out;
 }
@@ -260,16 +230,16 @@ std::vector<uint8_t> CodeBytes(std::initializer_list<uint16_t> codes)
 void AddPackFixtures(std::vector<File>& files, const std::string& dir)
 {
     const std::vector<RawEntry> edge = {
-        {"Dup\\First.txt", 0, 5, Bytes("first")},
-        {"dup/FIRST.TXT", 0, 6, Bytes("second")},
-        {"flag_equal.bin", 1, 4, Bytes("ABCD")},
-        {"stored_longer.bin", 0, 3, Bytes("ABCDEF")},
+        {"Dup\\First.txt", 0, 5, GameDataGenerator::Bytes("first")},
+        {"dup/FIRST.TXT", 0, 6, GameDataGenerator::Bytes("second")},
+        {"flag_equal.bin", 1, 4, GameDataGenerator::Bytes("ABCD")},
+        {"stored_longer.bin", 0, 3, GameDataGenerator::Bytes("ABCDEF")},
         {"zero.bin", 0, 0, {}},
         {"abab.txt", 1, 4, CodeBytes({65, 66, 257, 256})},
         {"aaa.txt", 1, 3, CodeBytes({65, 257, 256})},
     };
     files.push_back({dir + "edge.pk", RawPack(edge, static_cast<int32_t>(edge.size())), Packing::Stored});
-    const std::vector<RawEntry> one = {{"one.txt", 0, 3, Bytes("one")}, {"two.txt", 0, 3, Bytes("two")}};
+    const std::vector<RawEntry> one = {{"one.txt", 0, 3, GameDataGenerator::Bytes("one")}, {"two.txt", 0, 3, GameDataGenerator::Bytes("two")}};
     files.push_back({dir + "count0.pk", RawPack({}, 0), Packing::Stored});
     files.push_back({dir + "count_minus1.pk", RawPack({}, -1), Packing::Stored});
     files.push_back({dir + "count200001.pk", RawPack(one, 200001), Packing::Stored});
@@ -302,12 +272,33 @@ void SortByName(std::vector<File>& files)
 
 } // namespace
 
+std::vector<uint8_t> GameDataGenerator::Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+void GameDataGenerator::PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) {
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    }
+}
+
+bool GameDataGenerator::AddPng(std::vector<File>& files, const std::string& name, const PixelImage& image,
+                               PngWriter::Format format, PackWriter::Packing packing, std::string* error)
+{
+    File file{name, {}, packing};
+    if (!PngWriter::Encode(image, format, file.bytes, error)) {
+        return false;
+    }
+    files.push_back(std::move(file));
+    return true;
+}
+
 std::vector<GameDataGenerator::File> GameDataGenerator::Generate() const
 {
     std::vector<File> files;
     std::string error;
-    bool ok = AddPng(files, "GameData\\Wnd\\wnd.png", Splash(), PngWriter::Format::Rgb, Packing::Auto, &error) &&
-              AddModels(files, &error) && AddMagic(files, &error);
+    bool ok = GameDataGenerator::AddPng(files, "GameData\\Wnd\\wnd.png", Splash(), PngWriter::Format::Rgb, Packing::Auto, &error) &&
+              AddModels(files, &error) && AddMagic(files, &error) &&
+              MapDataGenerator::Add(files, &error);
     if (!ok) {
         std::fprintf(stderr, "gamedata: %s\n", error.c_str());
         return {};
@@ -321,18 +312,18 @@ std::vector<GameDataGenerator::File> GameDataGenerator::Fixtures() const
     std::vector<File> files;
     std::string error;
     const std::string dir = "fixtures\\png\\";
-    bool ok = AddPng(files, dir + "rgb_10_20_30.png", PixelImage(2, 2, 0xFF0A141Eu), PngWriter::Format::Rgb,
+    bool ok = GameDataGenerator::AddPng(files, dir + "rgb_10_20_30.png", PixelImage(2, 2, 0xFF0A141Eu), PngWriter::Format::Rgb,
                      Packing::Stored, &error) &&
-              AddPng(files, dir + "rgba_alpha0.png", PixelImage(2, 2, 0x000A141Eu), PngWriter::Format::Rgba,
+              GameDataGenerator::AddPng(files, dir + "rgba_alpha0.png", PixelImage(2, 2, 0x000A141Eu), PngWriter::Format::Rgba,
                      Packing::Stored, &error);
     PixelImage palette(4, 2, 0xFF102030u);
     palette.Set(1, 0, 0x00FF00FFu);
     palette.Set(2, 1, 0xFFFFFFFFu);
-    ok = ok && AddPng(files, dir + "palette_trns.png", palette, PngWriter::Format::Palette, Packing::Stored, &error);
+    ok = ok && GameDataGenerator::AddPng(files, dir + "palette_trns.png", palette, PngWriter::Format::Palette, Packing::Stored, &error);
     PixelImage opaque(4, 2, 0xFF102030u);
     opaque.Set(3, 1, 0xFFC08040u);
-    ok = ok && AddPng(files, dir + "palette_opaque.png", opaque, PngWriter::Format::Palette, Packing::Stored, &error) &&
-         AddPng(files, dir + "gray8.png", PixelImage(4, 4, 0xFF808080u), PngWriter::Format::Gray, Packing::Stored,
+    ok = ok && GameDataGenerator::AddPng(files, dir + "palette_opaque.png", opaque, PngWriter::Format::Palette, Packing::Stored, &error) &&
+         GameDataGenerator::AddPng(files, dir + "gray8.png", PixelImage(4, 4, 0xFF808080u), PngWriter::Format::Gray, Packing::Stored,
                 &error);
     // Cut inside the image data, so decoding runs out of bytes.
     std::vector<uint8_t> whole;
@@ -343,7 +334,7 @@ std::vector<GameDataGenerator::File> GameDataGenerator::Fixtures() const
     }
     whole.resize(whole.size() / 2);
     files.push_back({dir + "truncated.png", whole, Packing::Stored});
-    files.push_back({dir + "not_png.png", Bytes("GIF89a not a png\r\n"), Packing::Stored});
+    files.push_back({dir + "not_png.png", GameDataGenerator::Bytes("GIF89a not a png\r\n"), Packing::Stored});
     AddPackFixtures(files, "fixtures\\pk\\");
     SortByName(files);
     return files;

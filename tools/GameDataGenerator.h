@@ -1,7 +1,8 @@
 #pragma once
 // The generated GameData tree for tests and the demo: splash picture, model
-// sheets with their tables, magic effect sheets. Same bytes on every run.
+// sheets with their tables, magic effect sheets, maps. Same bytes on every run.
 #include "PackWriter.h"
+#include "PngWriter.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -36,6 +37,12 @@ public:
     static bool WriteLoose(const std::filesystem::path& folder, const std::vector<File>& files,
                            std::string* error = nullptr);
     static bool BuildPack(const std::vector<File>& files, std::vector<uint8_t>& pk, std::string* error = nullptr);
+    // Pieces shared by the parts of the generated data.
+    static std::vector<uint8_t> Bytes(const std::string& text);
+    static void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes);
+    static bool AddPng(std::vector<File>& files, const std::string& name, const PixelImage& image,
+                       PngWriter::Format format, PackWriter::Packing packing, std::string* error);
+
     // GBK member name as a UTF-8 path below folder.
     static std::filesystem::path LoosePath(const std::filesystem::path& folder, const std::string& name);
 };

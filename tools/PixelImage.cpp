@@ -93,3 +93,14 @@ void PixelImage::Paste(const PixelImage& source, int x, int y)
         }
     }
 }
+
+uint32_t PixelImage::Mix(uint32_t colour, uint32_t other, int percent)
+{
+    uint32_t result = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int a = static_cast<int>((colour >> shift) & 0xFF);
+        const int b = static_cast<int>((other >> shift) & 0xFF);
+        result |= static_cast<uint32_t>(a + (b - a) * percent / 100) << shift;
+    }
+    return result;
+}

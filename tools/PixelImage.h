@@ -23,6 +23,9 @@ public:
     int DrawText(int x, int y, const std::string& text, int scale, uint32_t argb);
     static int TextWidth(const std::string& text, int scale);
 
+    // colour moved percent of the way to other, channel by channel; opaque.
+    static uint32_t Mix(uint32_t colour, uint32_t other, int percent);
+
     // Copies source with its top left corner at (x, y), clipped.
     void Paste(const PixelImage& source, int x, int y);
 

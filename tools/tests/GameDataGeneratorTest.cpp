@@ -316,3 +316,140 @@ TEST(GameDataFixtures, OddArchivesHoldWhatTheirNamesSay)
         EXPECT_FALSE(reader.Parse(fixtures[dir + broken])) << broken;
     }
 }
+
+namespace {
+
+// Values of a "key value" table by key, in file order.
+std::multimap<std::string, std::string> Pairs(const std::vector<std::string>& tokens)
+{
+    std::multimap<std::string, std::string> pairs;
+    for (std::size_t i = 0; i + 1 < tokens.size(); i += 2) {
+        pairs.emplace(tokens[i], tokens[i + 1]);
+    }
+    return pairs;
+}
+
+std::vector<std::string> Values(const std::vector<std::string>& tokens, const std::string& key)
+{
+    std::vector<std::string> values;
+    for (std::size_t i = 0; i + 1 < tokens.size(); i += 2) {
+        if (tokens[i] == key) {
+            values.push_back(tokens[i + 1]);
+        }
+    }
+    return values;
+}
+
+std::vector<int> Ints(const std::vector<std::string>& tokens, const std::string& key)
+{
+    std::vector<int> values;
+    for (const std::string& value : Values(tokens, key)) {
+        values.push_back(std::stoi(value));
+    }
+    return values;
+}
+
+} // namespace
+
+TEST_F(GeneratedData, MapsUseOnlyTilesPiecesAndSpritesThatExist)
+{
+    struct Sheet {
+        int brush;
+        int tiles;
+    };
+    std::map<int, Sheet> sheets;
+    const std::vector<std::string> system = Tokens(Member("GameData\\TgaPixel\\system.txt"));
+    const std::vector<std::string> names = Values(system, "Name");
+    const std::vector<int> brushes = Ints(system, "brush");
+    const std::vector<int> pictures = Ints(system, "picture");
+    ASSERT_EQ(static_cast<int>(names.size()), Ints(system, "Number").at(0));
+    ASSERT_EQ(brushes.size(), names.size());
+    ASSERT_EQ(pictures.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const PngReadBack sheet = PngReadBack::Decode(Member("GameData\\TgaPixel\\" + names[i] + ".png"));
+        ASSERT_TRUE(sheet.ok) << names[i];
+        const int perRow = brushes[i] == 0 || brushes[i] == 11 ? 2 : brushes[i] == 1 || brushes[i] == 2 ? 3 : 4;
+        EXPECT_EQ(sheet.width, perRow * 16) << names[i];
+        EXPECT_EQ(sheet.height % 16, 0) << names[i];
+        sheets[pictures[i]] = {brushes[i], perRow * (sheet.height / 16)};
+    }
+
+    std::vector<std::string> pieceFiles;
+    for (const std::string& piece : Values(Tokens(Member("GameData\\Building\\Data\\System.txt")), "Name")) {
+        std::string file = Replace(Replace(piece, "---", ""), ".tga", ".png");
+        EXPECT_TRUE(PngReadBack::Decode(Member("GameData\\Building\\Data\\" + file)).ok) << file;
+        pieceFiles.push_back(file);
+    }
+
+    int maps = 0;
+    bool wide = false;
+    for (const auto& file : *files_) {
+        const std::string prefix = "GameData\\map\\";
+        if (file.name.rfind(prefix, 0) != 0 || file.name.size() < 9 ||
+            file.name.compare(file.name.size() - 9, 9, "\\back.map") != 0) {
+            continue;
+        }
+        ++maps;
+        const std::string folder = file.name.substr(0, file.name.size() - 8);
+        SCOPED_TRACE(folder);
+        const int width = Le(file.bytes, 36, 4);
+        const int height = Le(file.bytes, 40, 4);
+        wide = wide || width > 34;
+        ASSERT_EQ(file.bytes.size(), 44u + 2u * width * height);
+        for (int tx = 0; tx < width; ++tx) {
+            for (int ty = 0; ty < height; ++ty) {
+                const std::size_t at = 44 + 2 * (static_cast<std::size_t>(tx) * height + ty);
+                const auto sheet = sheets.find(file.bytes[at + 1]);
+                ASSERT_NE(sheet, sheets.end()) << tx << "," << ty;
+                EXPECT_GE(file.bytes[at], 1) << tx << "," << ty;
+                EXPECT_LE(file.bytes[at], sheet->second.tiles) << tx << "," << ty;
+                const bool border = tx == 0 || ty == 0 || tx == width - 1 || ty == height - 1;
+                const int brush = sheet->second.brush;
+                if (border) {
+                    EXPECT_TRUE(brush == 2 || brush == 3 || brush == 11) << "open border at " << tx << "," << ty;
+                }
+            }
+        }
+
+        const std::vector<std::string> back = Tokens(Member(folder + "back.txt"));
+        const std::vector<int> xs = Ints(back, "nPointX");
+        const std::vector<int> ys = Ints(back, "nPointY");
+        const std::vector<std::string> buildings = Values(back, "Name");
+        ASSERT_EQ(static_cast<int>(buildings.size()), Ints(back, "Number").at(0));
+        for (std::size_t b = 0; b < buildings.size(); ++b) {
+            const std::vector<std::string> pieces = Tokens(Member("GameData\\Building\\" + buildings[b] + ".txt"));
+            const std::vector<std::string> pieceNames = Values(pieces, "Name");
+            const std::vector<int> px = Ints(pieces, "nPointX");
+            const std::vector<int> py = Ints(pieces, "nPointY");
+            ASSERT_EQ(px.size(), pieceNames.size());
+            for (std::size_t p = 0; p < pieceNames.size(); ++p) {
+                const std::string converted = Replace(Replace(pieceNames[p], "---", ""), ".tga", ".png");
+                EXPECT_NE(std::find(pieceFiles.begin(), pieceFiles.end(), converted), pieceFiles.end()) << converted;
+                const int cellX = (xs[b] + px[p]) / 16;
+                const int cellY = (ys[b] + py[p]) / 16;
+                EXPECT_TRUE(cellX > 0 && cellY > 0 && cellX < width - 1 && cellY < height - 1)
+                    << buildings[b] << " piece " << p << " off the open ground";
+            }
+        }
+
+        EXPECT_NE(Pairs(Tokens(Member(folder + "entry.txt"))).count("EntryName"), 0u);
+        const std::vector<std::string> entryNames = Values(Tokens(Member(folder + "entry.txt")), "EntryName");
+        EXPECT_NE(std::find(entryNames.begin(), entryNames.end(), "标准点"), entryNames.end());
+        for (const std::string& sprite : Values(Tokens(Member(folder + "config.txt")), "file")) {
+            ASSERT_GT(sprite.size(), 4u);
+            const std::string stem = "GameData\\Animate\\" + sprite.substr(0, sprite.size() - 4);
+            EXPECT_FALSE(Member(stem + ".ini").empty());
+            EXPECT_FALSE(Member(stem + ".png").empty());
+            EXPECT_FALSE(Member(stem + ".txt").empty());
+        }
+    }
+    EXPECT_GE(maps, 2);
+    EXPECT_TRUE(wide) << "one map should be wider than the part drawn at once";
+    EXPECT_FALSE(Member("GameData\\map\\无人岛\\back.map").empty()) << "the last stand-by map";
+
+    const std::vector<std::string> titles = Tokens(Member("GameData\\MapTitle\\Title.txt"));
+    EXPECT_EQ(Ints(titles, "nNum"), std::vector<int>{4});
+    for (const std::string& plate : Values(titles, "name")) {
+        EXPECT_TRUE(PngReadBack::Decode(Member("GameData\\MapTitle\\" + plate)).ok) << plate;
+    }
+}
