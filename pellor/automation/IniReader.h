@@ -1,0 +1,39 @@
+#pragma once
+#include "IniSection.h"
+
+#include <cstddef>
+#include <list>
+#include <string>
+#include <string_view>
+
+// The script and room files' own INI reader: the whole file is read once,
+// names match without regard to ASCII case, and every key found by a lookup
+// is taken out, so a repeated key is read in file order.
+class IniReader {
+public:
+    static constexpr std::size_t kFieldBytes = 511;  // kept of a path, name or value
+    static constexpr std::size_t kLookupBytes = 127; // kept of a name looked up
+
+    explicit IniReader(std::string_view path);
+    virtual ~IniReader() = default;
+
+    // A file that cannot be opened leaves no sections.
+    void Parse();
+
+    IniSection* FindSection(std::string_view section);
+    std::string GetValue(std::string_view section, std::string_view key);
+    // The section stays even when its last key is read.
+    std::string GetKeyInSection(IniSection* section, std::string_view key);
+    void RemoveSection(IniSection* section);
+
+    const std::list<IniSection>& Sections() const { return Sections_; }
+
+private:
+    static std::string LookupName(std::string_view name);
+    static std::string TakeKey(IniSection& section, const std::string& key, bool& found);
+    void ParseLine(std::string_view line);
+
+    std::string Path;
+    bool PathTooLong = false;
+    std::list<IniSection> Sections_;
+};

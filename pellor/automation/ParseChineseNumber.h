@@ -1,0 +1,7 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+// Value of a Chinese numeral such as 三百二十 (320); each unit keeps only
+// the digit written just before it, and other characters are passed over.
+int32_t ParseChineseNumber(std::string_view text);
