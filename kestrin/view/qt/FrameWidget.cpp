@@ -1,0 +1,50 @@
+#include "FrameWidget.h"
+
+#include "QtText.h"
+
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+#include <cstdlib>
+#include <cstring>
+
+FrameWidget::FrameWidget(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+int FrameWidget::DisplayDepth() const
+{
+    // A 24-bit X visual is true colour with 8 bits of padding, as 32-bit colour is on Windows.
+    const QScreen* s = screen();
+    int depth = s ? s->depth() : 32;
+    return depth >= 24 ? 32 : depth;
+}
+
+void FrameWidget::ShowFrame(const uint32_t* pixels, int width, int height, int pitch)
+{
+    if (frame_.width() != width || frame_.height() != height)
+        frame_ = QImage(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(frame_.scanLine(y), pixels + static_cast<std::size_t>(y) * pitch,
+                    static_cast<std::size_t>(width) * 4);
+    update();
+}
+
+void FrameWidget::EndProgram(const std::string& gbkMessage, int exitCode)
+{
+    if (showMessage)
+        showMessage(gbkMessage);
+    else
+        QMessageBox::warning(nullptr, QString(), QtText::FromGbk(gbkMessage), QMessageBox::Ok);
+    std::exit(exitCode);
+}
+
+void FrameWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (frame_.isNull())
+        painter.fillRect(rect(), Qt::black);
+    else
+        painter.drawImage(0, 0, frame_);
+}

@@ -1,0 +1,172 @@
+#include "DDrawScreen.h"
+#include "DisplayState.h"
+#include "EngineState.h"
+#include "FrameDriver.h"
+#include "FrameWidget.h"
+#include "PngWriter.h"
+#include "ProgramFlags.h"
+#include "QtOverlayCanvas.h"
+#include "ViewFixture.h"
+#include "XBitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+constexpr uint32_t kKey = DDrawScreen::kOverlayKey;
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "kestrin_view_qt_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+struct Box {
+    int changed = 0, keyInside = 0, x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+};
+
+Box Scan(const std::vector<uint32_t>& px, int w, int h)
+{
+    Box b;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (px[static_cast<std::size_t>(y) * w + x] != kKey) {
+                ++b.changed;
+                b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y);
+                b.x1 = std::max(b.x1, x), b.y1 = std::max(b.y1, y);
+            }
+    for (int y = std::max(b.y0, 0); y <= b.y1; ++y)
+        for (int x = std::max(b.x0, 0); x <= b.x1; ++x)
+            b.keyInside += px[static_cast<std::size_t>(y) * w + x] == kKey;
+    return b;
+}
+
+TEST(QtOverlayCanvasTest, TextLandsAtItsCellAndNeverAsTheKey)
+{
+    App();
+    struct { bool transparent; uint8_t r, g, b; bool boxFilled; } cases[] = {
+        {false, 0, 0, 0, true},    // a fresh canvas: black on opaque white
+        {true, 0, 0, 0, false},    // black glyphs alone still show
+        {true, 255, 255, 0, false},
+    };
+    for (const auto& c : cases) {
+        const int w = 200, h = 60;
+        std::vector<uint32_t> px(w * h, kKey);
+        {
+            QtOverlayCanvas canvas(px.data(), w, h, w);
+            canvas.SetTransparentBackground(c.transparent);
+            if (c.transparent)
+                canvas.SetTextColor(c.r, c.g, c.b);
+            canvas.TextOut(20, 10, "fps 60.05 江湖");
+        }
+        Box b = Scan(px, w, h);
+        EXPECT_GT(b.changed, 50);
+        EXPECT_GE(b.x0, 20);
+        EXPECT_GE(b.y0, 10);
+        EXPECT_LT(b.y1, 10 + 20);
+        if (c.boxFilled) {
+            EXPECT_EQ(b.keyInside, 0);
+        } else {
+            EXPECT_GT(b.keyInside, 0); // the background between glyphs stays see-through
+        }
+    }
+}
+
+TEST(FrameWidgetTest, KeepsTheFrameAndReportsTrueColour)
+{
+    App();
+    FrameWidget widget;
+    EXPECT_EQ(widget.DisplayDepth(), 32);
+    std::vector<uint32_t> px = {1, 2, 3, 9, 4, 5, 6, 9}; // 3x2 at pitch 4
+    widget.ShowFrame(px.data(), 3, 2, 4);
+    ASSERT_EQ(widget.LastFrame().size(), QSize(3, 2));
+    EXPECT_EQ(widget.LastFrame().pixel(2, 1) & 0xFFFFFF, 6u);
+    EXPECT_EQ(widget.LastFrame().pixel(0, 1) & 0xFFFFFF, 4u);
+}
+
+// Renders the boot splash with the frame-rate text the way the client does and keeps
+// the frames as pictures in the build folder for a person to look at.
+class SplashFrameTest : public ViewFixture, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        ViewFixture::SetUp();
+        App();
+        saved = theDisplayState;
+    }
+    void TearDown() override
+    {
+        ReleaseEngine();
+        ResetEngineState();
+        SetFrameClock(nullptr);
+        theFrameCounters = FrameCounters{};
+        PreLoginRender = AppActive = 0;
+        theDisplayState = saved;
+        ViewFixture::TearDown();
+    }
+    DisplayState saved;
+};
+
+TEST_P(SplashFrameTest, SplashWithFrameRate)
+{
+    const int mode = GetParam();
+    // A splash picture: a sky gradient with a dark band and a red mark at the top left.
+    std::vector<uint32_t> splash(384 * 320);
+    for (int y = 0; y < 320; ++y)
+        for (int x = 0; x < 384; ++x)
+            splash[y * 384 + x] = 0xFF000000u | uint32_t(40 + y / 4) << 16 | uint32_t(80 + y / 3) << 8 |
+                                  uint32_t(y > 220 && y < 260 ? 30 : 160 + x / 6);
+    for (int y = 40; y < 60; ++y)
+        for (int x = 300; x < 340; ++x)
+            splash[y * 384 + x] = 0xFFC00000;
+    std::filesystem::create_directories(root + "/GameData/Wnd");
+    PngWriter::WriteRgb(root + "/GameData/Wnd/wnd.png", 384, 320, splash);
+
+    theDisplayState.ApplyDisplayMode(mode);
+    ResetEngineState();
+    FrameWidget widget;
+    widget.resize(theDisplayState.viewWidth, theDisplayState.viewHeight);
+    theEngine.gameViewWindow = &widget;
+    theEngine.screen = new DDrawScreen;
+    theEngine.screen->SetCanvasFactory(QtOverlayCanvas::Factory());
+    ASSERT_TRUE(theEngine.screen->Init());
+    theEngine.splash = new XBitmap;
+    ASSERT_TRUE(theEngine.splash->LoadPng("GameData\\Wnd\\wnd.png"));
+    theEngine.ShowFps = 1;
+    PreLoginRender = 1;
+    AppActive = 1;
+    uint32_t now = 0;
+    SetFrameClock([&] { return now; });
+    theFrameCounters = FrameCounters{};
+    for (int i = 0; i < 64; ++i) {
+        now += 16;
+        RenderIfDue(16);
+    }
+    const QImage& frame = widget.LastFrame();
+    ASSERT_EQ(frame.size(), QSize(theDisplayState.viewWidth, theDisplayState.viewHeight));
+    const std::string file = std::string(FRAME_OUTPUT_DIR) + "/splash-mode" + std::to_string(mode) + ".png";
+    EXPECT_TRUE(frame.save(QString::fromStdString(file)));
+
+    // The red mark is scaled with the picture; the text stays at (5, 5) in display pixels.
+    const int sx = 320 * theDisplayState.viewWidth / 384, sy = 50 * theDisplayState.viewHeight / 320;
+    EXPECT_EQ(frame.pixel(sx, sy) & 0xFFFFFF, 0xC00000u);
+    int textPixels = 0;
+    for (int y = 5; y < 20; ++y)
+        for (int x = 5; x < 80; ++x) {
+            int sxp = x * 384 / theDisplayState.viewWidth, syp = y * 320 / theDisplayState.viewHeight;
+            textPixels += (frame.pixel(x, y) & 0xFFFFFF) != (splash[syp * 384 + sxp] & 0xFFFFFF);
+        }
+    EXPECT_GT(textPixels, 100);
+    EXPECT_GT(theFrameCounters.lastRate, 60.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SplashFrameTest, ::testing::Values(0, 1, 2));
+
+} // namespace
