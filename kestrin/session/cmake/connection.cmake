@@ -15,4 +15,6 @@ file(GLOB KESTRIN_CONNECTION_TESTS CONFIGURE_DEPENDS
 if(KESTRIN_CONNECTION_TESTS)
   suite_test(kestrin_connection_tests LABEL kestrin_session SOURCES ${KESTRIN_CONNECTION_TESTS}
              LIBS kestrin_connection)
+  target_compile_definitions(kestrin_connection_tests PRIVATE
+                             CONNECTION_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
 endif()

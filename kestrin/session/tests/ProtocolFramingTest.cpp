@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ struct FramingCase {
     std::vector<std::string> receives;
     std::vector<std::string> records;
 };
+
+void PrintTo(const FramingCase& c, std::ostream* os) { *os << c.name; }
 
 std::string Bytes(std::size_t n, char c) { return std::string(n, c); }
 

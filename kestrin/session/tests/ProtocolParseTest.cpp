@@ -1,4 +1,5 @@
 #include <map>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@ struct ParseCase {
     bool ok;
     std::map<std::string, std::string> strings;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<ParseCase> Cases()
 {

@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -27,8 +26,7 @@ std::string FromHex(const std::string& hex)
 
 std::vector<Vector> LoadVectors()
 {
-    const char* root = std::getenv("SUITE_TEST_DATA");
-    std::string path = std::string(root ? root : ".") + "/tests/data/scramble_vectors.txt";
+    std::string path = std::string(CONNECTION_TEST_DATA) + "/scramble_vectors.txt";
     std::ifstream in(path);
     std::vector<Vector> out;
     std::string line;
@@ -51,7 +49,7 @@ std::vector<Vector> LoadVectors()
 TEST(ProtocolScramble, MatchesTheIndependentVectorsInBothModes)
 {
     std::vector<Vector> vectors = LoadVectors();
-    ASSERT_FALSE(vectors.empty()) << "scramble_vectors.txt not found; SUITE_TEST_DATA unset?";
+    ASSERT_FALSE(vectors.empty()) << "no vectors in " CONNECTION_TEST_DATA;
     GameConnection c;
     c.SetProtocolKey(ProtocolKey::Default());
     bool seen[2] = {};
