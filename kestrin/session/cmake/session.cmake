@@ -11,5 +11,7 @@ target_link_libraries(kestrin_session PUBLIC kestrin_connection kestrin_model ke
 file(GLOB KESTRIN_SESSION_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/Session*Test.cpp)
 if(KESTRIN_SESSION_TESTS)
   suite_test(kestrin_session_tests LABEL kestrin_session SOURCES ${KESTRIN_SESSION_TESTS}
-             LIBS kestrin_session)
+             LIBS kestrin_session testserver platform_ui_core)
+  target_compile_definitions(kestrin_session_tests PRIVATE
+                             SESSION_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
 endif()

@@ -25,7 +25,12 @@ public:
 
 class RecordingSession : public GameSession {
 public:
-    RecordingSession() { UseSendSocket(&socket_); }
+    // Sends go to a recorder unless the session talks to a real server.
+    explicit RecordingSession(bool recordSends = true)
+    {
+        if (recordSends)
+            UseSendSocket(&socket_);
+    }
     ~RecordingSession() override { UseSendSocket(nullptr); }
 
     // Handles one descrambled record.
