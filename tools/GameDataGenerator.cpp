@@ -1,5 +1,6 @@
 #include "GameDataGenerator.h"
 
+#include "FightDataGenerator.h"
 #include "MapDataGenerator.h"
 #include "PngWriter.h"
 #include "TextCodec.h"
@@ -70,31 +71,6 @@ PixelImage Splash()
     return image;
 }
 
-// One frame of a model: body in the animation's colour, lighter for later
-// steps, a notch on the side it faces, and the frame's number.
-void DrawModelFrame(PixelImage& sheet, int frame, const Model& model, int modelIndex, const Animation& animation,
-                    int direction, int step)
-{
-    const int w = GameDataGenerator::kModelFrameWidth;
-    const int h = GameDataGenerator::kModelFrameHeight;
-    const int left = frame * w;
-    const uint32_t body = PixelImage::Mix(animation.colour, 0xFFFFFFFFu, step * 20);
-    sheet.FillRect(left + 8, 6, w - 16, h - 8, body);
-    sheet.FrameRect(left + 8, 6, w - 16, h - 8, model.outline);
-    const int notch = 8;
-    const int centreX = left + w / 2 - notch / 2;
-    const int centreY = 6 + (h - 8) / 2 - notch / 2;
-    switch (direction) {
-    case 0: sheet.FillRect(centreX, 6, notch, notch, model.outline); break;
-    case 1: sheet.FillRect(left + w - 8 - notch, centreY, notch, notch, model.outline); break;
-    case 2: sheet.FillRect(centreX, h - 2 - notch, notch, notch, model.outline); break;
-    default: sheet.FillRect(left + 8, centreY, notch, notch, model.outline); break;
-    }
-    sheet.DrawText(left + 12, 10, "M" + std::to_string(modelIndex), 1, model.outline);
-    const std::string number = std::to_string(frame);
-    sheet.DrawText(left + (w - PixelImage::TextWidth(number, 2)) / 2, 24, number, 2, model.outline);
-}
-
 bool AddModels(std::vector<File>& files, std::string* error)
 {
     std::string list = "nums=" + std::to_string(std::size(kModels)) + "\r\n";
@@ -118,7 +94,10 @@ bool AddModels(std::vector<File>& files, std::string* error)
             for (int direction = 0; direction < 4; ++direction) {
                 for (int step = 0; step < animation.framesPerDirection; ++step) {
                     const int frame = first + direction * animation.framesPerDirection + step;
-                    DrawModelFrame(sheet, frame, model, modelIndex, animation, direction, step);
+                    GameDataGenerator::DrawFigureFrame(
+                        sheet, frame, GameDataGenerator::kModelFrameWidth, GameDataGenerator::kModelFrameHeight,
+                        PixelImage::Mix(animation.colour, 0xFFFFFFFFu, step * 20), model.outline, direction,
+                        "M" + std::to_string(modelIndex));
                 }
             }
             first += 4 * animation.framesPerDirection;
@@ -127,11 +106,8 @@ bool AddModels(std::vector<File>& files, std::string* error)
         info += "collision\t-10,10,-12,0\r\n";
         files.push_back({folder + "inf.txt", GameDataGenerator::Bytes(info), Packing::Auto});
 
-        std::vector<uint8_t> header;
-        GameDataGenerator::PutLe(header, static_cast<uint32_t>(frames), 4);
-        GameDataGenerator::PutLe(header, GameDataGenerator::kModelFrameWidth, 2);
-        GameDataGenerator::PutLe(header, GameDataGenerator::kModelFrameHeight, 2);
-        files.push_back({folder + "model.ini", header, Packing::Stored});
+        GameDataGenerator::AddSheetHeader(files, folder + "model.ini", frames, GameDataGenerator::kModelFrameWidth,
+                                          GameDataGenerator::kModelFrameHeight);
         // Packed on purpose: a picture that has to go through the decoder.
         if (!GameDataGenerator::AddPng(files, folder + "model.png", sheet, PngWriter::Format::Rgb, Packing::Lzw, error)) {
             return false;
@@ -292,13 +268,47 @@ bool GameDataGenerator::AddPng(std::vector<File>& files, const std::string& name
     return true;
 }
 
+void GameDataGenerator::AddSheetHeader(std::vector<File>& files, const std::string& name, int frames, int width,
+                                       int height)
+{
+    std::vector<uint8_t> header;
+    PutLe(header, static_cast<uint32_t>(frames), 4);
+    PutLe(header, static_cast<uint32_t>(width), 2);
+    PutLe(header, static_cast<uint32_t>(height), 2);
+    files.push_back({name, header, PackWriter::Packing::Stored});
+}
+
+void GameDataGenerator::DrawFigureFrame(PixelImage& sheet, int frame, int width, int height, uint32_t body,
+                                        uint32_t outline, int direction, const std::string& label)
+{
+    const int left = frame * width;
+    const int margin = width / 6;
+    sheet.FillRect(left + margin, 6, width - 2 * margin, height - 8, body);
+    sheet.FrameRect(left + margin, 6, width - 2 * margin, height - 8, outline);
+    const int notch = std::max(width / 6, 4);
+    const int centreX = left + width / 2 - notch / 2;
+    const int centreY = 6 + (height - 8) / 2 - notch / 2;
+    switch (direction) {
+    case 0: sheet.FillRect(centreX, 6, notch, notch, outline); break;
+    case 1: sheet.FillRect(left + width - margin - notch, centreY, notch, notch, outline); break;
+    case 2: sheet.FillRect(centreX, height - 2 - notch, notch, notch, outline); break;
+    case 3: sheet.FillRect(left + margin, centreY, notch, notch, outline); break;
+    default: break;
+    }
+    sheet.DrawText(left + margin + 4, 10, label, 1, outline);
+    const std::string number = std::to_string(frame);
+    const int scale = width >= 32 ? 2 : 1;
+    sheet.DrawText(left + (width - PixelImage::TextWidth(number, scale)) / 2, height / 2 - 4, number, scale, outline);
+}
+
 std::vector<GameDataGenerator::File> GameDataGenerator::Generate() const
 {
     std::vector<File> files;
     std::string error;
     bool ok = GameDataGenerator::AddPng(files, "GameData\\Wnd\\wnd.png", Splash(), PngWriter::Format::Rgb, Packing::Auto, &error) &&
               AddModels(files, &error) && AddMagic(files, &error) &&
-              MapDataGenerator::Add(files, &error);
+              MapDataGenerator::Add(files, &error) &&
+              FightDataGenerator::Add(files, MapDataGenerator::MapNames(), &error);
     if (!ok) {
         std::fprintf(stderr, "gamedata: %s\n", error.c_str());
         return {};

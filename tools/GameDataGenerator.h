@@ -43,6 +43,13 @@ public:
     static bool AddPng(std::vector<File>& files, const std::string& name, const PixelImage& image,
                        PngWriter::Format format, PackWriter::Packing packing, std::string* error);
 
+    // The 8-byte header of a sheet of frames side by side.
+    static void AddSheetHeader(std::vector<File>& files, const std::string& name, int frames, int width, int height);
+    // Frame `frame` of a sheet: a body with a notch on the side it faces
+    // (0 up, 1 right, 2 down, 3 left, other none), a label and its number.
+    static void DrawFigureFrame(PixelImage& sheet, int frame, int width, int height, uint32_t body, uint32_t outline,
+                                int direction, const std::string& label);
+
     // GBK member name as a UTF-8 path below folder.
     static std::filesystem::path LoosePath(const std::filesystem::path& folder, const std::string& name);
 };

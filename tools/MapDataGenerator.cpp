@@ -173,11 +173,7 @@ bool AddSharedAssets(std::vector<File>& files, std::string* error)
         torch.FillRect(f * kTile + 4, 4 - f % 2, 8, 10 + f, PixelImage::Mix(0xFFFF8C00u, 0xFFFFF000u, f * 30));
         torch.DrawText(f * kTile + 1, 26, std::to_string(f), 1, 0xFFFFFFFFu);
     }
-    std::vector<uint8_t> header;
-    GameDataGenerator::PutLe(header, frames, 4);
-    GameDataGenerator::PutLe(header, kTile, 2);
-    GameDataGenerator::PutLe(header, 2 * kTile, 2);
-    files.push_back({"GameData\\Animate\\torch.ini", header, Packing::Stored});
+    GameDataGenerator::AddSheetHeader(files, "GameData\\Animate\\torch.ini", frames, kTile, 2 * kTile);
     if (!GameDataGenerator::AddPng(files, "GameData\\Animate\\torch.png", torch, PngWriter::Format::Rgb,
                                    Packing::Auto, error)) {
         return false;
@@ -245,4 +241,13 @@ bool MapDataGenerator::Add(std::vector<File>& files, std::string* error)
         AddMap(files, map);
     }
     return true;
+}
+
+std::vector<std::string> MapDataGenerator::MapNames()
+{
+    std::vector<std::string> names;
+    for (const MapSpec& map : Maps()) {
+        names.push_back(map.name);
+    }
+    return names;
 }

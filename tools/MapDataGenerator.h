@@ -12,4 +12,6 @@ public:
     static constexpr int kTile = 16;
 
     static bool Add(std::vector<GameDataGenerator::File>& files, std::string* error);
+    // GBK names of the generated map folders.
+    static std::vector<std::string> MapNames();
 };

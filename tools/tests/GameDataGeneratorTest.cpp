@@ -453,3 +453,53 @@ TEST_F(GeneratedData, MapsUseOnlyTilesPiecesAndSpritesThatExist)
         EXPECT_TRUE(PngReadBack::Decode(Member("GameData\\MapTitle\\" + plate)).ok) << plate;
     }
 }
+
+TEST_F(GeneratedData, FightTablesPointAtFramesTheSheetsHold)
+{
+    const std::vector<std::string> list = Tokens(Member("GameData\\Fight\\Model.txt"));
+    const std::vector<int> ids = Ints(list, "id");
+    const std::vector<std::string> paths = Values(list, "path");
+    ASSERT_EQ(static_cast<int>(ids.size()), Ints(list, "nums").at(0));
+    ASSERT_EQ(paths.size(), ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(ids[i], static_cast<int>(i)) << "fighter models are picked by position";
+        const std::string folder = "GameData\\Fight\\" + paths[i] + "\\";
+        SCOPED_TRACE(folder);
+        const int frames = Le(Member(folder + "fight.ini"), 0, 4);
+        const std::vector<std::string> table = Tokens(Member(folder + "fight.txt"));
+        const char* sections[] = {"defense", "attack", "magic", "faint"};
+        ASSERT_EQ(table.size(), 4u * 5u);
+        for (int s = 0; s < 4; ++s) {
+            EXPECT_EQ(table[5 * s], sections[s]);
+            const int first = std::stoi(table[5 * s + 1]);
+            const int perCycle = std::stoi(table[5 * s + 2]);
+            EXPECT_GT(perCycle, 0);
+            EXPECT_GT(std::stoi(table[5 * s + 3]), 0);
+            const int directions = s < 2 ? 2 : 1;
+            EXPECT_LE(first + directions * perCycle, frames) << sections[s];
+        }
+    }
+    for (const std::string& map : {std::string("无人岛"), std::string("扬州客店")}) {
+        for (int n = 0; n < 2; ++n) {
+            const PngReadBack background = PngReadBack::Decode(
+                Member("GameData\\Fight\\map\\" + map + "\\Fight" + std::to_string(n) + ".png"));
+            ASSERT_TRUE(background.ok);
+            EXPECT_EQ(background.width, 384);
+            EXPECT_EQ(background.height, 320);
+        }
+    }
+}
+
+TEST_F(GeneratedData, GroundObjectTableMatchesItsSheets)
+{
+    const std::vector<std::string> table = Tokens(Member("GameData\\Object\\Object.txt"));
+    const std::vector<std::string> paths = Values(table, "path");
+    const std::vector<int> frames = Ints(table, "frame");
+    ASSERT_EQ(static_cast<int>(paths.size()), Ints(table, "nums").at(0));
+    ASSERT_EQ(frames.size(), paths.size());
+    ASSERT_EQ(Ints(table, "id").size(), paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        EXPECT_LE(frames[i], Le(Member("GameData\\Object\\" + paths[i] + ".ini"), 0, 4)) << paths[i];
+        EXPECT_FALSE(Member("GameData\\Object\\" + paths[i] + ".png").empty());
+    }
+}
