@@ -14,6 +14,7 @@ public:
     static constexpr std::size_t kFieldBytes = 511;  // kept of a path, name or value
     static constexpr std::size_t kLookupBytes = 127; // kept of a name looked up
 
+    // path: a file-system path; one longer than kFieldBytes reads as no file.
     explicit IniReader(std::string_view path);
     virtual ~IniReader() = default;
 
