@@ -22,22 +22,46 @@ void LineScrambler::Build(Mode& mode, const ProtocolKey::Bytes& key, bool tabSta
 
 namespace {
 
+using V16 = uint8_t __attribute__((vector_size(16)));
+
 inline bool Special(uint8_t b)
 {
     return b == '\t' || b == '\n' || b == ' ' || b == 0;
 }
 
-// One block with the key stream aligned to its start; written so the
-// compiler can vectorise it.
 template <bool TabStays>
-__attribute__((optimize("O3"))) void Block(uint8_t* p, const uint8_t* key, std::size_t n)
+inline uint8_t One(uint8_t b, uint8_t k)
 {
-    for (std::size_t j = 0; j < n; ++j) {
-        uint8_t b = p[j];
-        uint8_t x = static_cast<uint8_t>(b ^ key[j]);
-        bool keep = b == ' ' || b == '\n' || (TabStays && b == '\t') || Special(x);
-        p[j] = keep ? b : x;
+    uint8_t x = static_cast<uint8_t>(b ^ k);
+    bool keep = b == ' ' || b == '\n' || (TabStays && b == '\t') || Special(x);
+    return keep ? b : x;
+}
+
+// Sixteen bytes at once with the same rule as One.
+template <bool TabStays>
+inline V16 Sixteen(V16 b, V16 k)
+{
+    V16 x = b ^ k;
+    V16 keep = (V16)((b == ' ') | (b == '\n') | (x == '\t') | (x == '\n') | (x == ' ') | (x == 0));
+    if (TabStays)
+        keep |= (V16)(b == '\t');
+    return (b & keep) | (x & ~keep);
+}
+
+// The key stream is aligned to the start of p and holds at least n bytes.
+template <bool TabStays>
+void Block(uint8_t* p, const uint8_t* key, std::size_t n)
+{
+    std::size_t j = 0;
+    for (; j + 16 <= n; j += 16) {
+        V16 b, k;
+        std::memcpy(&b, p + j, 16);
+        std::memcpy(&k, key + j, 16);
+        b = Sixteen<TabStays>(b, k);
+        std::memcpy(p + j, &b, 16);
     }
+    for (; j < n; ++j)
+        p[j] = One<TabStays>(p[j], key[j]);
 }
 
 template <bool TabStays>
