@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -80,4 +81,17 @@ void SocketIo::CloseFd(int& fd)
     if (fd >= 0)
         ::close(fd);
     fd = -1;
+}
+
+void SocketIo::CloseGently(int fd, int wakeFd, int lingerMs)
+{
+    ::shutdown(fd, SHUT_WR);
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(lingerMs);
+    char buf[512];
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+        if (left <= 0 || WaitReadable(fd, wakeFd, static_cast<int>(left)) != 1 || ::recv(fd, buf, sizeof buf, 0) <= 0)
+            break;
+    }
+    ::close(fd);
 }

@@ -16,4 +16,8 @@ public:
     static int WaitReadable(int fd, int wakeFd, int timeoutMs);
     static void PrepareConnection(int fd);   // no delay, send time-out
     static void CloseFd(int& fd);
+    // Sends FIN, then reads and drops what the peer still sends for up to
+    // lingerMs before closing, so unread input does not turn the close into
+    // a reset that could swallow the last reply.
+    static void CloseGently(int fd, int wakeFd, int lingerMs);
 };

@@ -22,6 +22,7 @@ namespace {
 constexpr int kReadLimitMs = 10000;
 constexpr int kConnectLimitMs = 3000;
 constexpr int kSplitGapMs = 20;
+constexpr int kLingerMs = 1000;
 
 struct Worker {
     std::thread thread;
@@ -228,7 +229,7 @@ void Socks5Proxy::Impl::Serve(int fd, std::size_t index)
     std::string in;
     auto done = [&](const std::string& why) {
         Note(index, why);
-        ::close(fd);
+        SocketIo::CloseGently(fd, WakeFd(), kLingerMs);
     };
     Note(index, "connected");
 
