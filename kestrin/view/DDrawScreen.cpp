@@ -8,7 +8,41 @@
 #include "ViewWindow.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
+
+namespace {
+// out = over where over is not the key, else under; true when any pixel was not the key.
+// Eight pixels at a time through the compiler's vector types, which every target has.
+bool LayOverlay(const uint32_t* __restrict over, const uint32_t* __restrict under, uint32_t* __restrict out,
+                int32_t count)
+{
+    typedef uint32_t Lanes __attribute__((vector_size(32)));
+    const Lanes key = {DDrawScreen::kOverlayKey, DDrawScreen::kOverlayKey, DDrawScreen::kOverlayKey,
+                       DDrawScreen::kOverlayKey, DDrawScreen::kOverlayKey, DDrawScreen::kOverlayKey,
+                       DDrawScreen::kOverlayKey, DDrawScreen::kOverlayKey};
+    Lanes drawn = {};
+    int32_t x = 0;
+    for (; x + 8 <= count; x += 8) {
+        Lanes o, u;
+        std::memcpy(&o, over + x, sizeof o);
+        std::memcpy(&u, under + x, sizeof u);
+        const Lanes mask = reinterpret_cast<Lanes>(o != key);
+        const Lanes r = (o & mask) | (u & ~mask);
+        std::memcpy(out + x, &r, sizeof r);
+        drawn |= mask;
+    }
+    uint32_t any = 0;
+    for (int i = 0; i < 8; ++i)
+        any |= drawn[i];
+    for (; x < count; ++x) {
+        const bool visible = over[x] != DDrawScreen::kOverlayKey;
+        out[x] = visible ? over[x] : under[x];
+        any |= visible;
+    }
+    return any != 0;
+}
+} // namespace
 
 DDrawScreen::DDrawScreen() = default;
 DDrawScreen::~DDrawScreen() = default;
@@ -46,11 +80,15 @@ bool DDrawScreen::MakeDisplaySurfaces(int32_t width, int32_t height)
         return false;
     std::vector<uint32_t> display, overlay;
     std::vector<int32_t> columns;
+    std::vector<uint32_t> scaledRow;
+    std::vector<uint8_t> rowDrawn;
     try {
         std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
         display.assign(n, 0);
         overlay.assign(n, kOverlayKey);
         columns.resize(static_cast<std::size_t>(width));
+        scaledRow.resize(static_cast<std::size_t>(width));
+        rowDrawn.assign(static_cast<std::size_t>(height), 0);
     } catch (const std::bad_alloc&) {
         DebugTrace("DDrawScreen surfaces %dx%d failed", width, height);
         return false;
@@ -60,6 +98,9 @@ bool DDrawScreen::MakeDisplaySurfaces(int32_t width, int32_t height)
     display_.swap(display);
     overlay_.swap(overlay);
     columnMap_.swap(columns);
+    scaledRow_.swap(scaledRow);
+    overlayRowDrawn_.swap(rowDrawn);
+    overlayUnknown_ = false;
     displayWidth_ = width;
     displayHeight_ = height;
     return true;
@@ -79,7 +120,19 @@ bool DDrawScreen::ResizeDisplay()
 void DDrawScreen::Clear(uint32_t colour)
 {
     std::fill(back_.begin(), back_.end(), colour);
-    std::fill(overlay_.begin(), overlay_.end(), colour);
+    if (colour != kOverlayKey || overlayUnknown_) {
+        std::fill(overlay_.begin(), overlay_.end(), colour);
+        std::fill(overlayRowDrawn_.begin(), overlayRowDrawn_.end(), colour != kOverlayKey);
+        overlayUnknown_ = colour != kOverlayKey;
+        return;
+    }
+    const std::size_t w = static_cast<std::size_t>(displayWidth_);
+    for (std::size_t y = 0; y < overlayRowDrawn_.size(); ++y) {
+        if (overlayRowDrawn_[y]) {
+            std::fill_n(overlay_.begin() + static_cast<std::ptrdiff_t>(y * w), w, colour);
+            overlayRowDrawn_[y] = 0;
+        }
+    }
 }
 
 bool DDrawScreen::LockBackBuffer(uint32_t*& pixels, int32_t& pitch)
@@ -104,6 +157,7 @@ bool DDrawScreen::GetOverlayDC(OverlayCanvas*& canvas)
     canvas = nullptr;
     if (!ready_ || !canvasFactory_ || canvas_)
         return false;
+    overlayUnknown_ = true;
     canvas_ = canvasFactory_(overlay_.data(), displayWidth_, displayHeight_, displayWidth_);
     canvas = canvas_.get();
     return canvas != nullptr;
@@ -119,22 +173,28 @@ bool DDrawScreen::ReleaseOverlayDC(OverlayCanvas* canvas)
 
 void DDrawScreen::Compose()
 {
-    // One pass: scale the back buffer (nearest pixel) and let drawn overlay pixels win.
+    // Scale the back buffer (nearest pixel), building each scaled source row once,
+    // and let drawn overlay pixels win.
     const int32_t w = displayWidth_;
     const int32_t* columns = columnMap_.data();
+    uint32_t* __restrict scaled = scaledRow_.data();
+    int32_t scaledFrom = -1;
     for (int32_t y = 0; y < displayHeight_; ++y) {
-        const uint32_t* src =
-            back_.data() + static_cast<std::size_t>(static_cast<int64_t>(y) * kViewHeight / displayHeight_) * kViewWidth;
-        const uint32_t* over = overlay_.data() + static_cast<std::size_t>(y) * w;
-        uint32_t* out = display_.data() + static_cast<std::size_t>(y) * w;
-        if (w == kViewWidth) {
-            for (int32_t x = 0; x < w; ++x)
-                out[x] = over[x] != kOverlayKey ? over[x] : src[x];
-        } else {
-            for (int32_t x = 0; x < w; ++x)
-                out[x] = over[x] != kOverlayKey ? over[x] : src[columns[x]];
+        const int32_t srcY = static_cast<int32_t>(static_cast<int64_t>(y) * kViewHeight / displayHeight_);
+        const uint32_t* src = back_.data() + static_cast<std::size_t>(srcY) * kViewWidth;
+        if (srcY != scaledFrom) {
+            scaledFrom = srcY;
+            if (w == kViewWidth)
+                std::memcpy(scaled, src, static_cast<std::size_t>(w) * 4);
+            else
+                for (int32_t x = 0; x < w; ++x)
+                    scaled[x] = src[columns[x]];
         }
+        const uint32_t* __restrict over = overlay_.data() + static_cast<std::size_t>(y) * w;
+        uint32_t* __restrict out = display_.data() + static_cast<std::size_t>(y) * w;
+        overlayRowDrawn_[static_cast<std::size_t>(y)] = LayOverlay(over, scaled, out, w);
     }
+    overlayUnknown_ = false;
 }
 
 void DDrawScreen::Present()

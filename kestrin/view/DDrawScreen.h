@@ -50,6 +50,11 @@ private:
     std::vector<uint32_t> display_;
     std::vector<uint32_t> overlay_;
     std::vector<int32_t> columnMap_;
+    std::vector<uint32_t> scaledRow_;
+    // Overlay rows holding drawn pixels as of the last compose; Clear refills only
+    // those unless a canvas drew since (then it does not know and refills all).
+    std::vector<uint8_t> overlayRowDrawn_;
+    bool overlayUnknown_ = true;
     int32_t displayWidth_ = 0;
     int32_t displayHeight_ = 0;
     CanvasFactory canvasFactory_;

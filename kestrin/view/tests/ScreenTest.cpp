@@ -138,3 +138,36 @@ TEST_F(ScreenTest, OverlayNeedsACanvasAndIsHandedOutOnce)
 }
 
 } // namespace
+
+namespace {
+
+// Text of one frame must not survive into the next, whether or not that frame was presented.
+TEST_F(ScreenTest, OverlayTextLastsOneFrame)
+{
+    theDisplayState.ApplyDisplayMode(1);
+    DDrawScreen s;
+    s.SetCanvasFactory(FakeCanvas::Factory(&texts));
+    ASSERT_TRUE(s.Init());
+    struct { int textX, textY; bool present; } frames[] = {
+        {10, 10, true}, {-1, 0, true}, {20, 30, false}, {-1, 0, true}, {-1, 0, true}, {5, 479, true}, {-1, 0, true},
+    };
+    std::vector<std::pair<int, int>> shown;
+    for (const auto& f : frames) {
+        s.Clear(DDrawScreen::kOverlayKey);
+        OverlayCanvas* canvas;
+        ASSERT_TRUE(s.GetOverlayDC(canvas));
+        canvas->SetTextColor(9, 9, 9);
+        if (f.textX >= 0)
+            canvas->TextOut(f.textX, f.textY, "t");
+        s.ReleaseOverlayDC(canvas);
+        if (!f.present)
+            continue;
+        s.Present();
+        int count = 0;
+        for (uint32_t p : window.frame)
+            count += p == 0xFF090909u;
+        EXPECT_EQ(count, f.textX >= 0 ? 1 : 0) << "frame with text at " << f.textX << "," << f.textY;
+    }
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+// One game-view frame: clear, a full-view background blit, 100 colour-keyed sprites,
+// and the present scaled to 1270x1040, through the real frame driver.
+#include "AnimateSprite.h"
+#include "DDrawScreen.h"
+#include "DisplayState.h"
+#include "EngineState.h"
+#include "FrameDriver.h"
+#include "OverlayCanvas.h"
+#include "ProgramFlags.h"
+#include "ProgramFolder.h"
+#include "SceneView.h"
+#include "ViewWindow.h"
+#include "XBitmap.h"
+#include "../kestrin/view/tests/PngWriter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+struct SinkWindow : ViewWindow {
+    int DisplayDepth() const override { return 32; }
+    void ShowFrame(const uint32_t* pixels, int, int, int) override { benchmark::DoNotOptimize(pixels); }
+    void EndProgram(const std::string&, int) override {}
+};
+
+struct NullCanvas : OverlayCanvas {
+    void TextOut(int, int, std::string_view) override {}
+    void SetTextColor(uint8_t, uint8_t, uint8_t) override {}
+    void SetTransparentBackground(bool) override {}
+};
+
+struct BenchScene : SceneView {
+    XBitmap background;
+    AnimateSprite sprite;
+    void Draw(uint32_t* view, int pitch, OverlayCanvas*) override
+    {
+        background.BlitRectToView(0, 0, 100, 60, 384, 320, view, pitch);
+        for (int i = 0; i < 100; ++i)
+            sprite.DrawFrame(i % sprite.FrameCount(), (i * 37) % 400 - 20, (i * 53) % 340 - 20, view, pitch);
+    }
+};
+
+void FrameBench(benchmark::State& state)
+{
+    char tmpl[] = "/tmp/framebenchXXXXXX";
+    std::string root = ::mkdtemp(tmpl);
+    ProgramFolder::Override(root);
+    // 4 frames of 48x64: a body with the key colour around it.
+    const int fw = 48, fh = 64, frames = 4;
+    std::vector<uint32_t> px(static_cast<std::size_t>(fw * frames * fh));
+    for (int y = 0; y < fh; ++y)
+        for (int x = 0; x < fw * frames; ++x) {
+            int cx = x % fw - fw / 2, cy = y - fh / 2;
+            px[static_cast<std::size_t>(y * fw * frames + x)] =
+                cx * cx * 4 + cy * cy * 2 < 1500 && (x % fw || y) ? 0xFF804020u + uint32_t(x) : 0xFFFF00FF;
+        }
+    PngWriter::WriteRgb(root + "/s.png", fw * frames, fh, px);
+    uint8_t header[8];
+    int32_t n = frames;
+    uint16_t w = fw, h = fh;
+    std::memcpy(header, &n, 4);
+    std::memcpy(header + 4, &w, 2);
+    std::memcpy(header + 6, &h, 2);
+    std::ofstream(root + "/s.ini", std::ios::binary).write(reinterpret_cast<const char*>(header), 8);
+
+    auto* scene = new BenchScene;
+    scene->background.Create(1000, 800);
+    for (int i = 0; i < scene->background.PixelCount(); ++i)
+        scene->background.Pixels()[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+    if (!scene->sprite.Load("s.ini")) {
+        state.SkipWithError("sprite did not load");
+        return;
+    }
+
+    SinkWindow window;
+    ResetEngineState();
+    theDisplayState.viewWidth = 1270;
+    theDisplayState.viewHeight = 1040;
+    theEngine.gameViewWindow = &window;
+    theEngine.screen = new DDrawScreen;
+    theEngine.screen->SetCanvasFactory([](uint32_t*, int32_t, int32_t, int32_t) -> std::unique_ptr<OverlayCanvas> {
+        return std::make_unique<NullCanvas>();
+    });
+    theEngine.screen->Init();
+    theEngine.map = scene;
+    theEngine.InWorld = 1;
+    SessionStarted = 1;
+    for (auto _ : state)
+        RenderFrame();
+    ReleaseEngine();
+    SessionStarted = 0;
+    ProgramFolder::Override({});
+    std::filesystem::remove_all(root);
+}
+
+BENCHMARK(FrameBench)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
