@@ -49,6 +49,23 @@ public:
         return Player();
     }
 
+    // The room 1 "Inn" with the player standing in it.
+    Character* EnterInn(int32_t playerId = 100)
+    {
+        Feed("&C=10&R=1&N=Inn&I=inn");
+        return Login(playerId);
+    }
+
+    // Kind 11 puts a new object into the container, kind 17 (with any
+    // further keys) describes it; returns the object.
+    WorldObject* Introduce(int32_t id, int32_t container, bool item, const std::string& details = "")
+    {
+        const std::string ids = std::to_string(id);
+        Feed("&C=11&tea=-1&E=" + std::to_string(container) + "&T=" + ids + "&i=" + (item ? "1" : "0"));
+        Feed("&C=17&O=" + ids + "&N=n" + ids + details);
+        return FindObject(id);
+    }
+
     void Forget()
     {
         calls.clear();

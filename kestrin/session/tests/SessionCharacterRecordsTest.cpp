@@ -16,12 +16,11 @@ class CharacterFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        s.Feed("&C=10&R=1&N=Inn&I=inn");
-        player = s.Login(100);
-        s.Feed("&C=11&tea=-1&E=1&T=5&i=0");
-        s.Feed("&C=11&tea=-1&E=100&T=8&i=1");
-        s.Feed("&C=11&tea=-1&E=100&T=9&i=1");
-        s.Feed("&C=11&tea=-1&E=1&T=7&i=1");
+        player = s.EnterInn();
+        s.Introduce(5, 1, false);
+        s.Introduce(8, 100, true);
+        s.Introduce(9, 100, true);
+        s.Introduce(7, 1, true);
         s.Forget();
     }
     RecordingSession s;

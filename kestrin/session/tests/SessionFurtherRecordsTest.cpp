@@ -17,10 +17,8 @@ class KindsFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        s.Feed("&C=10&R=1&N=Inn&I=inn");
-        player = s.Login(100);
-        s.Feed("&C=11&tea=-1&E=1&T=5&i=0");
-        s.Feed("&C=17&O=5&N=Guard");
+        player = s.EnterInn();
+        s.Introduce(5, 1, false);
         s.Forget();
     }
     RecordingSession s;

@@ -15,10 +15,8 @@ class RequestFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        s.Feed("&C=10&R=1&N=Inn&I=inn");
-        s.Login(100);
-        s.Feed("&C=11&tea=-1&E=1&T=47&i=0");
-        s.Feed("&C=17&O=47&I=wang");
+        s.EnterInn();
+        s.Introduce(47, 1, false, "&I=wang");
         s.Startup();
         s.Forget();
     }

@@ -23,19 +23,10 @@ protected:
     void SetUp() override
     {
         WorldObject::SetClock([this] { return now; });
-        s.Feed("&C=10&R=1&N=Inn&I=inn");
-        player = s.Login(100);
+        player = s.EnterInn();
         ASSERT_NE(player, nullptr);
     }
     void TearDown() override { WorldObject::SetClock(nullptr); }
-
-    // Kinds 11 and 17: an object that the room hooks know.
-    WorldObject* Introduce(int32_t id, int32_t container, bool item, const std::string& extra = "")
-    {
-        s.Feed("&C=11&tea=-1&E=" + std::to_string(container) + "&T=" + std::to_string(id) + "&i=" + (item ? "1" : "0"));
-        s.Feed("&C=17&O=" + std::to_string(id) + "&N=n" + std::to_string(id) + extra);
-        return s.FindObject(id);
-    }
 
     int64_t now = 1000;
     RecordingSession s;
@@ -105,8 +96,8 @@ TEST(SessionRoomInfo, BeforeLoginSetsTheRoomWithoutHooks)
 
 TEST_F(WorldFixture, RoomInfoMovesThePlayerAndSweepsExpiredObjects)
 {
-    WorldObject* npc = Introduce(5, 1, false);
-    Introduce(6, 1, false, "&u=1");
+    WorldObject* npc = s.Introduce(5, 1, false);
+    s.Introduce(6, 1, false, "&u=1");
     s.FindObject(6)->SetInt("is_user", 1);
     ASSERT_NE(npc, nullptr);
     player->SetInt("hp", -5);
@@ -163,7 +154,7 @@ TEST_F(WorldFixture, ObjectInfoHoldsHooksBackUntilDetails)
 
 TEST_F(WorldFixture, ObjectDetailsAnnounceByContainer)
 {
-    WorldObject* box = Introduce(7, 1, true, "&x=1");
+    WorldObject* box = s.Introduce(7, 1, true, "&x=1");
     s.Forget();
     s.Feed("&C=11&E=100&T=8&i=1");
     s.Feed("&C=11&E=7&T=9&i=1");
@@ -196,10 +187,10 @@ TEST_F(WorldFixture, ObjectDetailsAnnounceByContainer)
 
 TEST_F(WorldFixture, ObjectRemovedNeedsItsOwnContainer)
 {
-    Introduce(5, 1, false);
-    Introduce(8, 100, true);
-    WorldObject* box = Introduce(7, 1, true);
-    Introduce(9, 7, true);
+    s.Introduce(5, 1, false);
+    s.Introduce(8, 100, true);
+    WorldObject* box = s.Introduce(7, 1, true);
+    s.Introduce(9, 7, true);
     s.Forget();
 
     s.Feed("&C=12&T=5&E=2");   // wrong container
@@ -278,7 +269,7 @@ TEST(SessionLogin, PlayerIdOfAnItemIsRefused)
 
 TEST_F(WorldFixture, StatusOutsideAFight)
 {
-    Introduce(5, 1, false);
+    s.Introduce(5, 1, false);
     struct Case {
         const char* keys;
         int32_t kind;
@@ -296,7 +287,7 @@ TEST_F(WorldFixture, StatusOutsideAFight)
 
 TEST_F(WorldFixture, StatusInAFightPoisonAndTeams)
 {
-    Introduce(5, 1, false);
+    s.Introduce(5, 1, false);
     s.CurrentRoom().SetInt("is_fightroom", 1);
     s.Forget();
     s.Feed("&C=23&T=5&tea=-1&dis=睡梦中");
@@ -324,8 +315,8 @@ TEST_F(WorldFixture, StatusInAFightPoisonAndTeams)
 
 TEST_F(WorldFixture, StatusWritesPlayerValuesOnlyForThePlayerAndSkipsItems)
 {
-    Introduce(5, 1, false);
-    Introduce(8, 1, true);
+    s.Introduce(5, 1, false);
+    s.Introduce(8, 1, true);
     s.Forget();
     s.Feed("&C=23&T=100&tea=-1&hp=50&mp=20&eh=60&mm=30&att=7&def=8&jl=9");
     s.Feed("&C=23&T=5&tea=-1&hp=50");
