@@ -3,6 +3,7 @@
 #include "FightDataGenerator.h"
 #include "MapDataGenerator.h"
 #include "PngWriter.h"
+#include "SoundDataGenerator.h"
 #include "TextCodec.h"
 
 #include <algorithm>
@@ -317,6 +318,14 @@ std::vector<GameDataGenerator::File> GameDataGenerator::Generate() const
     return files;
 }
 
+std::vector<GameDataGenerator::File> GameDataGenerator::ProgramFiles() const
+{
+    std::vector<File> files;
+    SoundDataGenerator::Add(files);
+    SortByName(files);
+    return files;
+}
+
 std::vector<GameDataGenerator::File> GameDataGenerator::Fixtures() const
 {
     std::vector<File> files;
@@ -383,6 +392,7 @@ bool GameDataGenerator::WriteAll(const fs::path& out, std::string* error) const
 {
     const std::vector<File> files = Generate();
     const std::vector<File> fixtures = Fixtures();
+    const std::vector<File> programFiles = ProgramFiles();
     if (files.empty() || fixtures.empty()) {
         if (error != nullptr) {
             *error = "generation failed";
@@ -394,9 +404,13 @@ bool GameDataGenerator::WriteAll(const fs::path& out, std::string* error) const
         return false;
     }
     std::error_code ec;
-    for (const char* stale : {"GameData", "packed", "fixtures", "data.pk"}) {
+    for (const char* stale : {"GameData", "packed", "fixtures", "data.pk", "sound"}) {
         fs::remove_all(out / stale, ec);
     }
+    for (const File& file : programFiles) {
+        fs::remove(LoosePath(out, file.name), ec);
+    }
     return WriteLoose(out, files, error) && WriteBytes(out / "data.pk", pk, error) &&
-           WriteBytes(out / "packed" / "data.pk", pk, error) && WriteLoose(out, fixtures, error);
+           WriteLoose(out, programFiles, error) && WriteBytes(out / "packed" / "data.pk", pk, error) &&
+           WriteLoose(out, fixtures, error);
 }

@@ -25,13 +25,16 @@ public:
 
     // Ordered by name bytes.
     std::vector<File> Generate() const;
+    // Files beside the program that are never read from the archive: the
+    // effect WAVs and the songs under sound\.
+    std::vector<File> ProgramFiles() const;
     // Pictures with odd formats and archives with odd indexes, for the
     // loaders' edge cases; not part of the game data.
     std::vector<File> Fixtures() const;
 
-    // Writes <out>/GameData/..., <out>/data.pk, <out>/packed/data.pk (an
-    // archive-only program folder) and <out>/fixtures/...; removes what an
-    // earlier run left in those places first.
+    // Writes <out>/GameData/..., <out>/data.pk, the sounds, <out>/packed/data.pk
+    // (an archive-only program folder) and <out>/fixtures/...; removes what
+    // an earlier run left in those places first.
     bool WriteAll(const std::filesystem::path& out, std::string* error = nullptr) const;
 
     static bool WriteLoose(const std::filesystem::path& folder, const std::vector<File>& files,

@@ -503,3 +503,106 @@ TEST_F(GeneratedData, GroundObjectTableMatchesItsSheets)
         EXPECT_FALSE(Member("GameData\\Object\\" + paths[i] + ".png").empty());
     }
 }
+
+namespace {
+
+uint32_t BigEndian(const std::vector<uint8_t>& bytes, std::size_t at, int size)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < size; ++i) {
+        value = value << 8 | bytes.at(at + i);
+    }
+    return value;
+}
+
+// Walks every event of a Standard MIDI File strictly; returns the number of
+// note-on events with a velocity, or -1 at the first fault.
+int CountNotes(const std::vector<uint8_t>& midi)
+{
+    if (midi.size() < 14 || std::string(midi.begin(), midi.begin() + 4) != "MThd" || BigEndian(midi, 4, 4) != 6) {
+        return -1;
+    }
+    const uint32_t tracks = BigEndian(midi, 10, 2);
+    const uint32_t division = BigEndian(midi, 12, 2);
+    if (tracks < 1 || tracks > 64 || division == 0 || (division & 0x8000) != 0) {
+        return -1;
+    }
+    int notes = 0;
+    std::size_t at = 14;
+    for (uint32_t t = 0; t < tracks; ++t) {
+        if (at + 8 > midi.size() || std::string(midi.begin() + at, midi.begin() + at + 4) != "MTrk") {
+            return -1;
+        }
+        const std::size_t end = at + 8 + BigEndian(midi, at + 4, 4);
+        if (end > midi.size()) {
+            return -1;
+        }
+        at += 8;
+        uint8_t status = 0;
+        bool ended = false;
+        while (at < end && !ended) {
+            for (int n = 0; n < 4 && (midi[at++] & 0x80) != 0; ++n) {
+                if (at >= end) {
+                    return -1;
+                }
+            }
+            uint8_t b = midi.at(at);
+            if (b == 0xFF) {
+                const uint8_t type = midi.at(at + 1);
+                const uint8_t length = midi.at(at + 2);
+                ended = type == 0x2F;
+                at += 3 + length;
+                continue;
+            }
+            if (b & 0x80) {
+                status = b;
+                ++at;
+            } else if (status == 0) {
+                return -1;
+            }
+            const int dataBytes = (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 2;
+            if ((status & 0xF0) == 0x90 && midi.at(at + 1) != 0) {
+                ++notes;
+            }
+            at += dataBytes;
+        }
+        if (!ended || at != end) {
+            return -1;
+        }
+    }
+    return notes;
+}
+
+} // namespace
+
+TEST(GameDataSounds, EffectsAndSongsAreWhatThePlayersRead)
+{
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const auto& file : GameDataGenerator().ProgramFiles()) {
+        files[file.name] = file.bytes;
+    }
+    for (const char* effect : {"Message.wav", "MsgSent.wav", "sfx_click.wav", "sfx_map.wav", "sfx_hit.wav",
+                               "sfx_level.wav"}) {
+        SCOPED_TRACE(effect);
+        const std::vector<uint8_t>& wav = files[effect];
+        ASSERT_GT(wav.size(), 44u);
+        EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+        EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
+        const int channels = Le(wav, 22, 2);
+        const int bits = Le(wav, 34, 2);
+        EXPECT_EQ(channels, 1);
+        EXPECT_EQ(Le(wav, 24, 4), 22050);
+        EXPECT_EQ(Le(wav, 32, 2), channels * bits / 8);
+        EXPECT_EQ(bits, 16);
+        EXPECT_EQ(static_cast<std::size_t>(Le(wav, 40, 4)), wav.size() - 44);
+        EXPECT_EQ(static_cast<std::size_t>(Le(wav, 4, 4)), wav.size() - 8);
+    }
+    int songs = 0;
+    for (const auto& [name, bytes] : files) {
+        if (name.rfind("sound\\", 0) == 0) {
+            ++songs;
+            EXPECT_GT(CountNotes(bytes), 0) << name;
+        }
+    }
+    EXPECT_GE(songs, 2);
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The generated sounds beside the program: the six effect WAVs (16-bit PCM
+// with the canonical 44-byte header) and Standard MIDI Files under sound\.
+#include "GameDataGenerator.h"
+
+#include <vector>
+
+class SoundDataGenerator {
+public:
+    static constexpr int kSampleRate = 22050;
+
+    static void Add(std::vector<GameDataGenerator::File>& files);
+};
