@@ -336,7 +336,7 @@ void GameSession::SweepExpiredObjects()
 {
     std::vector<int32_t> expired;
     for (const auto& [id, object] : objects_) {
-        if (object->GetInt("is_user") == 0 && object->IsExpired() && object.get() != Player())
+        if (object->GetInt("is_user") == 0 && object->IsExpired())
             expired.push_back(id);
     }
     for (int32_t id : expired)
