@@ -123,3 +123,28 @@ TEST(SessionEndToEnd, PlaysAWholeVisit)
                        "100 who 0 1 0"}));
     EXPECT_TRUE(server.Failures().empty()) << ::testing::PrintToString(server.Failures());
 }
+
+TEST(SessionEndToEnd, GraphicLineScramblesBothWays)
+{
+    TestServer::Options options;
+    options.graphic = true;
+    TestServer server(options);
+    std::string error;
+    ASSERT_TRUE(server.LoadScenario("expect ^login\nsend &C=18&M=S&U=100\nsend &C=19&M=graphic\n"
+                                    "expect ^100 look$\nclose\n",
+                                    &error))
+        << error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+
+    NetSession s;
+    s.SetServerName("一区图文服");
+    s.SetConnectTarget("127.0.0.1", server.Port(), nullptr, 0, nullptr, nullptr);
+    s.SetCredentials("hero", "secret", "", "");
+    s.Connect();
+    EXPECT_EQ(s.ScrambleMode(), 1);
+    ASSERT_TRUE(s.RunUntil([&] { return s.Called("RouteText(graphic)"); })) << ::testing::PrintToString(s.calls);
+    s.SendVerbToSelection("look");
+    ASSERT_TRUE(s.RunUntil([&] { return s.Called("Disconnected()"); }));
+    EXPECT_GE(server.FindLine("^100 look$"), 1);
+    EXPECT_TRUE(server.Failures().empty()) << ::testing::PrintToString(server.Failures());
+}
