@@ -14,7 +14,7 @@ file(GLOB KESTRIN_CONNECTION_TESTS CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/Protocol*Test.cpp)
 if(KESTRIN_CONNECTION_TESTS)
   suite_test(kestrin_connection_tests LABEL kestrin_session SOURCES ${KESTRIN_CONNECTION_TESTS}
-             LIBS kestrin_connection)
+             LIBS kestrin_connection testserver)
   target_compile_definitions(kestrin_connection_tests PRIVATE
                              CONNECTION_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
 endif()
