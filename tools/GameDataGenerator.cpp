@@ -227,6 +227,39 @@ void AddPackFixtures(std::vector<File>& files, const std::string& dir)
                      Packing::Stored});
 }
 
+// Settings files as the login dialog leaves them, for the start-up and
+// login tests: a full one, one that ends inside the display bytes, and one
+// whose account fills its field without a terminating zero.
+void AddConfigFixtures(std::vector<File>& files, const std::string& dir)
+{
+    auto field = [](std::vector<uint8_t>& cfg, std::size_t at, std::size_t size, const std::string& text) {
+        std::copy_n(text.begin(), std::min(size, text.size()), cfg.begin() + static_cast<std::ptrdiff_t>(at));
+    };
+    auto number = [](std::vector<uint8_t>& cfg, std::size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i) {
+            cfg[at + i] = static_cast<uint8_t>(value >> (8 * i));
+        }
+    };
+    std::vector<uint8_t> cfg(196, 0);
+    field(cfg, 0, 40, "10001");
+    number(cfg, 40, 0);
+    field(cfg, 44, 40, "0000000000000000");
+    number(cfg, 84, 1);
+    field(cfg, 88, 64, "127.0.0.1");
+    number(cfg, 152, 1080);
+    field(cfg, 156, 28, "tester");
+    const uint8_t display[4] = {2, 1, 0, 1}; // mode 2, music on, images shown, classification on
+    std::copy(std::begin(display), std::end(display), cfg.begin() + 184);
+    files.push_back({dir + "client.cfg", cfg, Packing::Stored});
+
+    std::vector<uint8_t> shortCfg(cfg.begin(), cfg.begin() + 186);
+    files.push_back({dir + "client_short.cfg", shortCfg, Packing::Stored});
+
+    std::vector<uint8_t> longAccount = cfg;
+    field(longAccount, 0, 40, std::string(40, '9'));
+    files.push_back({dir + "client_long_account.cfg", longAccount, Packing::Stored});
+}
+
 bool WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes, std::string* error)
 {
     std::error_code ec;
@@ -355,6 +388,7 @@ std::vector<GameDataGenerator::File> GameDataGenerator::Fixtures() const
     files.push_back({dir + "truncated.png", whole, Packing::Stored});
     files.push_back({dir + "not_png.png", GameDataGenerator::Bytes("GIF89a not a png\r\n"), Packing::Stored});
     AddPackFixtures(files, "fixtures\\pk\\");
+    AddConfigFixtures(files, "fixtures\\cfg\\");
     SortByName(files);
     return files;
 }

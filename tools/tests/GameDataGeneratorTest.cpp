@@ -606,3 +606,24 @@ TEST(GameDataSounds, EffectsAndSongsAreWhatThePlayersRead)
     }
     EXPECT_GE(songs, 2);
 }
+
+TEST(GameDataFixtures, SettingsFilesKeepTheirFieldsInPlace)
+{
+    auto fixtures = FixtureFiles();
+    const std::vector<uint8_t>& cfg = fixtures["fixtures\\cfg\\client.cfg"];
+    ASSERT_EQ(cfg.size(), 196u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(cfg.data())), "10001");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(cfg.data() + 88)), "127.0.0.1");
+    EXPECT_EQ(Le(cfg, 152, 4), 1080);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(cfg.data() + 156)), "tester");
+    EXPECT_EQ(cfg[184], 2);
+    EXPECT_TRUE(std::all_of(cfg.begin() + 188, cfg.end(), [](uint8_t b) { return b == 0; }));
+
+    const std::vector<uint8_t>& cut = fixtures["fixtures\\cfg\\client_short.cfg"];
+    EXPECT_GT(cut.size(), 184u);
+    EXPECT_LT(cut.size(), 188u);
+    const std::vector<uint8_t>& full = fixtures["fixtures\\cfg\\client_long_account.cfg"];
+    ASSERT_EQ(full.size(), 196u);
+    EXPECT_TRUE(std::none_of(full.begin(), full.begin() + 40, [](uint8_t b) { return b == 0; }));
+    EXPECT_EQ(full[40], 0);
+}
