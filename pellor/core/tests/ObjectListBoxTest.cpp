@@ -105,6 +105,14 @@ TEST_F(ObjectListBoxTest, RefusedInsertChangesNothing)
     list.ReplaceRow(0, "y", 5, 5);
     EXPECT_EQ(list.GetRowText(0), "a");
     EXPECT_EQ(list.RowData[0], (RowPair{1, 0}));
+
+    // Without a widget the rows refuse what a widget would.
+    ObjectListBox bare(matcher);
+    EXPECT_EQ(bare.InsertRow(1, "x", 1, 1), -1);
+    EXPECT_EQ(bare.InsertRow(0, "x", 1, 1), 0);
+    EXPECT_EQ(bare.InsertRow(-1, "y", 1, 1), -1);
+    EXPECT_EQ(bare.GetCount(), 1);
+    EXPECT_EQ(bare.GetCurSel(), -1);
 }
 
 TEST_F(ObjectListBoxTest, FrozenChangesOnlyTheRowsUntilRebuilt)
