@@ -1,7 +1,6 @@
 #include "GameSession.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -9,7 +8,6 @@
 #include <fstream>
 
 #include "Character.h"
-#include "Item.h"
 #include "PathResolver.h"
 #include "PendingTell.h"
 #include "ProgramFlags.h"
