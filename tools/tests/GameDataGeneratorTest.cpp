@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -160,6 +162,18 @@ TEST_F(GeneratedData, ArchiveHoldsEveryLooseFileWithTheSameBytes)
     }
     EXPECT_GT(packed, 0);
     EXPECT_GT(stored, 0);
+    // Lookups ignore case, so no two folders may differ only by it.
+    std::map<std::string, std::string> folders;
+    for (const auto& file : *files_) {
+        for (std::size_t at = file.name.find('\\'); at != std::string::npos; at = file.name.find('\\', at + 1)) {
+            const std::string folder = file.name.substr(0, at);
+            std::string folded = folder;
+            std::transform(folded.begin(), folded.end(), folded.begin(),
+                           [](unsigned char c) { return c < 0x80 ? static_cast<char>(std::tolower(c)) : c; });
+            const auto [it, fresh] = folders.emplace(folded, folder);
+            EXPECT_EQ(it->second, folder) << "spelled two ways";
+        }
+    }
     // A GBK name reaches the disk as UTF-8.
     EXPECT_TRUE(fs::exists(root / fs::path(u8"GameData/Model/侠客/model.ini")));
 }
