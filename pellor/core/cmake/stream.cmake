@@ -7,7 +7,9 @@ add_library(pellor_core_stream
   ${_stream}/RecordStream.cpp
   ${_stream}/ScrambleBuffer.cpp)
 target_include_directories(pellor_core_stream PUBLIC ${_stream})
-target_link_libraries(pellor_core_stream PUBLIC platform_net platform_profile platform_text)
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+target_link_libraries(pellor_core_stream PUBLIC platform_net platform_profile platform_text
+                      PRIVATE OpenSSL::Crypto)
 
 suite_test(pellor_core_stream_tests LABEL pellor_core
   SOURCES ${_stream}/tests/LoginProfileTest.cpp
