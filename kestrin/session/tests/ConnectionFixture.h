@@ -16,6 +16,8 @@ protected:
 
     struct Probe : GameConnection {
         std::vector<std::string> messages;
+        std::vector<std::string> printed;
+        void PrintText(const char* text) override { printed.emplace_back(text); }
         int OnMessage(char* text) override
         {
             messages.emplace_back(text);

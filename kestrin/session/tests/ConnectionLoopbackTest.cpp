@@ -6,6 +6,7 @@
 
 #include "ConnectionFixture.h"
 #include "LoopbackPeer.h"
+#include "ProgramFlags.h"
 
 namespace {
 
@@ -155,6 +156,39 @@ TEST_F(Loopback, WithoutAHandlerTheConnectionFollowsItsOwnState)
     ::close(fd);
     fd = -1;
     EXPECT_TRUE(queue.RunUntil([&] { return !c.IsConnected(); }, 5s));
+}
+
+TEST_F(Loopback, ConnectAnnouncesItselfUnlessTheFlagsSayOtherwise)
+{
+    const std::string standardReady = "$HIY\xA1\xBE\xCF\xB5\xCD\xB3\xA1\xBF\xB1\xEA\xD7\xBC\xCF\xDF\xC2\xB7\xD2\xD1\xBE\xCD\xD0\xF7$COM";
+    const std::string connecting = "\xA1\xBE\xCF\xB5\xCD\xB3\xA1\xBF\xD5\xFD\xD4\xDA\xC1\xAC\xBD\xD3\xB7\xFE\xCE\xF1\xC6\xF7 $COM\xA1\xAD\xA1\xAD";
+    struct Case {
+        const char* name;
+        int* flag;
+        std::vector<std::string> printed;
+        bool connects;
+    };
+    const Case cases[] = {
+        {"plain", nullptr, {standardReady, connecting}, true},
+        {"manual reconnect", &ManualReconnect, {standardReady}, true},
+        {"splash frames", &PreLoginRender, {standardReady}, true},
+        {"closing", &ClientClosing, {}, false},
+    };
+    c.SetConnectTarget("127.0.0.1", peer.Port(), nullptr, 0, nullptr, nullptr);
+    for (const Case& k : cases) {
+        c.printed.clear();
+        if (k.flag)
+            *k.flag = 1;
+        c.Connect();
+        if (k.flag)
+            *k.flag = 0;
+        EXPECT_EQ(c.printed, k.printed) << k.name;
+        int accepted = peer.Accept(k.connects ? 3000 : 100);
+        EXPECT_EQ(accepted >= 0, k.connects) << k.name;
+        if (accepted >= 0)
+            ::close(accepted);
+        c.Disconnect();
+    }
 }
 
 } // namespace
