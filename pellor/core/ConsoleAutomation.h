@@ -1,0 +1,71 @@
+#pragma once
+// What the console window asks of the automation: its switches, the output
+// filters, the line matcher, the caption, the script loaded at start-up and
+// the command interpreter. This base is the automation with no script: it
+// holds the switches, filters nothing, fires nothing and runs no command.
+// The automation engine derives from it and fills in the rest.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class ConsoleAutomation {
+public:
+    static constexpr int32_t kNoSet = 0xFFFF;
+
+    virtual ~ConsoleAutomation() = default;
+
+    bool CaptainMode = false;
+    bool AutoClear = false;
+    int32_t CurrentSet = kNoSet;
+    int32_t PreviousSet = kNoSet;
+    bool TriggersEnabled = false;
+    bool ExpStatsEnabled = false;
+    bool HotKeysEnabled = false;
+    bool AntiIdleEnabled = false;
+    bool LoopEnabled = false;
+    bool LogEnabled = false;
+    bool SilentEnabled = false;
+    bool DebugEcho = false;
+
+    // Where the caption goes; set by the console.
+    std::function<void(const std::string&)> SetCaption;
+
+    // "Duskvale客户端" and the marks of the switches that are on.
+    std::string SwitchTitle() const;
+    virtual void UpdateTitle();
+
+    // Console lines kept before auto clear empties it; 0 = never.
+    virtual int32_t ClsTime() const { return 0; }
+    // True when an output filter takes the text away.
+    virtual bool IsFiltered(const std::string& text) const { return false; }
+    // One printed line without its line break; true when something fired.
+    virtual bool MatchLine(const std::string& line) { return false; }
+
+    // The command interpreter: 0 stops the list that runs the command.
+    virtual int ExecuteCommand(const std::string& command, int delayMs) { return 1; }
+
+    // Start-up: the room file, the script and its pre-commands.
+    virtual bool LoadRoomFile(const std::string& path) { return false; }
+    virtual bool LoadScript(const std::string& path, const std::string& name, const std::string& id)
+    {
+        return false;
+    }
+    virtual int32_t PreCmdDelay() const { return 0; }
+    // The script's precmd entries; TakePreCommands empties the list.
+    virtual std::vector<std::string> TakePreCommands() { return {}; }
+    virtual std::string ExpandVariables(const std::string& text) { return text; }
+    // The variables file of the login (保存变量).
+    virtual bool ReadVariablesFile(const std::string& path) { return false; }
+    virtual bool WriteVariablesFile(const std::string& path) { return false; }
+    // The alarm owns the time display while it runs.
+    virtual bool AlarmShowing() const { return false; }
+
+    // The menu commands 触发 and 循环 toggle these.
+    virtual void ToggleTriggers() { TriggersEnabled = !TriggersEnabled; }
+    virtual void ToggleLoop() { LoopEnabled = !LoopEnabled; }
+
+    // Shutdown: hot keys unregistered, the room table freed.
+    virtual void ReleaseHotKeys() {}
+    virtual void FreeRoomFile() {}
+};

@@ -1,0 +1,14 @@
+#include "RegexPatternMatcher.h"
+
+#include "MatchAtStart.h"
+
+const RegexPatternMatcher& RegexPatternMatcher::Shared()
+{
+    static const RegexPatternMatcher matcher;
+    return matcher;
+}
+
+bool RegexPatternMatcher::MatchAtStart(const std::string& text, const std::string& pattern) const
+{
+    return RegexMatchAtStart(text, pattern);
+}

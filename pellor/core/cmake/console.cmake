@@ -1,0 +1,18 @@
+# The console window, its connection and output (Qt).
+if(SUITE_BUILD_GUI)
+  set(_console ${CMAKE_CURRENT_LIST_DIR}/..)
+  add_library(pellor_console
+    ${_console}/ConsoleAutomation.cpp
+    ${_console}/ConsoleDlg.cpp
+    ${_console}/ConsoleOutput.cpp
+    ${_console}/RegexPatternMatcher.cpp
+    ${_console}/ServerSocket.cpp)
+  # The dispatcher brings ConsoleDlg::HandleRecord; until it is there records are dropped.
+  if(NOT EXISTS ${CMAKE_CURRENT_LIST_DIR}/dispatch.cmake)
+    target_sources(pellor_console PRIVATE ${_console}/ConsoleDlgRecordFallback.cpp)
+  endif()
+  target_include_directories(pellor_console PUBLIC ${_console})
+  target_link_libraries(pellor_console PUBLIC pellor_core_stream pellor_core_model pellor_automation
+                        platform_ui platform_fs platform_text_qt platform_net Qt6::Widgets)
+
+endif()
