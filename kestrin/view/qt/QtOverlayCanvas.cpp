@@ -1,24 +1,33 @@
 #include "QtOverlayCanvas.h"
 
+#include "CanvasFont.h"
 #include "QtText.h"
 
 #include <QFontMetrics>
 
 namespace {
 // Pure black is the overlay key: take the nearest colour that is not.
-QColor Visible(QColor c)
+QColor Visible(int r, int g, int b)
 {
-    return c.rgb() == QColor(Qt::black).rgb() ? QColor(0, 0, 1) : c;
+    return (r | g | b) == 0 ? QColor(0, 0, 1) : QColor(r, g, b);
+}
+QColor Visible(CanvasColor c)
+{
+    return Visible(c.red, c.green, c.blue);
+}
+QRect ToQRect(const CanvasRect& r)
+{
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
 }
 } // namespace
 
 QtOverlayCanvas::QtOverlayCanvas(uint32_t* pixels, int32_t width, int32_t height, int32_t pitch)
-    : image_(reinterpret_cast<uchar*>(pixels), width, height, pitch * 4, QImage::Format_RGB32),
-      painter_(&image_),
-      text_(Visible(Qt::black)),
-      background_(Qt::white)
+    : image_(reinterpret_cast<uchar*>(pixels), width, height, pitch * 4, QImage::Format_RGB32), painter_(&image_)
 {
-    painter_.setFont(DefaultFont());
+    state_.text = Visible(0, 0, 0);
+    state_.background = Qt::white;
+    state_.font = DefaultFont();
+    painter_.setFont(state_.font);
 }
 
 QtOverlayCanvas::~QtOverlayCanvas()
@@ -33,25 +42,103 @@ QFont QtOverlayCanvas::DefaultFont()
     return font;
 }
 
-void QtOverlayCanvas::SetFont(const QFont& font)
+QFont QtOverlayCanvas::FontFor(const CanvasFont& font)
 {
-    painter_.setFont(font);
+    QFont f;
+    f.setFamilies({QtText::FromGbk(font.face), QStringLiteral("WenQuanYi Micro Hei")});
+    f.setPixelSize(font.pixelHeight > 0 ? font.pixelHeight : 12);
+    f.setBold(font.bold);
+    return f;
+}
+
+void QtOverlayCanvas::SelectFont(const CanvasFont* font)
+{
+    state_.font = font ? FontFor(*font) : DefaultFont();
+    painter_.setFont(state_.font);
 }
 
 void QtOverlayCanvas::SetTextColor(uint8_t red, uint8_t green, uint8_t blue)
 {
-    text_ = Visible(QColor(red, green, blue));
+    state_.text = Visible(red, green, blue);
+}
+
+CanvasSize QtOverlayCanvas::TextExtent(std::string_view gbkText)
+{
+    const QFontMetrics metrics(state_.font);
+    return CanvasSize{metrics.horizontalAdvance(QtText::FromGbk(gbkText)), metrics.height()};
+}
+
+void QtOverlayCanvas::TextAt(const QRect& cell, const QString& text)
+{
+    if (!state_.transparent)
+        painter_.fillRect(cell, state_.background);
+    painter_.setPen(state_.text);
+    painter_.drawText(QPoint(cell.left(), cell.top() + QFontMetrics(state_.font).ascent()), text);
 }
 
 void QtOverlayCanvas::TextOut(int x, int y, std::string_view gbkText)
 {
     const QString text = QtText::FromGbk(gbkText);
-    const QFontMetrics metrics(painter_.font());
-    // (x, y) is the top left of the text cell, as on the original surfaces.
-    if (!transparent_)
-        painter_.fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()), background_);
-    painter_.setPen(text_);
-    painter_.drawText(QPoint(x, y + metrics.ascent()), text);
+    const QFontMetrics metrics(state_.font);
+    TextAt(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()), text);
+}
+
+void QtOverlayCanvas::DrawTextCentred(const CanvasRect& rect, std::string_view gbkText)
+{
+    const QString text = QtText::FromGbk(gbkText);
+    const QFontMetrics metrics(state_.font);
+    const int w = metrics.horizontalAdvance(text), h = metrics.height();
+    const int x = rect.left + (rect.right - rect.left - w) / 2;
+    const int y = rect.top + (rect.bottom - rect.top - h) / 2;
+    painter_.save();
+    painter_.setClipRect(ToQRect(rect));
+    TextAt(QRect(x, y, w, h), text);
+    painter_.restore();
+}
+
+void QtOverlayCanvas::FillRect(const CanvasRect& rect, CanvasColor colour)
+{
+    if (rect.right > rect.left && rect.bottom > rect.top)
+        painter_.fillRect(ToQRect(rect), Visible(colour));
+}
+
+void QtOverlayCanvas::FrameRect(const CanvasRect& rect, CanvasColor colour)
+{
+    if (rect.right <= rect.left || rect.bottom <= rect.top)
+        return;
+    const QColor c = Visible(colour);
+    const QRect r = ToQRect(rect);
+    painter_.fillRect(QRect(r.left(), r.top(), r.width(), 1), c);
+    painter_.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), c);
+    painter_.fillRect(QRect(r.left(), r.top(), 1, r.height()), c);
+    painter_.fillRect(QRect(r.right(), r.top(), 1, r.height()), c);
+}
+
+void QtOverlayCanvas::Line(int x0, int y0, int x1, int y1, CanvasColor colour, int width)
+{
+    painter_.setPen(QPen(Visible(colour), width < 1 ? 1 : width));
+    painter_.drawLine(x0, y0, x1, y1);
+}
+
+void QtOverlayCanvas::Ellipse(const CanvasRect& rect, CanvasColor colour, int width)
+{
+    painter_.setPen(QPen(Visible(colour), width < 1 ? 1 : width));
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawEllipse(ToQRect(rect));
+}
+
+void QtOverlayCanvas::Save()
+{
+    saved_.push_back(state_);
+}
+
+void QtOverlayCanvas::Restore()
+{
+    if (saved_.empty())
+        return;
+    state_ = saved_.back();
+    saved_.pop_back();
+    painter_.setFont(state_.font);
 }
 
 DDrawScreen::CanvasFactory QtOverlayCanvas::Factory()

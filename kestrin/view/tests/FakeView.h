@@ -41,6 +41,15 @@ public:
     void TextOut(int x, int y, std::string_view text) override;
     void SetTextColor(uint8_t r, uint8_t g, uint8_t b) override { colour_ = 0xFF000000u | r << 16 | g << 8 | b; }
     void SetTransparentBackground(bool) override {}
+    void SelectFont(const CanvasFont*) override {}
+    CanvasSize TextExtent(std::string_view text) override { return {static_cast<int32_t>(text.size()) * 6, 12}; }
+    void DrawTextCentred(const CanvasRect& r, std::string_view text) override { TextOut(r.left, r.top, text); }
+    void FillRect(const CanvasRect&, CanvasColor) override {}
+    void FrameRect(const CanvasRect&, CanvasColor) override {}
+    void Line(int, int, int, int, CanvasColor, int) override {}
+    void Ellipse(const CanvasRect&, CanvasColor, int) override {}
+    void Save() override {}
+    void Restore() override {}
 
     // A factory for DDrawScreen that records every text drawn.
     static std::function<std::unique_ptr<OverlayCanvas>(uint32_t*, int32_t, int32_t, int32_t)>

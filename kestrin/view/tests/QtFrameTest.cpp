@@ -1,3 +1,4 @@
+#include "CanvasFont.h"
 #include "DDrawScreen.h"
 #include "DisplayState.h"
 #include "EngineState.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -77,6 +79,107 @@ TEST(QtOverlayCanvasTest, TextLandsAtItsCellAndNeverAsTheKey)
             EXPECT_GT(b.keyInside, 0); // the background between glyphs stays see-through
         }
     }
+}
+
+struct ShapeCase {
+    const char* what;
+    std::function<void(OverlayCanvas&)> draw;
+    CanvasRect inside; // every drawn pixel lies here
+    int minChanged, maxChanged;
+    uint32_t colour; // 0: any
+    int cx, cy;      // a point that must stay untouched, -1 for none
+};
+
+class QtCanvasShapeTest : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(QtCanvasShapeTest, DrawsWhereAsked)
+{
+    App();
+    const ShapeCase& c = GetParam();
+    const int w = 100, h = 60;
+    std::vector<uint32_t> px(w * h, kKey);
+    {
+        QtOverlayCanvas canvas(px.data(), w, h, w);
+        c.draw(canvas);
+    }
+    int changed = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t p = px[static_cast<std::size_t>(y) * w + x];
+            if (p == kKey)
+                continue;
+            ++changed;
+            EXPECT_TRUE(x >= c.inside.left && x < c.inside.right && y >= c.inside.top && y < c.inside.bottom)
+                << c.what << " drew at " << x << "," << y;
+            if (c.colour) {
+                EXPECT_EQ(p, c.colour) << c.what;
+            }
+        }
+    EXPECT_GE(changed, c.minChanged) << c.what;
+    EXPECT_LE(changed, c.maxChanged) << c.what;
+    if (c.cx >= 0) {
+        EXPECT_EQ(px[static_cast<std::size_t>(c.cy) * w + c.cx], kKey) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, QtCanvasShapeTest,
+    ::testing::Values(
+        // black fill still shows: it is written one step off the key
+        ShapeCase{"fill", [](OverlayCanvas& o) { o.FillRect({10, 10, 20, 15}, {0, 0, 0}); }, {10, 10, 20, 15}, 50, 50,
+                  0xFF000001u, -1, -1},
+        ShapeCase{"frame", [](OverlayCanvas& o) { o.FrameRect({10, 10, 20, 15}, {0, 255, 15}); }, {10, 10, 20, 15}, 26,
+                  26, 0xFF00FF0Fu, 15, 12},
+        ShapeCase{"line", [](OverlayCanvas& o) { o.Line(5, 30, 50, 30, {80, 255, 120}, 1); }, {5, 29, 51, 32}, 45, 47,
+                  0xFF50FF78u, -1, -1},
+        ShapeCase{"ellipse", [](OverlayCanvas& o) { o.Ellipse({10, 10, 51, 25}, {70, 210, 255}, 2); },
+                  {9, 9, 52, 26}, 60, 400, 0, 30, 17},
+        ShapeCase{"emptyFill", [](OverlayCanvas& o) { o.FillRect({10, 10, 10, 30}, {1, 2, 3}); }, {0, 0, 0, 0}, 0, 0,
+                  0, -1, -1},
+        ShapeCase{"centredText",
+                  [](OverlayCanvas& o) {
+                      o.SetTransparentBackground(true);
+                      o.SetTextColor(255, 215, 35);
+                      o.DrawTextCentred({0, 0, 100, 60}, "江湖");
+                  },
+                  {30, 15, 70, 45}, 20, 600, 0, 0, 0}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(QtOverlayCanvasTest, FontsExtentsAndSavedState)
+{
+    App();
+    std::vector<uint32_t> px(200 * 60, kKey);
+    QtOverlayCanvas canvas(px.data(), 200, 60, 200);
+    const CanvasSize plain = canvas.TextExtent("名字");
+    CanvasFont big("宋体", 24, false), bold("SimSun", 24, true);
+    canvas.SelectFont(&big);
+    const CanvasSize large = canvas.TextExtent("名字");
+    canvas.SelectFont(&bold);
+    const CanvasSize heavy = canvas.TextExtent("名字");
+    canvas.SelectFont(nullptr);
+    EXPECT_GT(large.width, plain.width);
+    EXPECT_GT(large.height, plain.height);
+    EXPECT_GE(heavy.width, large.width);
+    EXPECT_EQ(canvas.TextExtent("名字").width, plain.width);
+
+    canvas.SetTextColor(255, 0, 0);
+    canvas.Save();
+    canvas.SetTextColor(0, 0, 255);
+    canvas.SelectFont(&big);
+    canvas.Restore();
+    canvas.SetTransparentBackground(true);
+    EXPECT_EQ(canvas.TextExtent("名字").width, plain.width);
+    canvas.TextOut(0, 0, "名字");
+    canvas.Painter().end();
+    int red = 0, blue = 0;
+    for (uint32_t p : px) {
+        if (p == kKey)
+            continue;
+        red += ((p >> 16) & 0xFF) > 0x80 && (p & 0xFF) < 0x40;
+        blue += (p & 0xFF) > 0x80;
+    }
+    EXPECT_GT(red, 5);
+    EXPECT_EQ(blue, 0);
 }
 
 TEST(FrameWidgetTest, KeepsTheFrameAndReportsTrueColour)
