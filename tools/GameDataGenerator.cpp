@@ -377,6 +377,10 @@ std::vector<GameDataGenerator::File> GameDataGenerator::Fixtures() const
     ok = ok && GameDataGenerator::AddPng(files, dir + "palette_opaque.png", opaque, PngWriter::Format::Palette, Packing::Stored, &error) &&
          GameDataGenerator::AddPng(files, dir + "gray8.png", PixelImage(4, 4, 0xFF808080u), PngWriter::Format::Gray, Packing::Stored,
                 &error);
+    ok = ok && AddPng(files, dir + "gray_alpha.png", PixelImage(4, 4, 0x80808080u), PngWriter::Format::GrayAlpha,
+                      Packing::Stored, &error) &&
+         AddPng(files, dir + "rgb16_10_20_30.png", PixelImage(2, 2, 0xFF0A141Eu), PngWriter::Format::Rgb16,
+                Packing::Stored, &error);
     // Cut inside the image data, so decoding runs out of bytes.
     std::vector<uint8_t> whole;
     ok = ok && PngWriter::Encode(Splash(), PngWriter::Format::Rgb, whole, &error);

@@ -32,7 +32,7 @@ void OnWarning(png_structp, png_const_charp) {}
 uint8_t Channel(uint32_t argb, int shift) { return static_cast<uint8_t>(argb >> shift); }
 
 // Kept apart so that nothing it reads changes between setjmp and longjmp.
-bool RunLibpng(int width, int height, int colourType, const std::vector<png_bytep>& rows,
+bool RunLibpng(int width, int height, int bitDepth, int colourType, const std::vector<png_bytep>& rows,
                const std::vector<png_color>& palette, const std::vector<png_byte>& alphas,
                std::vector<uint8_t>& out, std::string& message)
 {
@@ -52,7 +52,7 @@ bool RunLibpng(int width, int height, int colourType, const std::vector<png_byte
     png_set_write_fn(writer, &state, WriteBytes, FlushNothing);
     png_set_compression_level(writer, 9);
     png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
-    png_set_IHDR(writer, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colourType,
+    png_set_IHDR(writer, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), bitDepth, colourType,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (colourType == PNG_COLOR_TYPE_PALETTE) {
         png_set_PLTE(writer, info, palette.data(), static_cast<int>(palette.size()));
@@ -89,6 +89,8 @@ bool PngWriter::Encode(const PixelImage& image, Format format, std::vector<uint8
     case Format::Rgba: colourType = PNG_COLOR_TYPE_RGB_ALPHA; bytesPerPixel = 4; break;
     case Format::Palette: colourType = PNG_COLOR_TYPE_PALETTE; bytesPerPixel = 1; break;
     case Format::Gray: colourType = PNG_COLOR_TYPE_GRAY; bytesPerPixel = 1; break;
+    case Format::GrayAlpha: colourType = PNG_COLOR_TYPE_GRAY_ALPHA; bytesPerPixel = 2; break;
+    case Format::Rgb16: bytesPerPixel = 6; break;
     }
     rows.resize(static_cast<std::size_t>(width) * height * bytesPerPixel);
     std::map<uint32_t, uint8_t> paletteIndex;
@@ -105,6 +107,15 @@ bool PngWriter::Encode(const PixelImage& image, Format format, std::vector<uint8
             break;
         case Format::Gray:
             *row++ = Channel(argb, 8);
+            break;
+        case Format::GrayAlpha:
+            *row++ = Channel(argb, 8); *row++ = Channel(argb, 24);
+            break;
+        case Format::Rgb16:
+            // Big-endian samples; the low byte repeats the high one.
+            for (int shift : {16, 8, 0}) {
+                *row++ = Channel(argb, shift); *row++ = Channel(argb, shift);
+            }
             break;
         case Format::Palette: {
             auto found = paletteIndex.find(argb);
@@ -132,7 +143,7 @@ bool PngWriter::Encode(const PixelImage& image, Format format, std::vector<uint8
 
     std::vector<uint8_t> out;
     std::string message;
-    if (!RunLibpng(width, height, colourType, rowPointers, palette, anyTranslucent ? alphas : std::vector<png_byte>(),
+    if (!RunLibpng(width, height, format == Format::Rgb16 ? 16 : 8, colourType, rowPointers, palette, anyTranslucent ? alphas : std::vector<png_byte>(),
                    out, message)) {
         if (error != nullptr) {
             *error = message;

@@ -10,10 +10,12 @@
 class PngWriter {
 public:
     enum class Format {
-        Rgb,     // colour type 2, alpha dropped
-        Rgba,    // colour type 6
-        Palette, // colour type 3, with a transparency chunk when any alpha is below 255
-        Gray,    // colour type 0, 8 bits, from the green channel
+        Rgb,       // colour type 2, alpha dropped
+        Rgba,      // colour type 6
+        Palette,   // colour type 3, with a transparency chunk when any alpha is below 255
+        Gray,      // colour type 0, 8 bits, from the green channel
+        GrayAlpha, // colour type 4, 8 bits
+        Rgb16,     // colour type 2, 16 bits a channel
     };
 
     static bool Encode(const PixelImage& image, Format format, std::vector<uint8_t>& png,

@@ -303,6 +303,8 @@ TEST(GameDataFixtures, OddPicturesDecodeAsTheirNamesSay)
     EXPECT_EQ(PngReadBack::Decode(fixtures[dir + "palette_trns.png"]).colourType, PNG_COLOR_TYPE_RGB_ALPHA);
     EXPECT_EQ(PngReadBack::Decode(fixtures[dir + "palette_opaque.png"]).colourType, PNG_COLOR_TYPE_RGB);
     EXPECT_EQ(PngReadBack::Decode(fixtures[dir + "gray8.png"]).colourType, PNG_COLOR_TYPE_GRAY);
+    EXPECT_EQ(PngReadBack::Decode(fixtures[dir + "gray_alpha.png"]).colourType, PNG_COLOR_TYPE_GRAY_ALPHA);
+    EXPECT_EQ(PngReadBack::Decode(fixtures[dir + "rgb16_10_20_30.png"]).bitDepth, 16);
     EXPECT_FALSE(PngReadBack::Decode(fixtures[dir + "truncated.png"]).ok);
     EXPECT_FALSE(PngReadBack::Decode(fixtures[dir + "not_png.png"]).ok);
 }

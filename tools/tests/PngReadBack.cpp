@@ -51,7 +51,7 @@ PngReadBack PngReadBack::Decode(const std::vector<uint8_t>& png)
     result.colourType = png_get_color_type(reader, info);
     result.bitDepth = png_get_bit_depth(reader, info);
     png_bytepp rows = png_get_rows(reader, info);
-    if (result.colourType == PNG_COLOR_TYPE_RGB || result.colourType == PNG_COLOR_TYPE_RGB_ALPHA) {
+    if (result.bitDepth == 8 && (result.colourType == PNG_COLOR_TYPE_RGB || result.colourType == PNG_COLOR_TYPE_RGB_ALPHA)) {
         const bool alpha = result.colourType == PNG_COLOR_TYPE_RGB_ALPHA;
         for (int y = 0; y < result.height; ++y) {
             const png_bytep row = rows[y];

@@ -10,7 +10,7 @@ struct PngReadBack {
     int height = 0;
     int colourType = -1; // after expansion
     int bitDepth = 0;
-    std::vector<uint32_t> argb; // only for RGB and RGBA
+    std::vector<uint32_t> argb; // only for 8-bit RGB and RGBA
 
     static PngReadBack Decode(const std::vector<uint8_t>& png);
 };

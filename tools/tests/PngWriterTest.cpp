@@ -60,14 +60,26 @@ TEST(PngWriter, RoundTripsThroughLibpngWithTheExpansionTransform)
     }
 }
 
-TEST(PngWriter, GreyPicturesStayGrey)
+TEST(PngWriter, GreyAndDeepPicturesKeepTheirKind)
 {
-    std::vector<uint8_t> png;
-    ASSERT_TRUE(PngWriter::Encode(PixelImage(4, 4, 0xFF336699u), PngWriter::Format::Gray, png));
-    const PngReadBack back = PngReadBack::Decode(png);
-    ASSERT_TRUE(back.ok);
-    EXPECT_EQ(back.colourType, PNG_COLOR_TYPE_GRAY);
-    EXPECT_EQ(back.bitDepth, 8);
+    struct Case {
+        PngWriter::Format format;
+        int colourType;
+        int bitDepth;
+    };
+    const Case cases[] = {
+        {PngWriter::Format::Gray, PNG_COLOR_TYPE_GRAY, 8},
+        {PngWriter::Format::GrayAlpha, PNG_COLOR_TYPE_GRAY_ALPHA, 8},
+        {PngWriter::Format::Rgb16, PNG_COLOR_TYPE_RGB, 16},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> png;
+        ASSERT_TRUE(PngWriter::Encode(PixelImage(4, 4, 0xFF336699u), c.format, png));
+        const PngReadBack back = PngReadBack::Decode(png);
+        ASSERT_TRUE(back.ok);
+        EXPECT_EQ(back.colourType, c.colourType);
+        EXPECT_EQ(back.bitDepth, c.bitDepth);
+    }
 }
 
 TEST(PngWriter, RefusesWhatItCannotWrite)
