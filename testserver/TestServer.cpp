@@ -19,6 +19,28 @@ namespace {
 
 constexpr int kSplitGapMs = 10;
 
+// The written log hides the passwords of a login line ("login <address>
+// <tag> <account> <password> [<card account> <card password>]");
+// Received() keeps the line as it came.
+std::string ForLog(const std::string& line)
+{
+    if (line.rfind("login ", 0) != 0)
+        return line;
+    std::string out;
+    std::size_t start = 0;
+    for (int field = 0; start <= line.size(); ++field) {
+        std::size_t end = line.find(' ', start);
+        if (end == std::string::npos)
+            end = line.size();
+        if (field > 0)
+            out += ' ';
+        bool secret = (field == 4 || field == 6) && end > start;
+        out += secret ? std::string("***") : line.substr(start, end - start);
+        start = end + 1;
+    }
+    return out;
+}
+
 struct Connection {
     int id = 0;
     int fd = -1;
@@ -310,7 +332,7 @@ void TestServer::Impl::ReadLoop(Connection& c)
             continue;
         auto now = Clock::now();
         for (const auto& text : got)
-            Note(c, "< " + TextCodec::GbkToUtf8(text));
+            Note(c, "< " + TextCodec::GbkToUtf8(ForLog(text)));
         {
             std::lock_guard lock(mutex);
             for (auto& text : got)

@@ -74,6 +74,22 @@ TEST_F(TestServerTest, LogsDescrambledLinesWithTheirConnection)
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& l) { return std::regex_match(l, entry); }));
 }
 
+TEST_F(TestServerTest, LogHidesLoginPasswords)
+{
+    LoopbackClient c(server.Port());
+    ASSERT_TRUE(c.Write(ClientSide::Scramble("login none TG2.08 acc pw1 card pw2", kKey.Standard(), false) + "\n"));
+    ASSERT_TRUE(c.Write(ClientSide::TextClientLine("login 10.0.0.1 WG2.06 guest pw3  \n", kKey.Standard())));
+    ASSERT_TRUE(c.Write(KestrinLine("812 say pw1")));
+    ASSERT_TRUE(server.WaitForLine("say", 2000ms));
+    EXPECT_EQ(server.Received()[0].text, "login none TG2.08 acc pw1 card pw2");
+    std::vector<std::string> shown;
+    for (const auto& l : server.LogText())
+        if (l.find(" < ") != std::string::npos)
+            shown.push_back(l.substr(l.find(" < ") + 3));
+    EXPECT_EQ(shown, (std::vector<std::string>{"login none TG2.08 acc *** card ***", "login 10.0.0.1 WG2.06 guest ***  ",
+                                               "812 say pw1"}));
+}
+
 TEST_F(TestServerTest, WaitsEndAtTheirLimit)
 {
     auto start = Clock::now();
