@@ -5,7 +5,7 @@
 #include "DisplayState.h"
 #include "EngineState.h"
 #include "FrameDriver.h"
-#include "OverlayCanvas.h"
+#include "NullCanvas.h"
 #include "ProgramFlags.h"
 #include "ProgramFolder.h"
 #include "SceneView.h"
@@ -26,21 +26,6 @@ struct SinkWindow : ViewWindow {
     int DisplayDepth() const override { return 32; }
     void ShowFrame(const uint32_t* pixels, int, int, int) override { benchmark::DoNotOptimize(pixels); }
     void EndProgram(const std::string&, int) override {}
-};
-
-struct NullCanvas : OverlayCanvas {
-    void TextOut(int, int, std::string_view) override {}
-    void SetTextColor(uint8_t, uint8_t, uint8_t) override {}
-    void SetTransparentBackground(bool) override {}
-    void SelectFont(const CanvasFont*) override {}
-    CanvasSize TextExtent(std::string_view) override { return {0, 0}; }
-    void DrawTextCentred(const CanvasRect&, std::string_view) override {}
-    void FillRect(const CanvasRect&, CanvasColor) override {}
-    void FrameRect(const CanvasRect&, CanvasColor) override {}
-    void Line(int, int, int, int, CanvasColor, int) override {}
-    void Ellipse(const CanvasRect&, CanvasColor, int) override {}
-    void Save() override {}
-    void Restore() override {}
 };
 
 struct BenchScene : SceneView {

@@ -1,5 +1,5 @@
 #pragma once
-#include "OverlayCanvas.h"
+#include "NullCanvas.h"
 #include "ViewWindow.h"
 
 #include <cstdint>
@@ -34,22 +34,12 @@ private:
 };
 
 // Writes one pixel of the text colour at each TextOut position.
-class FakeCanvas : public OverlayCanvas {
+class FakeCanvas : public NullCanvas {
 public:
     FakeCanvas(uint32_t* pixels, int width, int pitch, std::vector<std::string>* texts)
         : pixels_(pixels), width_(width), pitch_(pitch), texts_(texts) {}
     void TextOut(int x, int y, std::string_view text) override;
     void SetTextColor(uint8_t r, uint8_t g, uint8_t b) override { colour_ = 0xFF000000u | r << 16 | g << 8 | b; }
-    void SetTransparentBackground(bool) override {}
-    void SelectFont(const CanvasFont*) override {}
-    CanvasSize TextExtent(std::string_view text) override { return {static_cast<int32_t>(text.size()) * 6, 12}; }
-    void DrawTextCentred(const CanvasRect& r, std::string_view text) override { TextOut(r.left, r.top, text); }
-    void FillRect(const CanvasRect&, CanvasColor) override {}
-    void FrameRect(const CanvasRect&, CanvasColor) override {}
-    void Line(int, int, int, int, CanvasColor, int) override {}
-    void Ellipse(const CanvasRect&, CanvasColor, int) override {}
-    void Save() override {}
-    void Restore() override {}
 
     // A factory for DDrawScreen that records every text drawn.
     static std::function<std::unique_ptr<OverlayCanvas>(uint32_t*, int32_t, int32_t, int32_t)>
