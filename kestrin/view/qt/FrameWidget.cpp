@@ -4,6 +4,7 @@
 
 #include <QMessageBox>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 #include <cstdlib>
 #include <cstring>
@@ -43,8 +44,10 @@ void FrameWidget::EndProgram(const std::string& gbkMessage, int exitCode)
 void FrameWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (frame_.isNull())
-        painter.fillRect(rect(), Qt::black);
-    else
+    // The widget paints all of itself: what the frame does not cover stays black.
+    const QRect covered = frame_.isNull() ? QRect() : QRect(QPoint(0, 0), frame_.size());
+    for (const QRect& r : QRegion(rect()).subtracted(covered))
+        painter.fillRect(r, Qt::black);
+    if (!frame_.isNull())
         painter.drawImage(0, 0, frame_);
 }

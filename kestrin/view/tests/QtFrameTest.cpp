@@ -192,6 +192,14 @@ TEST(FrameWidgetTest, KeepsTheFrameAndReportsTrueColour)
     ASSERT_EQ(widget.LastFrame().size(), QSize(3, 2));
     EXPECT_EQ(widget.LastFrame().pixel(2, 1) & 0xFFFFFF, 6u);
     EXPECT_EQ(widget.LastFrame().pixel(0, 1) & 0xFFFFFF, 4u);
+
+    // Painted larger than the frame: the frame at the top left, black around it.
+    widget.resize(6, 4);
+    QImage shot = widget.grab().toImage();
+    ASSERT_EQ(shot.size(), QSize(6, 4));
+    EXPECT_EQ(shot.pixel(2, 1) & 0xFFFFFF, 6u);
+    EXPECT_EQ(shot.pixel(5, 3) & 0xFFFFFF, 0u);
+    EXPECT_EQ(shot.pixel(0, 3) & 0xFFFFFF, 0u);
 }
 
 // Renders the boot splash with the frame-rate text the way the client does and keeps
