@@ -47,7 +47,8 @@ public:
     TestServer& operator=(const TestServer&) = delete;
 
     // Binds 127.0.0.1 and starts accepting. False (and *error) when the
-    // port cannot be bound or the server already runs.
+    // port cannot be bound, the log file cannot be opened, or Start was
+    // called before (a stopped server is not started again).
     bool Start(std::string* error = nullptr);
     uint16_t Port() const;
     // Closes every connection and joins every thread. Safe to call twice.
