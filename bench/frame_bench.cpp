@@ -73,6 +73,7 @@ void FrameBench(benchmark::State& state)
 
     SinkWindow window;
     ResetEngineState();
+    theDisplayState.ApplyDisplayMode(static_cast<int>(state.range(0)));
     theDisplayState.viewWidth = 1270;
     theDisplayState.viewHeight = 1040;
     theEngine.gameViewWindow = &window;
@@ -92,7 +93,8 @@ void FrameBench(benchmark::State& state)
     std::filesystem::remove_all(root);
 }
 
-BENCHMARK(FrameBench)->Unit(benchmark::kMillisecond);
+// Argument: the display mode; 0 scales to the nearest pixel, 3 (free size) filters.
+BENCHMARK(FrameBench)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

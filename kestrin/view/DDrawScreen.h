@@ -43,6 +43,9 @@ public:
 private:
     bool MakeDisplaySurfaces(int32_t width, int32_t height);
     void Compose();
+    // Modes other than 0 stretch with a two-tap filter in place of a halftone stretch.
+    void ComposeSmooth();
+    const uint32_t* SmoothRow(int32_t sourceRow, int32_t keepRow);
 
     bool ready_ = false;
     bool backLocked_ = false;
@@ -51,6 +54,12 @@ private:
     std::vector<uint32_t> overlay_;
     std::vector<int32_t> columnMap_;
     std::vector<uint32_t> scaledRow_;
+    // Per display column: the two source columns and the weight (0-256) of the second.
+    std::vector<int32_t> smoothX0_, smoothX1_;
+    std::vector<uint16_t> smoothWeight_; // four entries a column, one per channel
+    std::vector<uint32_t> smoothLeft_, smoothRight_;
+    std::vector<uint32_t> smoothRows_[2];
+    int32_t smoothRowSource_[2] = {-1, -1};
     // Overlay rows holding drawn pixels as of the last compose; Clear refills only
     // those unless a canvas drew since (then it does not know and refills all).
     std::vector<uint8_t> overlayRowDrawn_;

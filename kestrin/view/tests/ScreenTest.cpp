@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class ScreenTest : public ::testing::Test {
@@ -56,43 +58,113 @@ TEST_F(ScreenTest, DesktopOfAnotherDepthEndsTheProgram)
 
 struct PresentCase {
     int mode;
-    int width, height;
+    int width, height; // forced view size, 0: the mode's own
+    bool filtered;
 };
 
-class PresentTest : public ScreenTest, public ::testing::WithParamInterface<PresentCase> {};
+class PresentTest : public ScreenTest, public ::testing::WithParamInterface<PresentCase> {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        const PresentCase& c = GetParam();
+        theDisplayState.ApplyDisplayMode(c.mode);
+        if (c.width) {
+            theDisplayState.viewWidth = c.width;
+            theDisplayState.viewHeight = c.height;
+        }
+        screen.SetCanvasFactory(FakeCanvas::Factory(&texts));
+        ASSERT_TRUE(screen.Init());
+        w = screen.DisplayWidth();
+        h = screen.DisplayHeight();
+    }
+    // Fills the back buffer from f(x, y), draws one overlay pixel at the bottom right, presents.
+    void Present(const std::function<uint32_t(int, int)>& f)
+    {
+        screen.Clear(DDrawScreen::kOverlayKey);
+        uint32_t* px;
+        int32_t pitch;
+        ASSERT_TRUE(screen.LockBackBuffer(px, pitch));
+        for (int y = 0; y < kViewHeight; ++y)
+            for (int x = 0; x < kViewWidth; ++x)
+                px[y * pitch + x] = f(x, y);
+        screen.UnlockBackBuffer();
+        OverlayCanvas* canvas;
+        ASSERT_TRUE(screen.GetOverlayDC(canvas));
+        canvas->SetTextColor(1, 2, 3);
+        canvas->TextOut(w - 1, h - 1, "x");
+        screen.ReleaseOverlayDC(canvas);
+        screen.Present();
+        ASSERT_EQ(window.width, w);
+        ASSERT_EQ(window.height, h);
+        EXPECT_EQ(window.At(w - 1, h - 1), 0xFF010203u) << "overlay text is not scaled";
+    }
+    bool IsText(int x, int y) const { return x == w - 1 && y == h - 1; }
 
-TEST_P(PresentTest, ScalesTheBackBufferAndKeepsOverlayTextUnscaled)
+    DDrawScreen screen;
+    int w = 0, h = 0;
+};
+
+TEST_P(PresentTest, NearestPixelInModeZeroElseFiltered)
 {
-    const PresentCase& c = GetParam();
-    theDisplayState.ApplyDisplayMode(c.mode);
-    DDrawScreen s;
-    s.SetCanvasFactory(FakeCanvas::Factory(&texts));
-    ASSERT_TRUE(s.Init());
-    ASSERT_EQ(s.DisplayWidth(), c.width);
-    ASSERT_EQ(s.DisplayHeight(), c.height);
-    s.Clear(DDrawScreen::kOverlayKey);
-    Pattern(s);
-    OverlayCanvas* canvas;
-    ASSERT_TRUE(s.GetOverlayDC(canvas));
-    canvas->SetTextColor(1, 2, 3);
-    canvas->TextOut(c.width - 1, c.height - 1, "x");
-    EXPECT_TRUE(s.ReleaseOverlayDC(canvas));
-    s.Present();
-    ASSERT_EQ(window.frames, 1);
-    ASSERT_EQ(window.width, c.width);
-    for (int y = 0; y < c.height; y += 7) {
-        for (int x = 0; x < c.width; x += 5) {
-            if (x != c.width - 1 || y != c.height - 1) {
-                ASSERT_EQ(window.At(x, y), Named(x * kViewWidth / c.width, y * kViewHeight / c.height)) << x << "," << y;
+    Present([](int x, int y) { return Named(x, y); });
+    if (GetParam().filtered)
+        return; // a filter mixes neighbours; its shape is checked below
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (!IsText(x, y)) {
+                ASSERT_EQ(window.At(x, y), Named(x * kViewWidth / w, y * kViewHeight / h)) << x << "," << y;
             }
         }
     }
-    EXPECT_EQ(window.At(c.width - 1, c.height - 1), 0xFF010203u);
+}
+
+TEST_P(PresentTest, FlatColourStaysFlat)
+{
+    Present([](int, int) { return 0xFF4080C0u; });
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (!IsText(x, y)) {
+                ASSERT_EQ(window.At(x, y), 0xFF4080C0u) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST_P(PresentTest, StepBetweenTwoColoursRisesSteadily)
+{
+    const uint32_t a = 0xFF102030u, b = 0xFFF0E0D0u;
+    for (bool vertical : {false, true}) {
+        Present([&](int x, int y) { return (vertical ? y < 160 : x < 192) ? a : b; });
+        const int lines = vertical ? w : h, along = vertical ? h : w;
+        for (int line = 0; line < lines; line += 13) {
+            int lastRed = 0;
+            for (int i = 0; i < along; ++i) {
+                const int x = vertical ? line : i, y = vertical ? i : line;
+                if (IsText(x, y))
+                    continue;
+                const uint32_t p = window.At(x, y);
+                const int red = (p >> 16) & 0xFF, green = (p >> 8) & 0xFF, blue = p & 0xFF;
+                ASSERT_GE(red, lastRed) << x << "," << y;
+                ASSERT_TRUE(red >= 0x10 && red <= 0xF0 && green >= 0x20 && green <= 0xE0 && blue >= 0x30 &&
+                            blue <= 0xD0 && (p >> 24) == 0xFF)
+                    << std::hex << p;
+                lastRed = red;
+            }
+            const uint32_t first = window.At(vertical ? line : 0, 0);
+            const uint32_t last = window.At(vertical ? line : w - 1, vertical ? h - 1 : line);
+            EXPECT_EQ(first, a);
+            if (!IsText(vertical ? line : w - 1, vertical ? h - 1 : line)) {
+                EXPECT_EQ(last, b);
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PresentTest,
-                         ::testing::Values(PresentCase{0, 384, 320}, PresentCase{1, 576, 480},
-                                           PresentCase{2, 664, 553}));
+                         ::testing::Values(PresentCase{0, 0, 0, false}, PresentCase{0, 576, 480, false},
+                                           PresentCase{1, 0, 0, true}, PresentCase{2, 0, 0, true},
+                                           PresentCase{3, 1270, 1040, true}, PresentCase{3, 300, 250, true}));
 
 TEST_F(ScreenTest, ResizeDisplayFollowsTheViewWithAMinimum)
 {
