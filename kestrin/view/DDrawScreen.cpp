@@ -42,6 +42,7 @@ bool LayOverlay(const uint32_t* __restrict over, const uint32_t* __restrict unde
     }
     return any != 0;
 }
+
 // Source position of the centre of display pixel i of n over a source of size,
 // in 1/256 steps: the first source index, the one after it and the weight of the second.
 void SmoothTap(int32_t i, int32_t n, int32_t size, int32_t& first, int32_t& second, uint32_t& weight)
