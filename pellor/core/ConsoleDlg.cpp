@@ -517,6 +517,8 @@ void ConsoleDlg::OnTimer(int id)
             SetCaptionGbk("正在读取路径...");
             const bool loaded = Engine->LoadRoomFile(ProgramPath.Folder() + Profile->RoomFilePath);
             Print(loaded ? "【系统】路径文件读取成功。\n" : "【系统】路径文件读取失败。\n");
+            // Other copies find this window by its caption's leading text.
+            Engine->UpdateTitle();
         }
         if (Profile && !Profile->ScriptPath.empty())
             Print("【系统】读取脚本" + Profile->ScriptPath + "。\n");
@@ -547,6 +549,7 @@ void ConsoleDlg::OnTimer(int id)
             }
         }
         ApplyStartSwitches();
+        Engine->UpdateTitle();
         Timers_->Start(kTimerReconnect, kConnectDelayMs);
         break;
     }

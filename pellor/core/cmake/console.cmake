@@ -6,7 +6,8 @@ if(SUITE_BUILD_GUI)
     ${_console}/ConsoleDlg.cpp
     ${_console}/ConsoleOutput.cpp
     ${_console}/RegexPatternMatcher.cpp
-    ${_console}/ServerSocket.cpp)
+    ${_console}/ServerSocket.cpp
+    ${_console}/TextClientApp.cpp)
   # The dispatcher brings ConsoleDlg::HandleRecord; until it is there records are dropped.
   if(NOT EXISTS ${CMAKE_CURRENT_LIST_DIR}/dispatch.cmake)
     target_sources(pellor_console PRIVATE ${_console}/ConsoleDlgRecordFallback.cpp)
@@ -15,4 +16,10 @@ if(SUITE_BUILD_GUI)
   target_link_libraries(pellor_console PUBLIC pellor_core_stream pellor_core_model pellor_automation
                         platform_ui platform_fs platform_text_qt platform_net Qt6::Widgets)
 
+  suite_test(pellor_console_tests LABEL pellor_core TIMEOUT 90
+    SOURCES ${_console}/tests/ServerSocketTest.cpp
+            ${_console}/tests/ConsoleOutputTest.cpp
+            ${_console}/tests/ConsoleStartupTest.cpp
+    LIBS pellor_console testserver platform_profile platform_profile_testing
+         platform_ui_testing Qt6::Widgets)
 endif()

@@ -3,25 +3,10 @@
 #include "TestApp.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
 #include <vector>
-
-namespace {
-
-// Runs the event loop until done() or the limit passes.
-bool SpinUntil(const std::function<bool()>& done, int limitMs = 2000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
-} // namespace
 
 TEST(TimerSet, RepeatsUntilKilledAndReportsItsPeriod)
 {

@@ -1,0 +1,355 @@
+#include "ConsoleTestSupport.h"
+#include "ServerSocket.h"
+#include "TestServer.h"
+#include "TextClientApp.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+
+namespace {
+
+std::string ProfileFor(uint16_t port, const std::string& extra = "")
+{
+    return "[Login]\nServer=127.0.0.1\nPort=" + std::to_string(port) + "\nID=hero\nPassWord=secret\n" + extra;
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApp();
+        ASSERT_TRUE(server.Start());
+    }
+    TestServer server;
+};
+
+TEST_F(Startup, AProfileOnTheCommandLineConnectsAndLogsIn)
+{
+    ConsoleFixture fx(ProfileFor(server.Port(), "记录=开\n"));
+    TextClientApp app;
+    app.SetMessageBoxes(&fx.boxes);
+    app.SetFileChooser([] {
+        ADD_FAILURE() << "no file dialog with a command line";
+        return std::string();
+    });
+    std::string console;
+    std::string title;
+    app.SetDialogRunner([&](ConsoleDlg& dialog) {
+        dialog.show();
+        EXPECT_TRUE(SpinUntil([&] { return server.FindLine("^login ") >= 0; }));
+        console = QtText::ToGbk(dialog.Output->toPlainText());
+        title = QtText::ToGbk(dialog.windowTitle());
+        dialog.accept();
+        return 1;
+    });
+    EXPECT_EQ(app.InitInstance({fx.profilePath}), 0);
+
+    const auto received = server.Received();
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received[0].text.rfind("login ", 0), 0u);
+    EXPECT_EQ(received[0].text.substr(received[0].text.find(" WG2.06")), " WG2.06 hero secret  ");
+    EXPECT_TRUE(Contains(console, "【系统】正在连接服务器 127.0.0.1:" + std::to_string(server.Port()) + " ……\n"));
+    EXPECT_EQ(title, "Duskvale客户端 <记>");
+    EXPECT_TRUE(fx.boxes.boxes.empty());
+    // The password shows nowhere: neither in the console nor in the session log.
+    EXPECT_FALSE(Contains(console, "secret"));
+    std::string log;
+    for (const auto& entry : std::filesystem::directory_iterator(fx.folder.File("log")))
+        log += TempFolder::Read(entry.path().string());
+    EXPECT_TRUE(Contains(log, "打开记录."));
+    EXPECT_TRUE(Contains(log, "正在连接服务器"));
+    EXPECT_FALSE(Contains(log, "secret"));
+}
+
+TEST_F(Startup, WithoutACommandLineTheFileDialogChoosesTheProfile)
+{
+    ConsoleFixture fx(ProfileFor(server.Port()));
+    for (const bool chosen : {false, true}) {
+        TextClientApp app;
+        app.SetMessageBoxes(&fx.boxes);
+        app.SetFileChooser([&] { return chosen ? fx.profilePath : std::string(); });
+        int runs = 0;
+        app.SetDialogRunner([&](ConsoleDlg& dialog) {
+            ++runs;
+            EXPECT_EQ(dialog.Profile->Id, "hero");
+            return 1;
+        });
+        EXPECT_EQ(app.InitInstance({}), 0);
+        EXPECT_EQ(runs, chosen ? 1 : 0);
+    }
+    EXPECT_TRUE(fx.boxes.boxes.empty());
+}
+
+struct InvalidCase {
+    const char* name;
+    const char* body; // nullptr: no file at all
+};
+
+class InvalidProfiles : public Startup, public ::testing::WithParamInterface<InvalidCase> {};
+
+TEST_P(InvalidProfiles, EndTheProgramWithAMessage)
+{
+    ConsoleFixture fx;
+    std::string path = fx.folder.File("other.ini");
+    if (GetParam().body)
+        TempFolder::Write(path, GetParam().body);
+    TextClientApp app;
+    app.SetMessageBoxes(&fx.boxes);
+    bool ran = false;
+    app.SetDialogRunner([&](ConsoleDlg&) { return ran = true; });
+    EXPECT_EQ(app.InitInstance({path}), 0);
+    EXPECT_FALSE(ran);
+    ASSERT_EQ(fx.boxes.boxes.size(), 1u);
+    EXPECT_EQ(fx.boxes.boxes[0].text, "无效的登录文件!");
+    EXPECT_EQ(fx.boxes.boxes[0].caption, "Duskvale客户端");
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, InvalidProfiles,
+                         ::testing::Values(InvalidCase{"NoFile", nullptr},
+                                           InvalidCase{"NoServer", "[Login]\nPort=1\nID=hero\n"},
+                                           InvalidCase{"NoId", "[Login]\nServer=127.0.0.1\n"},
+                                           InvalidCase{"OtherSection", "[Other]\nServer=a\nID=b\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextClientApp, TheCommandLineIsOnePathWithItsBlanks)
+{
+    EXPECT_EQ(TextClientApp::ProfilePathFrom({"/tmp/my", "profile.ini"}), "/tmp/my profile.ini");
+    EXPECT_EQ(TextClientApp::ProfilePathFrom({}), "");
+    EXPECT_EQ(TextClientApp::ProfilePathFrom({"/tmp/\xe7\x99\xbb\xe5\xbd\x95.ini"}), "/tmp/登录.ini");
+}
+
+TEST_F(Startup, ALostConnectionReconnectsWhenTheTimerComes)
+{
+    ConsoleFixture fx(ProfileFor(server.Port()));
+    ConsoleDlg& dlg = fx.Open();
+    ASSERT_TRUE(SpinUntil([&] { return server.FindLine("^login ") >= 0; }));
+    EXPECT_FALSE(dlg.Timers().IsActive(ConsoleDlg::kTimerReconnect));
+    server.CloseConnections();
+    ASSERT_TRUE(SpinUntil([&] { return Contains(fx.OutputText(), "十五秒后重新连接"); }));
+    EXPECT_TRUE(Contains(fx.OutputText(), "【系统】失去与服务器的连接。\n【系统】十五秒后重新连接。\n"));
+    EXPECT_TRUE(dlg.Socket->Closed);
+    EXPECT_EQ(dlg.Timers().Interval(ConsoleDlg::kTimerReconnect), 15000);
+    // The timer's turn, without waiting fifteen seconds for it.
+    dlg.OnTimer(ConsoleDlg::kTimerReconnect);
+    EXPECT_FALSE(dlg.Timers().IsActive(ConsoleDlg::kTimerReconnect));
+    ASSERT_TRUE(server.WaitForConnections(2));
+    auto second = server.WaitForLine("^login ", TestServer::Millis(3000), 1);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->connection, 2);
+}
+
+TEST_F(Startup, TheReconnectMenuConnectsAtOnce)
+{
+    ConsoleFixture fx(ProfileFor(server.Port()));
+    ConsoleDlg& dlg = fx.Open();
+    dlg.Timers().KillAll();
+    dlg.StartReconnectTimer(15000);
+    dlg.OnMenuCommand(ConsoleDlg::kMenuReconnect);
+    EXPECT_FALSE(dlg.Timers().IsActive(ConsoleDlg::kTimerReconnect));
+    EXPECT_TRUE(server.WaitForLine("^login "));
+}
+
+// Shuts the socket for sending as soon as it is connected, so the login
+// line cannot go out.
+class NoSendDialog : public ConsoleDlg {
+public:
+    void WatchSocket(int fd) override
+    {
+        ::shutdown(fd, SHUT_WR);
+        ConsoleDlg::WatchSocket(fd);
+    }
+};
+
+TEST_F(Startup, ALoginLineThatCannotBeSentClosesAndRetries)
+{
+    ConsoleFixture fx(ProfileFor(server.Port()));
+    ConsoleDlg& dlg = fx.Open<NoSendDialog>();
+    dlg.Timers().KillAll();
+    EXPECT_EQ(dlg.ConnectAndLogin(), ServerSocket::kErrShutdown);
+    ASSERT_EQ(fx.boxes.boxes.size(), 1u);
+    EXPECT_EQ(fx.boxes.boxes[0].text, ServerSocket::ErrorText(ServerSocket::kErrShutdown));
+    EXPECT_EQ(fx.boxes.boxes[0].caption, "Duskvale客户端");
+    EXPECT_TRUE(dlg.Socket->Closed);
+    EXPECT_TRUE(Contains(fx.OutputText(), "【系统】失去与服务器的连接。\n【系统】十五秒后重新连接。\n"));
+    EXPECT_EQ(dlg.Timers().Interval(ConsoleDlg::kTimerReconnect), 15000);
+}
+
+TEST(ConnectErrors, NameTheirWinSockTexts)
+{
+    EXPECT_EQ(ServerSocket::ErrorText(ServerSocket::ErrorFromErrno(ECONNRESET)),
+              "The virtual circuit was reset by the remote side. ");
+    EXPECT_EQ(ServerSocket::ErrorText(ServerSocket::ErrorFromErrno(EPIPE)),
+              ServerSocket::ErrorText(ServerSocket::kErrShutdown));
+    EXPECT_EQ(ServerSocket::ErrorText(ServerSocket::kErrTimedOut), "网络连接错误");
+}
+
+// ---- the start-up chain and the timers ----
+
+class Chain : public ::testing::Test {
+protected:
+    void Start(const std::string& extra)
+    {
+        fx = std::make_unique<ConsoleFixture>("[Login]\nServer=127.0.0.1\nPort=1\nID=hero\n" + extra);
+        fx->Open();
+        // The chain is stepped by hand below.
+        fx->dialog->Timers().Kill(ConsoleDlg::kTimerRoomFile);
+    }
+    std::string Title() const { return QtText::ToGbk(fx->dialog->windowTitle()); }
+    std::unique_ptr<ConsoleFixture> fx;
+};
+
+TEST_F(Chain, WithoutAScriptTheSwitchesStillComeBeforeTheConnect)
+{
+    Start("触发=开\n循环=开\n计算=开\n防掉=开\n清屏=开\n防卡=开\n静默=开\n");
+    ConsoleDlg& dlg = *fx->dialog;
+    dlg.OnTimer(ConsoleDlg::kTimerRoomFile);
+    EXPECT_TRUE(dlg.Timers().IsActive(ConsoleDlg::kTimerScript));
+    dlg.OnTimer(ConsoleDlg::kTimerScript);
+    EXPECT_FALSE(dlg.Timers().IsActive(ConsoleDlg::kTimerScript));
+    EXPECT_FALSE(dlg.Timers().IsActive(ConsoleDlg::kTimerPreCommands));
+    EXPECT_EQ(dlg.Timers().Interval(ConsoleDlg::kTimerReconnect), 500);
+    EXPECT_EQ(dlg.Timers().Interval(ConsoleDlg::kTimerAntiIdle), 60000);
+    EXPECT_EQ(dlg.Timers().Interval(ConsoleDlg::kTimerStats), 2900);
+    EXPECT_EQ(Title(), "Duskvale客户端 <触> <循> <算> <清> <静> <OL>");
+    for (int id : {ConsoleDlg::kMenuTriggers, ConsoleDlg::kMenuLoop, ConsoleDlg::kMenuExpStats,
+                   ConsoleDlg::kMenuAntiIdle, ConsoleDlg::kMenuAutoClear, ConsoleDlg::kMenuAntiStall,
+                   ConsoleDlg::kMenuSilent})
+        EXPECT_TRUE(dlg.IsMenuItemChecked(id)) << id;
+    EXPECT_TRUE(dlg.Socket->StallCheckOn);
+    EXPECT_TRUE(dlg.SideList.Frozen);
+    EXPECT_FALSE(Contains(QtText::ToGbk(dlg.Output->toPlainText()), "脚本"));
+}
+
+TEST_F(Chain, AScriptThatCannotBeReadIsDroppedAndStartUpGoesOn)
+{
+    Start("脚本=missing.ini\n寻路=rooms.txt\n");
+    ConsoleDlg& dlg = *fx->dialog;
+    dlg.OnTimer(ConsoleDlg::kTimerRoomFile);
+    dlg.OnTimer(ConsoleDlg::kTimerScript);
+    EXPECT_EQ(fx->OutputText(), "【系统】读取路径文件...\n【系统】路径文件读取失败。\n"
+                                "【系统】读取脚本missing.ini。\n【系统】脚本文件不存在或不能读取。\n");
+    EXPECT_TRUE(dlg.Profile->ScriptPath.empty());
+    EXPECT_EQ(dlg.Variables.at("_脚本"), "");
+    EXPECT_FALSE(dlg.Timers().IsActive(ConsoleDlg::kTimerPreCommands));
+    EXPECT_EQ(dlg.Timers().Interval(ConsoleDlg::kTimerReconnect), 500);
+    EXPECT_EQ(Title(), "Duskvale客户端");
+}
+
+TEST_F(Chain, StatisticsCountTheSecondsAndTheRate)
+{
+    std::time_t wall = 1700000000;
+    fx = std::make_unique<ConsoleFixture>("[Login]\nServer=127.0.0.1\nPort=1\nID=hero\n计算=开\n");
+    fx->Open();
+    ConsoleDlg& dlg = *fx->dialog;
+    dlg.Timers().KillAll();
+    dlg.SetClocks({{}, [&] { return wall; }});
+    dlg.OnTimer(ConsoleDlg::kTimerScript);
+    dlg.Timers().KillAll();
+    EXPECT_EQ(dlg.ExperienceText, "0");
+    dlg.CommandEdit->setText("typing");
+    dlg.OnTimer(ConsoleDlg::kTimerStats);
+    EXPECT_EQ(dlg.RateText, "0.00");
+    EXPECT_EQ(dlg.TimeEdit->text(), "0");
+    EXPECT_EQ(dlg.CommandEdit->text(), "typing");
+    wall += 29;
+    dlg.ExperienceGained = 58;
+    dlg.OnTimer(ConsoleDlg::kTimerStats);
+    EXPECT_EQ(dlg.RateText, "2.00");
+    EXPECT_EQ(dlg.TimeEdit->text(), "29");
+    EXPECT_EQ(dlg.Variables.at("_时间").size(), 6u);
+    std::tm local{};
+    localtime_r(&wall, &local);
+    EXPECT_EQ(dlg.Variables.at("_星期"), std::to_string(local.tm_wday == 0 ? 7 : local.tm_wday));
+}
+
+TEST_F(Startup, TheIdleCheckSpeaksAfterAMinuteWithoutCommands)
+{
+    int64_t counter = 1;
+    ConsoleFixture fx(ProfileFor(server.Port(), "触发=开\n防卡=开\n"));
+    ConsoleDlg& dlg = fx.Open();
+    dlg.Timers().KillAll();
+    dlg.SetClocks({[&] { return counter; }, {}});
+    dlg.OnTimer(ConsoleDlg::kTimerScript);
+    dlg.Timers().KillAll();
+    ASSERT_NE(dlg.ConnectAndLogin(), 0);
+    dlg.Socket->SendStamp = counter;
+    const std::string idle = "检测到角色长时间没有动作。";
+    counter += int64_t(59) * ServerSocket::kCounterFrequency;
+    dlg.OnTimer(ConsoleDlg::kTimerStats);
+    EXPECT_FALSE(Contains(fx.OutputText(), idle));
+    counter += int64_t(2) * ServerSocket::kCounterFrequency;
+    dlg.OnTimer(ConsoleDlg::kTimerStats);
+    EXPECT_TRUE(Contains(fx.OutputText(), idle));
+    EXPECT_EQ(fx.automation->matched.back(), idle);
+    EXPECT_EQ(dlg.Socket->SendStamp.load(), counter);
+}
+
+// ---- the files read at initialisation and the shutdown ----
+
+TEST(ConsoleFiles, MenuTextGivesCommandsAndLabels)
+{
+    ConsoleFixture fx;
+    TempFolder::Write(fx.folder.File("menu.txt"), TextCodec::Utf8ToGbk("look:\xe7\x9c\x8b\xe7\x9c\x8b \t\r\nscore\n\nget:all:x\n"));
+    ConsoleDlg& dlg = fx.Open();
+    dlg.Timers().KillAll();
+    EXPECT_EQ(dlg.CustomMenuCommands, (std::vector<std::string>{"look", "score", "", "get"}));
+    std::vector<std::string> labels;
+    for (QAction* action : dlg.CustomMenu->actions())
+        labels.push_back(QtText::ToGbk(action->text()));
+    EXPECT_EQ(labels, (std::vector<std::string>{"看看", "score", "", "all:x"}));
+}
+
+TEST(ConsoleFiles, WithoutColorTextTheConsoleIsBlackOnWhite)
+{
+    ConsoleFixture fx;
+    ConsoleDlg& dlg = fx.Open();
+    dlg.Timers().KillAll();
+    EXPECT_EQ(dlg.Colors.size(), 2u);
+    EXPECT_EQ(dlg.Colors.at("COM"), 0u);
+    EXPECT_EQ(dlg.Colors.at("GND"), 0xFFFFFFu);
+    EXPECT_EQ(dlg.Output->palette().color(QPalette::Base), QColor(Qt::white));
+}
+
+TEST(ConsoleFiles, TheVariablesFileIsReadAndWrittenOnlyWhenAskedFor)
+{
+    for (const bool save : {false, true}) {
+        ConsoleFixture fx(std::string("[Login]\nServer=127.0.0.1\nPort=1\nID=hero\n") + (save ? "保存变量=开\n" : ""));
+        ConsoleDlg& dlg = fx.Open();
+        dlg.Timers().KillAll();
+        dlg.DestroyWindow();
+        const std::vector<std::string> expected =
+            save ? std::vector<std::string>{TextCodec::Utf8ToGbk(fx.folder.Path()) + "/varshero.txt"}
+                 : std::vector<std::string>{};
+        EXPECT_EQ(fx.variableFilesRead, expected);
+        EXPECT_EQ(fx.variableFilesWritten, expected);
+        EXPECT_EQ(dlg.Socket, nullptr);
+        EXPECT_EQ(dlg.Engine, nullptr);
+    }
+}
+
+TEST(ConsoleFiles, ShutdownClosesTheLogWithoutAStamp)
+{
+    ConsoleFixture fx("[Login]\nServer=127.0.0.1\nPort=1\nID=hero\n记录=开\n");
+    ConsoleDlg& dlg = fx.Open();
+    dlg.Timers().KillAll();
+    ASSERT_NE(dlg.SessionLog, nullptr);
+    dlg.DestroyWindow();
+    EXPECT_EQ(dlg.SessionLog, nullptr);
+    std::string log;
+    for (const auto& entry : std::filesystem::directory_iterator(fx.folder.File("log")))
+        log += TempFolder::Read(entry.path().string());
+    EXPECT_TRUE(Contains(log, "打开记录."));
+    EXPECT_FALSE(Contains(log, "关闭记录."));
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+#pragma once
+// Shared pieces of the console tests: an automation that records what the console asks of it,
+// and a console window whose profile lives in a temporary folder.
+#include "ConsoleAutomation.h"
+#include "ConsoleDlg.h"
+#include "ConsoleOutput.h"
+#include "LoginProfile.h"
+#include "MessageBoxes.h"
+#include "ProgramFolder.h"
+#include "QtText.h"
+#include "TempFolder.h"
+#include "TestApp.h"
+#include "TimerSet.h"
+#include "TextCodec.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class RecordingAutomation : public ConsoleAutomation {
+public:
+    std::vector<std::string> matched;
+    std::vector<std::string> executed;
+    std::vector<std::string> filterPrefixes;
+    // Outlive the automation, which the window deletes at shutdown.
+    std::vector<std::string>* variableFilesRead = nullptr;
+    std::vector<std::string>* variableFilesWritten = nullptr;
+    int32_t clsTime = 0;
+    // Commands that answer 0 (stop the list).
+    std::vector<std::string> stoppers;
+
+    int32_t ClsTime() const override { return clsTime; }
+    bool IsFiltered(const std::string& text) const override
+    {
+        for (const std::string& prefix : filterPrefixes)
+            if (text.compare(0, prefix.size(), prefix) == 0)
+                return true;
+        return false;
+    }
+    bool MatchLine(const std::string& line) override
+    {
+        matched.push_back(line);
+        return false;
+    }
+    int ExecuteCommand(const std::string& command, int delayMs) override
+    {
+        executed.push_back(command);
+        for (const std::string& stop : stoppers)
+            if (stop == command)
+                return 0;
+        return 1;
+    }
+    bool ReadVariablesFile(const std::string& path) override
+    {
+        if (variableFilesRead)
+            variableFilesRead->push_back(path);
+        return true;
+    }
+    bool WriteVariablesFile(const std::string& path) override
+    {
+        if (variableFilesWritten)
+            variableFilesWritten->push_back(path);
+        return true;
+    }
+};
+
+// A console over a profile in a temporary folder, with the program folder
+// (menu.txt, color.txt) pointed at the same folder.
+class ConsoleFixture {
+public:
+    explicit ConsoleFixture(const std::string& profileBody = "[Login]\nServer=127.0.0.1\nPort=1\nID=hero\n")
+    {
+        TestApp();
+        ProgramFolder::Override(folder.Path());
+        profilePath = folder.File("hero.ini");
+        // The body is GBK already, as every literal is at run time.
+        TempFolder::Write(profilePath, profileBody);
+        profile.SetPath(TextCodec::Utf8ToGbk(profilePath));
+    }
+
+    // Builds the window; files to read at initialisation must exist first.
+    template <class Dialog = ConsoleDlg>
+    ConsoleDlg& Open(bool loadProfile = true)
+    {
+        if (loadProfile)
+            profile.Load();
+        dialog = std::make_unique<Dialog>();
+        dialog->Profile = &profile;
+        dialog->SetMessageBoxes(&boxes);
+        dialog->SetEngineFactory([this](ConsoleDlg&) {
+            auto made = std::make_unique<RecordingAutomation>();
+            automation = made.get();
+            made->variableFilesRead = &variableFilesRead;
+            made->variableFilesWritten = &variableFilesWritten;
+            return made;
+        });
+        dialog->OnInitDialog();
+        return *dialog;
+    }
+
+    std::string OutputText() const
+    {
+        return QtText::ToGbk(dialog->Output->toPlainText());
+    }
+    // The colour (0x00BBGGRR) of the character at a document position.
+    uint32_t ColorAt(int position) const
+    {
+        QTextCursor cursor(dialog->Output->document());
+        cursor.setPosition(position);
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        const QColor c = cursor.charFormat().foreground().color();
+        return uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16;
+    }
+    QTextCharFormat FormatAt(int position) const
+    {
+        QTextCursor cursor(dialog->Output->document());
+        cursor.setPosition(position);
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        return cursor.charFormat();
+    }
+    int PositionOf(const std::string& gbk) const
+    {
+        return dialog->Output->toPlainText().indexOf(QtText::FromGbk(gbk));
+    }
+
+    TempFolder folder;
+    std::string profilePath;
+    LoginProfile profile;
+    MessageBoxRecorder boxes;
+    RecordingAutomation* automation = nullptr;
+    std::vector<std::string> variableFilesRead;
+    std::vector<std::string> variableFilesWritten;
+    std::unique_ptr<ConsoleDlg> dialog;
+};

@@ -1,0 +1,18 @@
+// Pellor, the text client: started with the path of a login profile.
+#include "TextClientApp.h"
+
+#include <QApplication>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    // A lost connection shows up as a failed send, never as a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+    QApplication app(argc, argv);
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    TextClientApp client;
+    return client.InitInstance(arguments);
+}
