@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,23 @@ TEST_F(ConsoleOutput_, ALinkShowsItsLabelCarriesItsCommandAndRunsOnAClick)
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(output.viewport(), &press);
     EXPECT_EQ(fx.automation->executed, std::vector<std::string>{"look"});
+
+    // Resting the pointer on it shows the command.
+    QHelpEvent rest(QEvent::ToolTip, at, output.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(output.viewport(), &rest);
+    EXPECT_EQ(QToolTip::text(), "look");
+    QToolTip::hideText();
+}
+
+TEST_F(ConsoleOutput_, TheConsoleFollowsTheNewestLine)
+{
+    Dlg().resize(801, 601);
+    Dlg().show();
+    for (int i = 0; i < 200; ++i)
+        Dlg().Print("line " + std::to_string(i) + "\n");
+    QScrollBar* bar = Dlg().Output->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 TEST_F(ConsoleOutput_, ALinkCommandRunsItsPartsUntilOneStops)
