@@ -243,4 +243,24 @@ private:
     uint32_t CurrentColor = 0; // colour of the text inserted next
     bool Initialised = false;
     bool Destroyed = false;
+
+    // Record dispatcher, side lists and variables
+public:
+    void RefreshSideList();
+    void ListFightScene();
+    void ListCarriedItems(ObjectListBox& list);
+    // "!set" / "!sset"; always 1.
+    int SetVariableCommand(const std::string& command, bool silent);
+    bool LoadVariablesFile(const std::string& path);
+    // A failed write is reported as a system line.
+    bool SaveVariablesFile(const std::string& path);
+    // The login's variables file, as a file-system path.
+    std::string VariablesFilePath() const;
+    // Parts built elsewhere plug in here; an unset hook is skipped.
+    class ActionMenuHooks* MenuHooks = nullptr;
+    std::function<void(int64_t)> SelectTargetHook;
+    std::function<void(const std::string& name, const std::string& id)> NameScriptHook;
+    std::function<std::string(const std::string&, const std::vector<std::string>&)> SetAtHook;
+    std::shared_ptr<class RecordDispatcher> Dispatcher;
+    std::shared_ptr<class DispatchHost> DispatchGlue;
 };

@@ -1,0 +1,165 @@
+#pragma once
+// A dispatcher over its own state and a host that records what it is asked.
+#include "ActionMenuHooks.h"
+#include "DispatchHost.h"
+#include "ObjectContainer.h"
+#include "ObjectListBox.h"
+#include "PlayerCharacter.h"
+#include "RecordDispatcher.h"
+#include "ServerRecord.h"
+#include "TestPatternMatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct MenuItem {
+    std::string text;
+    int64_t key = 0;
+    std::string command;
+    std::string sortKey;
+};
+
+class FakeMenu : public ActionMenuHooks {
+public:
+    std::vector<MenuItem> items;
+    std::string title;
+    bool submenu = false;
+    bool sell = false;
+    bool shown = false;
+    int targetBuilds = 0;
+    int sellBuilds = 0;
+    int layouts = 0;
+
+    bool SellMenuOpen() const override { return sell; }
+    bool SubmenuOpen() const override { return submenu; }
+    void SetSubmenuOpen(bool open) override { submenu = open; }
+    void BuildForTarget() override { ++targetBuilds; }
+    void BuildSellMenu() override { ++sellBuilds; }
+    void ClearItems() override { items.clear(); }
+    void SetTitle(const std::string& t) override { title = t; }
+    void AddItem(const std::string& text, int64_t key, const std::string& command,
+                 const std::string& sortKey) override
+    {
+        items.push_back({text, key, command, sortKey});
+    }
+    void SortItems() override
+    {
+        std::stable_sort(items.begin(), items.end(),
+                         [](const MenuItem& a, const MenuItem& b) { return a.sortKey < b.sortKey; });
+    }
+    void Layout() override { ++layouts; }
+    void Redraw() override {}
+    bool IsShown() const override { return shown; }
+    void Show() override { shown = true; }
+    std::vector<std::string> Texts() const { return Field(&MenuItem::text); }
+    std::vector<std::string> Commands() const { return Field(&MenuItem::command); }
+    std::vector<std::string> Field(std::string MenuItem::*field) const
+    {
+        std::vector<std::string> out;
+        for (const MenuItem& item : items)
+            out.push_back(item.*field);
+        return out;
+    }
+};
+
+class DispatchFixture : public ::testing::Test, public DispatchHost {
+protected:
+    TestPatternMatcher matcher;
+    ObjectListBox side{matcher};
+    ObjectListBox exits{matcher};
+    int32_t sideTab = 0;
+    int32_t inFight = 0;
+    ServerRecord sceneRecord;
+    ObjectContainer scene;
+    PlayerCharacter player;
+    int64_t targetId = 0;
+    std::unordered_map<std::string, std::string> variables;
+    std::unordered_map<std::string, SkillRecord> masterSkills;
+    std::vector<UserRecord> users;
+    bool lookupPending = false;
+    std::string lookupName;
+    std::atomic<bool> buying{false};
+    std::vector<GoodsRecord> shopGoods;
+    int32_t shopPage = 0;
+    bool nameIdTaken = false;
+    int64_t pingStamp = 0;
+    int64_t frequency = 1000000000;
+    RecordDispatcher dispatcher{{side, exits, sideTab, inFight, sceneRecord, scene, player, targetId, variables,
+                                 masterSkills, users, lookupPending, lookupName, buying, shopGoods, shopPage,
+                                 nameIdTaken, pingStamp, frequency},
+                                *this};
+
+    // What the host was asked.
+    struct Printed {
+        std::string text;
+        bool inert;
+    };
+    std::vector<Printed> printed;
+    std::vector<std::string> sent;
+    std::vector<int64_t> locates;
+    std::vector<int64_t> selected;
+    std::string caption = "目标";
+    FakeMenu menu;
+    bool hasMenu = true;
+    bool popUp = true;
+    int64_t now = 0;
+    bool onlineVisible = false;
+    std::vector<int> onlineKinds;
+    int skillRequests = 0;
+    std::vector<std::pair<std::string, std::string>> named;
+    std::vector<std::string> failed;
+    int connectedIcons = 0;
+
+    void Print(const std::string& text, bool inert) override
+    {
+        if (text.find("boom") != std::string::npos)
+            throw std::runtime_error("print failed");
+        printed.push_back({text, inert});
+    }
+    void SendLine(const std::string& text) override { sent.push_back(text); }
+    void SendLocate(int64_t id) override { locates.push_back(id); }
+    void SelectTargetById(int64_t id) override
+    {
+        selected.push_back(id);
+        targetId = id;
+        caption = "目标";
+        variables["_目标"] = "";
+    }
+    void ShowTargetCaption(const std::string& text) override { caption = text; }
+    ActionMenuHooks* Menu() override { return hasMenu ? &menu : nullptr; }
+    void ShowConnectedIcon() override { ++connectedIcons; }
+    bool OnlineDialogTakes(const ServerRecord& record) override
+    {
+        if (onlineVisible)
+            onlineKinds.push_back(record.Kind);
+        return onlineVisible;
+    }
+    int64_t CounterNow() override { return now; }
+    void RequestSkillDetails() override { ++skillRequests; }
+    bool MayPopUpMenu() override { return popUp; }
+    void NameUnnamedScript(const std::string& name, const std::string& id) override { named.emplace_back(name, id); }
+    void LogFailedRecord(const std::string& text) override { failed.push_back(text); }
+
+    void Feed(const std::string& text) { EXPECT_EQ(dispatcher.HandleRecord(text.c_str()), 1); }
+    std::vector<std::string> PrintedTexts() const
+    {
+        std::vector<std::string> out;
+        for (const Printed& p : printed)
+            out.push_back(p.text);
+        return out;
+    }
+    static RowPair Key(int64_t id) { return ObjectListBox::SplitId(id); }
+    // The own character known, standing in scene 100.
+    void LogIn(int64_t id = 500)
+    {
+        Feed("&C=18&M=测试服&R=61&V=1.0&U=" + std::to_string(id));
+        player.Name = "张三";
+        player.IdText = "zhang";
+        locates.clear();
+        printed.clear();
+    }
+};
