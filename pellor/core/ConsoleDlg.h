@@ -129,6 +129,9 @@ public:
     int64_t CounterNow() const;
     std::time_t WallNow() const;
     TimerSet& Timers() { return *Timers_; }
+    // Worker threads reach the window through this; message boxes through Messages().
+    UiBridge& UiThread() { return *Bridge; }
+    MessageBoxes& Messages() { return *Boxes; }
     ConsoleOutput& OutputControl() { return *Output; }
 
     // ServerSocketHost
