@@ -1,3 +1,4 @@
+#include "ListWidgetRows.h"
 #include "ObjectListBox.h"
 #include "ObjectListView.h"
 #include "OnlineUsersDlg.h"
@@ -25,14 +26,6 @@ QApplication& App()
     // Never destroyed: at exit Qt's own statics may already be gone.
     static QApplication* app = new QApplication(argc, argv);
     return *app;
-}
-
-Rows Shown(const QListWidget& list)
-{
-    Rows rows;
-    for (int i = 0; i < list.count(); ++i)
-        rows.push_back(QtText::ToGbk(list.item(i)->text()));
-    return rows;
 }
 
 class OnlineUsersDlgTest : public ::testing::Test {
