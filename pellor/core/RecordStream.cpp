@@ -22,11 +22,9 @@ void RecordStream::Reset()
 
 int RecordStream::Feed(const char* bytes, int32_t count)
 {
-    if (!bytes || count <= 0) {
-        if (Held == 0)
-            Reset();
+    // An empty chunk changes nothing, not even a drop in progress.
+    if (!bytes || count <= 0)
         return 0;
-    }
     int result = 1;
     while (count > 0) {
         if (Skipping) {

@@ -166,6 +166,19 @@ TEST(RecordStream, DropReportsAndKeepsBytesAfterTheTab)
     EXPECT_EQ(sink.records.back(), "&C=8");
 }
 
+TEST(RecordStream, EmptyChunkDoesNotEndADrop)
+{
+    Collector sink;
+    RecordStream stream(&sink, kTable);
+    std::string filler(RecordStream::kCapacity, 'f');
+    stream.Feed(filler.data(), static_cast<int32_t>(filler.size()));
+    EXPECT_EQ(stream.Feed("", 0), 0);
+    // The rest of the oversized record could pass for a record of its own.
+    std::string rest = Scrambled("&C=9") + "\t" + Scrambled("&C=7\t");
+    stream.Feed(rest.data(), static_cast<int32_t>(rest.size()));
+    EXPECT_EQ(sink.records, std::vector<std::string>{"&C=7"});
+}
+
 TEST(RecordStream, FullBufferChunkAfterAChunkEndingInTab)
 {
     Collector sink;
