@@ -122,6 +122,25 @@ TEST_F(ProfileFixture, StoredPasswordForms)
     EXPECT_EQ(fixed.Password.size(), 2u);
 }
 
+TEST(LoginProfilePassword, FixedKeyRepeatsEveryEightBytesShiftedByPosition)
+{
+    // Byte i pairs with key byte i mod 8 plus i, so bytes i and i+8 differ by 8.
+    std::string stored = "\x80";
+    for (int i = 0; i < 16; ++i)
+        stored += static_cast<char>(0xA0 + i);
+    std::optional<std::string> plain = LoginProfile::DecodePassword(stored, "any");
+    ASSERT_TRUE(plain);
+    ASSERT_EQ(plain->size(), 16u);
+    auto keyAt = [&](int i) {
+        return static_cast<unsigned char>(static_cast<unsigned char>((*plain)[i]) ^
+                                          static_cast<unsigned char>(stored[1 + i]));
+    };
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(keyAt(i + 8), static_cast<unsigned char>(keyAt(i) + 8)) << i;
+    // The same bytes under another login decode the same: the key is fixed.
+    EXPECT_EQ(LoginProfile::DecodePassword(stored, "other"), plain);
+}
+
 TEST_F(ProfileFixture, SaveThenLoadRoundTrips)
 {
     const std::string passwords[] = {"", "a", "p@ss word!", "密码123", std::string(125, 'z')};
