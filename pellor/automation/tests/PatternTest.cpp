@@ -89,6 +89,8 @@ const MatchCase kMatchCases[] = {
     {"祙衣", "祙衣", true},
     {"衣", "祙衣", false},
     {"竇禰", "[竇]", true},
+    {"ax", "[a竇]x", true}, // 竇's ']' must not close the class
+    {"x祘2}", "x祘2}", true}, // 祘's '{' must not start a repeat
     {"看禱告", "看.*告", true},
     {"x", "\\x", false},
 };
