@@ -13,4 +13,4 @@ set(PELLOR_MODEL_TESTS
   TestPatternMatcher.cpp ServerRecordTest.cpp RecordClassesTest.cpp GameObjectTest.cpp
   ObjectContainerTest.cpp PlayerCharacterTest.cpp ObjectListBoxTest.cpp)
 list(TRANSFORM PELLOR_MODEL_TESTS PREPEND ${PELLOR_MODEL_DIR}/tests/)
-suite_test(pellor_core_model_tests LABEL pellor_core SOURCES ${PELLOR_MODEL_TESTS} LIBS pellor_core_model pcre)
+suite_test(pellor_core_model_tests LABEL pellor_core SOURCES ${PELLOR_MODEL_TESTS} LIBS pellor_core_model pellor_automation)

@@ -1,5 +1,5 @@
 #pragma once
-// PCRE-backed matcher for the model's searches, as the automation's is.
+// The model's searches in tests use the automation's own pattern test.
 #include "PatternMatcher.h"
 
 class TestPatternMatcher : public PatternMatcher {
