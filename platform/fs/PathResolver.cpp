@@ -10,6 +10,16 @@
 
 namespace {
 
+// A lead byte takes the next byte only when that can end a GBK character, so a
+// '/' after a stray lead byte still separates and never hides inside a name.
+bool StartsPair(std::string_view name, std::size_t i)
+{
+    if (!TextCodec::IsLeadByte(static_cast<unsigned char>(name[i])) || i + 1 >= name.size())
+        return false;
+    unsigned char trail = static_cast<unsigned char>(name[i + 1]);
+    return trail >= 0x40 && trail != 0x7F && trail != 0xFF;
+}
+
 std::vector<std::string> SplitComponents(std::string_view name)
 {
     std::vector<std::string> parts;
@@ -22,7 +32,7 @@ std::vector<std::string> SplitComponents(std::string_view name)
     // Separators are ASCII, but a GBK trail byte may be 0x5C ('\').
     for (std::size_t i = 0; i < name.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(name[i]);
-        if (TextCodec::IsLeadByte(c) && i + 1 < name.size()) {
+        if (StartsPair(name, i)) {
             cur += name[i];
             cur += name[++i];
         } else if (c == '\\' || c == '/') {
@@ -102,7 +112,7 @@ bool PathResolver::IsSafeServerName(std::string_view name)
         return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(name[i]);
-        if (TextCodec::IsLeadByte(c) && i + 1 < name.size()) {
+        if (StartsPair(name, i)) {
             ++i;
             continue;
         }

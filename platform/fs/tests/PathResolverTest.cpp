@@ -43,6 +43,21 @@ TEST_F(PathResolverTest, ConvertsGbkNamesAndKeepsTheirTrailBytes)
 {
     EXPECT_EQ(PathResolver::Resolve("GameData\\地图\\bg.png"),
               root + "/GameData/" + TextCodec::GbkToUtf8("地图") + "/Bg.PNG");
+    // 0xB1 0x5C is one character whose second byte is '\'.
+    const std::string trail = TextCodec::GbkToUtf8("\xB1\x5C");
+    fs::create_directories(root + "/GameData/" + trail);
+    std::ofstream(root + "/GameData/" + trail + "/c.txt") << "x";
+    EXPECT_EQ(PathResolver::Resolve("GameData\\\xB1\x5C\\C.txt"), root + "/GameData/" + trail + "/c.txt");
+}
+
+// A lead byte before '/' is a stray byte, not half of a character: the '/' still
+// separates, so the name after it is matched without regard to case too.
+TEST_F(PathResolverTest, StrayLeadByteDoesNotSwallowASeparator)
+{
+    const std::string stray = TextCodec::GbkToUtf8("a\x81");
+    fs::create_directories(root + "/" + stray);
+    std::ofstream(root + "/" + stray + "/b.txt") << "x";
+    EXPECT_EQ(PathResolver::Resolve("A\x81/B.TXT"), root + "/" + stray + "/b.txt");
 }
 
 TEST_F(PathResolverTest, MissingComponentGivesNothingButAWritePath)
@@ -65,6 +80,8 @@ TEST(PathResolverServerName, RejectsNamesThatLeaveTheirFolder)
         {"c:x", false}, {"..", false}, {"x..", false},
         // 0x5C as the trail byte of a GBK character is not a separator.
         {"\xB1\x5C", true},
+        // 0x2F can't end a GBK character: a stray lead byte does not hide it.
+        {"\x81/x", false}, {"\x81\\x", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PathResolver::IsSafeServerName(c.name), c.safe) << c.name;
