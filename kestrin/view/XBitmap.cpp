@@ -4,6 +4,7 @@
 #include "PixelOps.h"
 #include "PngDecoder.h"
 
+#include <cstdint>
 #include <new>
 
 XBitmap::~XBitmap() = default;
@@ -23,7 +24,8 @@ bool XBitmap::LoadPng(const char* path)
 
 bool XBitmap::Create(int32_t width, int32_t height)
 {
-    if (width < 0 || height < 0)
+    // The pixel count is an int32; a larger picture could not be addressed.
+    if (width < 0 || height < 0 || static_cast<int64_t>(width) * height > INT32_MAX)
         return false;
     try {
         pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
@@ -34,7 +36,7 @@ bool XBitmap::Create(int32_t width, int32_t height)
     width_ = width;
     height_ = height;
     pixelCount_ = width * height;
-    DebugTrace("XBitmap::Create %d bytes", pixelCount_ * 4);
+    DebugTrace("XBitmap::Create %lld bytes", static_cast<long long>(pixelCount_) * 4);
     return true;
 }
 

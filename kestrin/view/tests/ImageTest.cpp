@@ -210,6 +210,21 @@ TEST(XBitmapTest, CopyRectAndDrawKeyedUseTheDestination)
     EXPECT_EQ(dst.Pixels()[12], 0xFF00FF00u);
     EXPECT_EQ(dst.Pixels()[13], 0xFF123456u);
     EXPECT_EQ(dst.Pixels()[14], 0u);
+    // A source rectangle that runs off the source keeps the part inside it.
+    dst.CopyRect(src, 0, 1, 1, 0, 5, 1);
+    EXPECT_EQ(dst.Pixels()[4], 0xFF00FF00u);
+    EXPECT_EQ(dst.Pixels()[5], 0xFF123456u);
+    EXPECT_EQ(dst.Pixels()[6], 0u);
+}
+
+TEST(XBitmapTest, CreateRefusesMoreThanAnInt32OfPixels)
+{
+    XBitmap b;
+    ASSERT_TRUE(b.Create(3, 2));
+    EXPECT_FALSE(b.Create(50000, 50000));
+    EXPECT_EQ(b.Width(), 3);
+    EXPECT_EQ(b.PixelCount(), 6);
+    EXPECT_FALSE(b.Create(-1, 4));
 }
 
 struct Depth : DepthCells {
