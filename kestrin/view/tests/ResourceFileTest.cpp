@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -121,6 +122,34 @@ TEST_F(PackTest, TruncatedIndexIsTracedAndNotHalfUsed)
     traces.clear();
     EXPECT_FALSE(ReloadIndex());
     EXPECT_EQ(traces, std::vector<std::string>{"data.pk header fread fail"});
+}
+
+TEST_F(PackTest, DamagedEntryIsTracedAndNotHalfUsed)
+{
+    struct { const char* what; int32_t offsetShift; bool unterminatedName; } cases[] = {
+        {"negativeOffset", -100000, false},
+        {"nameWithoutEnd", 0, true},
+    };
+    for (const auto& c : cases) {
+        PackWriter pk;
+        pk.AddStored("a.txt", "a");
+        pk.Add({"b.txt", PackWriter::Bytes("b"), 0, -1, c.offsetShift});
+        pk.Write(root + "/data.pk");
+        if (c.unterminatedName) {
+            std::FILE* f = std::fopen((root + "/data.pk").c_str(), "r+b");
+            ASSERT_NE(f, nullptr);
+            std::fseek(f, 20 + 1040, SEEK_SET);
+            std::string name(1024, 'n');
+            std::fwrite(name.data(), 1, name.size(), f);
+            std::fclose(f);
+        }
+        traces.clear();
+        EXPECT_FALSE(ReloadIndex()) << c.what;
+        EXPECT_TRUE(theEngine.packIndex.empty()) << c.what;
+        EXPECT_EQ(traces, std::vector<std::string>{"data.pk entry 1 damaged"}) << c.what;
+        ResourceFile f;
+        EXPECT_FALSE(f.Open("a.txt")) << c.what << ": the good entry before it is not used either";
+    }
 }
 
 TEST_F(PackTest, NoPackFile)
