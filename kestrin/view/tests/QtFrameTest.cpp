@@ -268,14 +268,23 @@ TEST_P(SplashFrameTest, SplashWithFrameRate)
     // The red mark is scaled with the picture; the text stays at (5, 5) in display pixels.
     const int sx = 320 * theDisplayState.viewWidth / 384, sy = 50 * theDisplayState.viewHeight / 320;
     EXPECT_EQ(frame.pixel(sx, sy) & 0xFFFFFF, 0xC00000u);
-    int textPixels = 0;
-    for (int y = 5; y < 20; ++y)
-        for (int x = 5; x < 80; ++x) {
-            int sxp = x * 384 / theDisplayState.viewWidth, syp = y * 320 / theDisplayState.viewHeight;
-            textPixels += (frame.pixel(x, y) & 0xFFFFFF) != (splash[syp * 384 + sxp] & 0xFFFFFF);
-        }
-    EXPECT_GT(textPixels, 100);
     EXPECT_GT(theFrameCounters.lastRate, 60.0f);
+
+    // The same frame without the rate differs only where the text stands.
+    const QImage withText = frame.copy();
+    theEngine.ShowFps = 0;
+    now += 16;
+    RenderIfDue(16);
+    const QImage& plain = widget.LastFrame();
+    ASSERT_EQ(plain.size(), withText.size());
+    int inside = 0, outside = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x) {
+            const bool differs = plain.pixel(x, y) != withText.pixel(x, y);
+            (x >= 5 && x < 120 && y >= 5 && y < 30 ? inside : outside) += differs;
+        }
+    EXPECT_GT(inside, 100);
+    EXPECT_EQ(outside, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SplashFrameTest, ::testing::Values(0, 1, 2));
