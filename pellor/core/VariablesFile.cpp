@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -50,7 +51,8 @@ bool VariablesFile::Load(Table& table, const std::string& path)
 
 bool VariablesFile::Save(const Table& table, const std::string& path, std::string* error)
 {
-    const std::string temporary = path + ".tmp";
+    // Beside the target, so the rename stays on one file system.
+    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
     auto fail = [&](const char* what) {
         if (error)
             *error = std::string(what) + ": " + std::strerror(errno);

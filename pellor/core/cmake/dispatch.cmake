@@ -29,5 +29,6 @@ if(SUITE_BUILD_GUI AND TARGET pellor_console)
   suite_test(pellor_dispatch_ui_tests LABEL pellor_core TIMEOUT 120
     SOURCES ${PELLOR_DISPATCH_DIR}/tests/DispatchEndToEndTest.cpp
             ${PELLOR_DISPATCH_DIR}/tests/DispatchWidgetsTest.cpp
+            ${PELLOR_DISPATCH_DIR}/tests/VariablesConsoleTest.cpp
     LIBS pellor_console testserver platform_profile platform_profile_testing platform_ui_testing Qt6::Widgets)
 endif()

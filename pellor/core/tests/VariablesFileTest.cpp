@@ -82,7 +82,7 @@ TEST_F(VariablesFileTest, SaveWritesOnlyUserVariablesAndLeavesNoTemporary)
     VariablesFile::Table table{{"a", "1"}, {"_负重", "125"}, {"_中毒", "1"}};
     ASSERT_TRUE(VariablesFile::Save(table, path));
     EXPECT_EQ(Read(), "a 1\n");
-    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 TEST_F(VariablesFileTest, FailedSaveReportsAndLeavesWhatWasThere)
@@ -99,7 +99,7 @@ TEST_F(VariablesFileTest, FailedSaveReportsAndLeavesWhatWasThere)
     EXPECT_FALSE(VariablesFile::Save({{"a", "2"}}, blocked.string(), &error));
     EXPECT_NE(error.find("rename"), std::string::npos);
     EXPECT_TRUE(fs::is_directory(blocked / "inside"));
-    EXPECT_FALSE(fs::exists(blocked.string() + ".tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 TEST(VariablesFilePath, IsVarsPlusBaseNameInTheProfileFolder)
