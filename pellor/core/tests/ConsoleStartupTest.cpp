@@ -1,4 +1,5 @@
 #include "ConsoleTestSupport.h"
+#include "LoopbackListener.h"
 #include "ServerSocket.h"
 #include "TestServer.h"
 #include "TextClientApp.h"
@@ -9,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/socket.h>
+
+#include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -292,6 +297,106 @@ TEST_F(Startup, TheIdleCheckSpeaksAfterAMinuteWithoutCommands)
     EXPECT_TRUE(Contains(fx.OutputText(), idle));
     EXPECT_EQ(fx.automation->matched.back(), idle);
     EXPECT_EQ(dlg.Socket->SendStamp.load(), counter);
+}
+
+TEST_F(Chain, ALoadedScriptRunsItsPreCommandsAfterItsDelay)
+{
+    Start("脚本=fight.ini\n");
+    ConsoleDlg& dlg = *fx->dialog;
+    RecordingAutomation& automation = *fx->automation;
+    automation.scriptLoads = true;
+    automation.preCmdDelay = 1234;
+    automation.preCommands = {"look", "hp:100", "score"};
+    dlg.OnTimer(ConsoleDlg::kTimerRoomFile);
+    dlg.OnTimer(ConsoleDlg::kTimerScript);
+    // Before the first login the script gets no name and id.
+    EXPECT_EQ(automation.scriptLoaded, (std::vector<std::string>{"fight.ini", "", ""}));
+    EXPECT_EQ(dlg.Variables.at("_脚本"), "fight.ini");
+    EXPECT_EQ(automation.CurrentSet, ConsoleAutomation::kNoSet);
+    EXPECT_TRUE(Contains(fx->OutputText(), "【系统】读取脚本fight.ini。\n【系统】脚本读取完毕。耗时"));
+    EXPECT_EQ(dlg.Timers().Interval(ConsoleDlg::kTimerPreCommands), 1234);
+    dlg.OnTimer(ConsoleDlg::kTimerPreCommands);
+    EXPECT_FALSE(dlg.Timers().IsActive(ConsoleDlg::kTimerPreCommands));
+    EXPECT_EQ(automation.executed, (std::vector<std::string>{"look", "score"}));
+    EXPECT_EQ(dlg.Variables.at("<hp>"), "<100>");
+}
+
+// A peer that keeps the raw bytes a client sends: TAB and LF are never
+// scrambled, so they show where one sent line ends.
+class RawPeer {
+public:
+    RawPeer()
+    {
+        listener_ = ListenLoopback(&port_);
+    }
+    ~RawPeer()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        ::close(listener_);
+    }
+    uint16_t Port() const { return port_; }
+    // Reads until the bytes hold count line feeds or the limit passes.
+    std::string ReadLines(int count, int limitMs = 3000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+        while (std::count(bytes_.begin(), bytes_.end(), '\n') < count && std::chrono::steady_clock::now() < end) {
+            pollfd p{fd_ >= 0 ? fd_ : listener_, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0)
+                continue;
+            if (fd_ < 0) {
+                fd_ = ::accept(listener_, nullptr, nullptr);
+                continue;
+            }
+            char buffer[4096];
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            bytes_.append(buffer, std::size_t(n));
+        }
+        return bytes_;
+    }
+
+private:
+    int listener_ = -1;
+    int fd_ = -1;
+    uint16_t port_ = 0;
+    std::string bytes_;
+};
+
+TEST(SkillDetails, AreAskedForInBatchesUnder450Bytes)
+{
+    RawPeer peer;
+    ConsoleFixture fx(ProfileFor(peer.Port()));
+    ConsoleDlg& dlg = fx.Open();
+    dlg.Timers().KillAll();
+    ASSERT_NE(dlg.ConnectAndLogin(), 0);
+    // The login line ends with its own LF before the TAB and LF of every line.
+    const std::size_t loginEnd = peer.ReadLines(2).size();
+    auto skill = [](const std::string& id, const std::string& name) {
+        SkillRecord s;
+        s.SkillId = id;
+        s.SkillName = name;
+        return s;
+    };
+    // Ids of 120 bytes: each request is 139 bytes with its TAB.
+    const std::string id(119, '7');
+    dlg.Player.Skills = {skill(id + "a", ""), skill("known", "拳法"), skill(id + "b", ""), skill(id + "c", ""),
+                         skill("master", ""), skill(id + "d", "")};
+    dlg.MasterSkills["master"] = skill("master", "剑法");
+    dlg.MasterSkills["master"].Text = "&C=16&S=master";
+    dlg.OnTimer(ConsoleDlg::kTimerAntiIdle);
+    EXPECT_EQ(fx.automation->executed, std::vector<std::string>{"/tune ad"});
+    EXPECT_EQ(dlg.Player.Skills[4].SkillName, "剑法");
+
+    const std::string sent = peer.ReadLines(4).substr(loginEnd);
+    std::vector<std::size_t> lines;
+    for (std::size_t start = 0, lf; (lf = sent.find('\n', start)) != std::string::npos; start = lf + 1)
+        lines.push_back(lf + 1 - start);
+    // Three requests of 139 bytes make 417; with the fourth the batch would
+    // reach 450, so it starts the second line. Each line ends in TAB and LF.
+    EXPECT_EQ(lines, (std::vector<std::size_t>{3 * 139 + 2, 139 + 2}));
+    EXPECT_EQ(sent.size(), 4u * 139 + 4);
 }
 
 // ---- the files read at initialisation and the shutdown ----

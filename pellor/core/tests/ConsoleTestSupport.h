@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class RecordingAutomation : public ConsoleAutomation {
@@ -33,7 +34,21 @@ public:
     // Commands that answer 0 (stop the list).
     std::vector<std::string> stoppers;
 
+    // The script start-up asks for.
+    bool scriptLoads = false;
+    std::vector<std::string> scriptLoaded; // path, name, id
+    int32_t preCmdDelay = 0;
+    std::vector<std::string> preCommands;
+
     int32_t ClsTime() const override { return clsTime; }
+    bool LoadScript(const std::string& path, const std::string& name, const std::string& id) override
+    {
+        scriptLoaded = {path, name, id};
+        return scriptLoads;
+    }
+    int32_t PreCmdDelay() const override { return preCmdDelay; }
+    std::vector<std::string> TakePreCommands() override { return std::exchange(preCommands, {}); }
+    std::string ExpandVariables(const std::string& text) override { return "<" + text + ">"; }
     bool IsFiltered(const std::string& text) const override
     {
         for (const std::string& prefix : filterPrefixes)

@@ -1,3 +1,4 @@
+#include "LoopbackListener.h"
 #include "ProtocolKey.h"
 #include "ScrambleBuffer.h"
 #include "RecordSink.h"
@@ -62,19 +63,6 @@ bool Pump(ServerSocket& socket, FakeHost& host, const std::function<bool()>& don
             socket.OnReceive();
     }
     return done();
-}
-
-uint16_t ClosedPort()
-{
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
 }
 
 std::string Bytes(std::initializer_list<int> bytes)
@@ -327,15 +315,7 @@ public:
     ScriptedProxy(std::string methodReply, std::string connectReply)
         : methodReply_(std::move(methodReply)), connectReply_(std::move(connectReply))
     {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(listener_, 1);
-        socklen_t len = sizeof a;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
+        listener_ = ListenLoopback(&port_);
         thread_ = std::thread([this] { Serve(); });
     }
     ~ScriptedProxy()
