@@ -55,6 +55,21 @@ TEST(LzwDecoder, OddTrailingByteIsNotACode)
     EXPECT_FALSE(GetLzwDecoder().Decode(codes.data(), static_cast<int32_t>(codes.size()), out, 4));
 }
 
+// The end code lies just past the stored bytes (wholly or by its second byte): a
+// decoder that read beyond them would find it and succeed.
+TEST(LzwDecoder, ReadsNothingBeyondTheStoredLength)
+{
+    std::vector<uint8_t> codes = PackWriter::Codes({65, 66, 256});
+    for (int32_t stored : {4, 5}) {
+        uint8_t out[4];
+        EXPECT_FALSE(GetLzwDecoder().Decode(codes.data(), stored, out, 4)) << stored;
+    }
+    uint8_t out[4];
+    int32_t written = 0;
+    EXPECT_TRUE(GetLzwDecoder().Decode(codes.data(), 6, out, 4, &written));
+    EXPECT_EQ(written, 2);
+}
+
 TEST(LzwDecoder, RefusesMissingBuffersAndLengths)
 {
     std::vector<uint8_t> codes = PackWriter::Codes({65, 256});
