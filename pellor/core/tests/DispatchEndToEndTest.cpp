@@ -55,6 +55,17 @@ protected:
         EXPECT_TRUE(SpinUntil([&] { return Contains(fx->OutputText(), "完\n"); }));
         return dlg;
     }
+    // Waits for up to `expected` lines matching; how many came.
+    int SentTimes(const std::string& pattern, int expected)
+    {
+        std::size_t from = 0;
+        int count = 0;
+        while (count < expected && server.WaitForLine(pattern, std::chrono::milliseconds(3000), from)) {
+            from = static_cast<std::size_t>(server.FindLine(pattern, from)) + 1;
+            ++count;
+        }
+        return count + (server.FindLine(pattern, from) >= 0 ? 1 : 0);
+    }
     bool Sent(const std::string& pattern) { return server.WaitForLine(pattern, std::chrono::milliseconds(3000)).has_value(); }
 
     TestServer server;
@@ -96,12 +107,8 @@ TEST_F(DispatchEndToEnd, RoomObjectsFightAndSheet)
     EXPECT_EQ(dlg.Player.Id, 812);
     EXPECT_TRUE(dlg.NameIdTaken);
 
-    // Each scene sent the locate line once.
-    EXPECT_TRUE(Sent("^812 loc 0 12 12$"));
-    int locates = 0;
-    for (const auto& line : server.Received())
-        locates += line.text == "812 loc 0 12 12";
-    EXPECT_EQ(locates, 3);
+    // The greeting and each scene sent the locate line once.
+    EXPECT_EQ(SentTimes("^812 loc 0 12 12$", 3), 3);
 
     // Back on the sheet tab the whole view is built from the model.
     dlg.SideTab = 2;
