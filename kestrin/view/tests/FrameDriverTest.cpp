@@ -283,11 +283,19 @@ TEST(EngineStateTest, ResetGivesTheStartValues)
                           (const void*)e.objectLayer, (const void*)e.map, (const void*)e.mapPicture,
                           (const void*)e.depthGrid, (const void*)e.obstacleGrid})
         EXPECT_EQ(p, nullptr);
-    // No screen yet: a frame draws nothing.
+    // No screen yet: a frame runs up to the lock and draws nothing.
+    EventLog log;
+    FakeWindow window{&log};
+    theEngine.gameViewWindow = &window;
+    SetFrameClock([] { return 77u; });
     PreLoginRender = 1;
     RenderFrame();
     PreLoginRender = 0;
-    EXPECT_EQ(theEngine.screen, nullptr);
+    SetFrameClock(nullptr);
+    theEngine.gameViewWindow = nullptr;
+    EXPECT_EQ(LastFrameTime, 77u);
+    EXPECT_EQ(window.frames, 0);
+    EXPECT_TRUE(log.empty());
 }
 
 } // namespace
