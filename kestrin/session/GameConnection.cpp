@@ -36,7 +36,7 @@ namespace {
 
 void CopyOrEmpty(char* dst, std::size_t size, const char* src)
 {
-    TextCodec::CopyField(dst, size, src ? std::string_view(src) : std::string_view());
+    TextCodec::CopyField(dst, size, src ? src : "");
 }
 
 const char* SocksMessage(int code)
@@ -280,7 +280,7 @@ void GameConnection::AddToBatch(const char* text)
     // A request longer than an empty batch can hold goes out on a line of its
     // own, so it is never split over two lines; the cut keeps it and its TAB
     // within one line.
-    char request[kLineCut];
+    char request[kLineCut + 1];  // room for the TAB after a request cut to a whole line
     TextCodec::CopyField(request, kLineCut, text);
     Scramble(request);
     const int len = static_cast<int>(std::strlen(request));

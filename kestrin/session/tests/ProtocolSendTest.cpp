@@ -145,6 +145,26 @@ TEST_F(Sending, OverlongBatchRequestGoesOutWholeOnItsOwnLine)
     EXPECT_EQ(lines[2], Scr(small) + "\t");
 }
 
+TEST_F(Sending, RequestLongerThanALineKeepsItsTabWithinTheLineCut)
+{
+    const std::string head = "0 downloadskill 0 ";
+    std::string gbk = head;
+    while (gbk.size() < 1100)
+        gbk += "\xC4\xE3";
+    struct Case {
+        std::string request;
+        std::size_t kept;  // bytes before the TAB
+    };
+    // 1021 bytes and the TAB fill the 1022 a line may carry; a double-byte
+    // character across the cut is left out whole.
+    for (const Case& k : {Case{head + std::string(1100, 'x'), 1021}, Case{gbk, 1020}}) {
+        sock.wire.clear();
+        c.AddToBatch(k.request.c_str());
+        EXPECT_EQ(c.BatchCount(), 0);
+        EXPECT_EQ(sock.wire, Scr(k.request.substr(0, k.kept)) + "\t\n") << k.kept;
+    }
+}
+
 TEST_F(Sending, SkillRequestQueuesOneDownloadPerCallUntilItsDescriptionCame)
 {
     Skill* s = c.GetSkill("sword", true);
