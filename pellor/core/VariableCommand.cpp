@@ -1,6 +1,8 @@
 #include "VariableCommand.h"
 
+#include "MatchAtStart.h"
 #include "SplitString.h"
+#include "SubstitutePlaceholders.h"
 
 #include <cstdint>
 
@@ -120,21 +122,24 @@ std::vector<std::string> VariableCommand::Set(Table& table, const std::string& c
     return out;
 }
 
-std::vector<std::string> VariableCommand::Unset(Table& table, const std::string& pattern, const Matcher& matches)
+std::vector<std::string> VariableCommand::Unset(Table& table, const std::string& pattern, const std::string& name,
+                                                const std::string& id, const std::string& tie)
 {
     if (pattern.empty())
         return {"变量名不能为空。\n"};
     if (IsInternal(pattern))
         return {"不能删除内部变量。\n"};
+    std::string expanded = pattern;
+    SubstitutePlaceholders(expanded, name, id, tie, true, false);
     std::string escaped;
-    for (char c : pattern) {
+    for (char c : expanded) {
         if (c == '(' || c == ')')
             escaped += '\\';
         escaped += c;
     }
     const std::string whole = "(" + escaped + ")$";
     for (auto it = table.begin(); it != table.end();) {
-        if (!IsInternal(it->first) && matches(it->first, whole))
+        if (!IsInternal(it->first) && RegexMatchAtStart(it->first, whole))
             it = table.erase(it);
         else
             ++it;

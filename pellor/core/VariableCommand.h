@@ -12,14 +12,14 @@ public:
     using Table = std::unordered_map<std::string, std::string>;
     // The function library's "setat": (argument text, its fields) -> result.
     using SetAt = std::function<std::string(const std::string&, const std::vector<std::string>&)>;
-    // Whole-name regular-expression test for "!unset".
-    using Matcher = std::function<bool(const std::string& name, const std::string& pattern)>;
 
     // command begins "!set" (silent false) or "!sset" (silent true).
     static std::vector<std::string> Set(Table& table, const std::string& command, bool silent, bool debug,
                                         const SetAt& setAt);
-    // pattern has had its placeholders put in already.
-    static std::vector<std::string> Unset(Table& table, const std::string& pattern, const Matcher& matches);
+    // The pattern is a script pattern (wildcards, or 'R' and a regular
+    // expression) with the script's placeholders; it must match a whole name.
+    static std::vector<std::string> Unset(Table& table, const std::string& pattern, const std::string& name,
+                                          const std::string& id, const std::string& tie);
     static std::vector<std::string> UnsetAll(Table& table);
 
     static bool IsInternal(const std::string& name) { return !name.empty() && name[0] == '_'; }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 
 namespace {
 
@@ -90,28 +89,32 @@ TEST(VariablesSet, ElementAssignmentHandsArrayTextToSetAt)
     EXPECT_EQ(seenText, ",k,v");
 }
 
-bool WholeMatch(const std::string& name, const std::string& pattern)
-{
-    return std::regex_search(name, std::regex("^" + pattern));
-}
-
 TEST(VariablesUnset, RemovesWholeNameMatchesOnlyAndNeverInternal)
 {
-    Table table{{"hp", "1"}, {"hpmax", "2"}, {"f(a)", "3"}, {"_hp", "4"}};
-    EXPECT_EQ(VariableCommand::Unset(table, "hp", WholeMatch), Lines{"Ok.\n"});
+    Table table{{"hp", "1"}, {"hpmax", "2"}, {"f(a)", "3"}, {"_hp", "4"}, {"mp", "5"}, {"hero1", "6"}};
+    EXPECT_EQ(VariableCommand::Unset(table, "hp", "", "", ""), Lines{"Ok.\n"});
     EXPECT_EQ(table.count("hp"), 0u);
     EXPECT_EQ(table.count("hpmax"), 1u);
-    VariableCommand::Unset(table, "f(a)", WholeMatch);
+    VariableCommand::Unset(table, "f(a)", "", "", "");
     EXPECT_EQ(table.count("f(a)"), 0u);
-    VariableCommand::Unset(table, ".*", WholeMatch);
+    VariableCommand::Unset(table, "$ID?", "", "hero", "");
+    EXPECT_EQ(table.count("hero1"), 0u);
+    VariableCommand::Unset(table, "R[hm]p.*", "", "", "");
     EXPECT_EQ(table, (Table{{"_hp", "4"}}));
+}
+
+TEST(VariablesUnset, WildcardStarTakesEveryUserVariable)
+{
+    Table table{{"a", "1"}, {"b", "2"}, {"_c", "3"}};
+    VariableCommand::Unset(table, "*", "", "", "");
+    EXPECT_EQ(table, (Table{{"_c", "3"}}));
 }
 
 TEST(VariablesUnset, RefusesEmptyAndInternalPatterns)
 {
     Table table{{"_a", "1"}, {"b", "2"}};
-    EXPECT_EQ(VariableCommand::Unset(table, "", WholeMatch), Lines{"变量名不能为空。\n"});
-    EXPECT_EQ(VariableCommand::Unset(table, "_a", WholeMatch), Lines{"不能删除内部变量。\n"});
+    EXPECT_EQ(VariableCommand::Unset(table, "", "", "", ""), Lines{"变量名不能为空。\n"});
+    EXPECT_EQ(VariableCommand::Unset(table, "_a", "", "", ""), Lines{"不能删除内部变量。\n"});
     EXPECT_EQ(table.size(), 2u);
     EXPECT_EQ(VariableCommand::UnsetAll(table), Lines{"Ok.\n"});
     EXPECT_EQ(table, (Table{{"_a", "1"}}));
