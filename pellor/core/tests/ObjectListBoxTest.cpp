@@ -209,6 +209,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, FindAnyTest, ::testing::Values(
     FindCase{"None", {}, 0, -1, -1}),
     [](const ::testing::TestParamInfo<FindCase>& info) { return std::string(info.param.name); });
 
+TEST_F(ObjectListBoxTest, SearchesTakeGbkCharactersWhole)
+{
+    // Trail bytes '[', '^' and '|' of these names are no pattern syntax.
+    Fill({"衣服", "禰衡(mh)", "篰子", "祙衣"});
+    EXPECT_EQ(list.FindRow("禰衡", 0), 1);
+    EXPECT_EQ(list.FindRow("篰", 0), 2);
+    EXPECT_EQ(list.FindRow("祙衣", 0), 3);
+}
+
 TEST_F(ObjectListBoxTest, FindAnyExceptSkipsExcludedRows)
 {
     Fill({"金创药", "铜钱", "金币", "金创药"});
