@@ -12,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <map>
 
 namespace {
@@ -74,6 +78,93 @@ TEST_P(GeneratedDataTest, EveryFileReadsBackAsGenerated)
     for (const PackEntry* e : theEngine.packIndex)
         packed += e->compressed != 0 && e->storedLength != e->unpackedLength;
     EXPECT_GT(packed, 0) << "no LZW member was read";
+}
+
+// The generator's odd pictures and archives, written by code of its own, read by
+// the client's loaders.
+class GeneratedFixtureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/kestrinfixtureXXXXXX";
+        scratch = ::mkdtemp(tmpl);
+        ClosePackFile();
+    }
+    void TearDown() override
+    {
+        ClosePackFile();
+        ClearIndex();
+        ProgramFolder::Override({});
+        std::filesystem::remove_all(scratch);
+    }
+    static void ClearIndex()
+    {
+        for (PackEntry* e : theEngine.packIndex)
+            delete e;
+        theEngine.packIndex.clear();
+    }
+    // A program folder whose data.pk is the named fixture archive.
+    bool UsePack(const char* fixture)
+    {
+        ClosePackFile();
+        ClearIndex();
+        std::filesystem::copy_file(std::string(SUITE_GAMEDATA_DIR) + "/fixtures/pk/" + fixture, scratch + "/data.pk",
+                                   std::filesystem::copy_options::overwrite_existing);
+        ProgramFolder::Override(scratch);
+        return LoadPackIndex();
+    }
+    std::string scratch;
+};
+
+TEST_F(GeneratedFixtureTest, OddPicturesLoadOrFailAsTheirNamesSay)
+{
+    ProgramFolder::Override(SUITE_GAMEDATA_DIR);
+    struct { const char* name; bool loads; uint32_t first; } cases[] = {
+        {"rgb_10_20_30.png", true, 0xFF0A141E},  {"rgba_alpha0.png", true, 0x000A141E},
+        {"rgb16_10_20_30.png", true, 0xFF0A141E}, {"palette_trns.png", true, 0},
+        {"palette_opaque.png", true, 0},          {"gray8.png", false, 0},
+        {"gray_alpha.png", false, 0},             {"truncated.png", false, 0},
+        {"not_png.png", false, 0},
+    };
+    for (const auto& c : cases) {
+        XBitmap b;
+        EXPECT_EQ(b.LoadPng((std::string("fixtures\\png\\") + c.name).c_str()), c.loads) << c.name;
+        EXPECT_EQ(b.Pixels() != nullptr, c.loads) << c.name;
+        if (c.first) {
+            ASSERT_NE(b.Pixels(), nullptr) << c.name;
+            EXPECT_EQ(b.Pixels()[0], c.first) << c.name;
+        }
+    }
+}
+
+TEST_F(GeneratedFixtureTest, EdgeArchiveMembers)
+{
+    ASSERT_TRUE(UsePack("edge.pk"));
+    struct { const char* name; const char* want; } cases[] = {
+        {"DUP/first.txt", "first"}, // the earlier of two names that differ in case and separator
+        {"flag_equal.bin", "ABCD"}, {"stored_longer.bin", "ABC"}, {"abab.txt", "ABAB"},
+        {"aaa.txt", "AAA"},         {"zero.bin", nullptr},
+    };
+    for (const auto& c : cases) {
+        ResourceFile r;
+        EXPECT_EQ(r.Open(c.name), c.want != nullptr) << c.name;
+        if (c.want) {
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.Data()), static_cast<std::size_t>(r.GetSize())),
+                      c.want)
+                << c.name;
+        }
+    }
+}
+
+TEST_F(GeneratedFixtureTest, BrokenArchivesLeaveTheIndexEmpty)
+{
+    for (const char* broken :
+         {"count0.pk", "count_minus1.pk", "count200001.pk", "count200000_two_records.pk", "truncated_entry.pk"}) {
+        EXPECT_FALSE(UsePack(broken)) << broken;
+        EXPECT_TRUE(theEngine.packIndex.empty()) << broken;
+        ResourceFile r;
+        EXPECT_FALSE(r.Open("one.txt")) << broken;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, GeneratedDataTest, ::testing::Values("", "/packed"),
