@@ -58,14 +58,16 @@ Socks5Client::Result Socks5Client::Connect(int fd, const in_addr& target, uint16
 
     // VER REP RSV ATYP, then the bound address by its type and the port.
     unsigned char head[4];
-    if (TcpIo::ReadExact(fd, head, 4, replyTimeoutMs, cancel) != TcpIo::Status::Ok
-        || head[0] != kVersion)
-        return Result::ConnectRejected;
-    if (head[1] != 0) {
+    std::size_t got = 0;
+    const TcpIo::Status st = TcpIo::ReadExact(fd, head, 4, replyTimeoutMs, cancel, &got);
+    // The second byte names the failure even in a short reply or one of another version.
+    if (got >= 2 && head[1] != 0) {
         if (replyCode)
             *replyCode = head[1];
         return Result::ConnectRejected;
     }
+    if (st != TcpIo::Status::Ok || head[0] != kVersion)
+        return Result::ConnectRejected;
     std::size_t rest;
     unsigned char nameLength = 0;
     switch (head[3]) {

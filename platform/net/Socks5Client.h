@@ -21,7 +21,8 @@ public:
 
     // Offers user and password when both are non-empty, else no
     // authentication. With ConnectRejected, *replyCode holds the reply's
-    // code (0 when the reply was short or malformed).
+    // code, its second byte, even when short (0 when fewer than two bytes
+    // came or the code was 0 in a short or malformed reply).
     static Result Connect(int fd, const in_addr& target, uint16_t port, std::string_view user,
                           std::string_view password, int replyTimeoutMs, const NetCancel* cancel,
                           int* replyCode);

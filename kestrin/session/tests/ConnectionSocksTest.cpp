@@ -88,6 +88,8 @@ std::vector<Script> Scripts()
         {"ShortConnectReply", "", "", kOk, "", B({5, 0, 0}), "[SOCKS] Unknown SOCKS server failure"},
         {"CutBoundAddress", "", "", kOk, "", B({5, 0, 0, 1, 127, 0}), "[SOCKS] Unknown SOCKS server failure"},
         {"WrongVersion", "", "", kOk, "", B({4, 0, 0, 1, 1, 2, 3, 4, 5, 6}), "[SOCKS] Unknown SOCKS server failure"},
+        {"ShortRefusal", "", "", kOk, "", B({5, 5}), "[SOCKS] Connection refused"},
+        {"WrongVersionRefusal", "", "", kOk, "", B({4, 4, 0, 1, 1, 2, 3, 4, 5, 6}), "[SOCKS] Host unreachable"},
         {"DomainBoundAddress", "", "", kOk, "", B({5, 0, 0, 3, 9}) + "localhost" + B({0, 80}), nullptr},
         {"IPv6BoundAddress", "", "", kOk, "", B({5, 0, 0, 4}) + std::string(16, '\1') + B({0, 80}), nullptr},
     };
