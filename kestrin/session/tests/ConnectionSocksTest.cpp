@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <ostream>
@@ -38,6 +39,7 @@ void PrintTo(const Script& c, std::ostream* os) { *os << c.name; }
 
 struct Seen {
     std::string greeting, auth, request;
+    std::atomic<bool> greeted{false};  // the greeting was read; safe to look at from another thread
 };
 
 // Plays one proxy session on an accepted socket, then waits for the client to close.
@@ -47,6 +49,7 @@ void PlayProxy(LoopbackPeer& proxy, const Script& s, Seen& seen)
     if (fd < 0)
         return;
     seen.greeting = LoopbackPeer::Read(fd, 3);
+    seen.greeted = true;
     if (!s.greetingReply.empty() && LoopbackPeer::Send(fd, s.greetingReply)) {
         bool authAsked = seen.greeting.size() == 3 && seen.greeting[2] == 2 && s.greetingReply == B({5, 2});
         bool go = !authAsked;
@@ -180,7 +183,7 @@ TEST_F(SocksStream, DisconnectDoesNotWaitForASilentProxy)
     c.SetConnectTarget("127.0.0.1", kServerPort, "127.0.0.1", proxy.Port(), nullptr, nullptr);
     c.Connect();
     auto deadline = std::chrono::steady_clock::now() + 3s;
-    while (seen.greeting.empty() && std::chrono::steady_clock::now() < deadline)
+    while (!seen.greeted && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(5ms);
     auto start = std::chrono::steady_clock::now();
     c.Disconnect();
