@@ -1,5 +1,6 @@
 #include "LzwDecoder.h"
-#include "PackWriter.h"
+#include "LzwEncoder.h"
+#include "TestPack.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ class LzwStreamTest : public ::testing::TestWithParam<StreamCase> {};
 TEST_P(LzwStreamTest, DecodesOrRejects)
 {
     const StreamCase& c = GetParam();
-    std::vector<uint8_t> codes = PackWriter::Codes(c.codes);
+    std::vector<uint8_t> codes = TestPack::Codes(c.codes);
     // The canary after the destination shows any write past the unpacked length.
     std::vector<uint8_t> out(static_cast<std::size_t>(c.unpacked) + 8, 0xEE);
     int32_t written = -1;
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LzwDecoder, OddTrailingByteIsNotACode)
 {
-    std::vector<uint8_t> codes = PackWriter::Codes({65, 66});
+    std::vector<uint8_t> codes = TestPack::Codes({65, 66});
     codes.push_back(0); // half of a 256
     uint8_t out[4];
     EXPECT_FALSE(GetLzwDecoder().Decode(codes.data(), static_cast<int32_t>(codes.size()), out, 4));
@@ -59,7 +60,7 @@ TEST(LzwDecoder, OddTrailingByteIsNotACode)
 // decoder that read beyond them would find it and succeed.
 TEST(LzwDecoder, ReadsNothingBeyondTheStoredLength)
 {
-    std::vector<uint8_t> codes = PackWriter::Codes({65, 66, 256});
+    std::vector<uint8_t> codes = TestPack::Codes({65, 66, 256});
     for (int32_t stored : {4, 5}) {
         uint8_t out[4];
         EXPECT_FALSE(GetLzwDecoder().Decode(codes.data(), stored, out, 4)) << stored;
@@ -72,7 +73,7 @@ TEST(LzwDecoder, ReadsNothingBeyondTheStoredLength)
 
 TEST(LzwDecoder, RefusesMissingBuffersAndLengths)
 {
-    std::vector<uint8_t> codes = PackWriter::Codes({65, 256});
+    std::vector<uint8_t> codes = TestPack::Codes({65, 256});
     uint8_t out[4];
     EXPECT_FALSE(GetLzwDecoder().Decode(nullptr, 4, out, 4));
     EXPECT_FALSE(GetLzwDecoder().Decode(codes.data(), 4, nullptr, 4));
@@ -91,7 +92,7 @@ TEST(LzwDecoder, RoundTripPastAFullDictionary)
     // Repeat the start so late codes refer back to early entries.
     std::vector<uint8_t> head(data.begin(), data.begin() + 50000);
     data.insert(data.end(), head.begin(), head.end());
-    std::vector<uint8_t> codes = PackWriter::LzwEncode(data);
+    std::vector<uint8_t> codes = LzwEncoder::Encode(data);
     ASSERT_GT(codes.size() / 2, 65536u);
     std::vector<uint8_t> out(data.size());
     int32_t written = 0;

@@ -1,6 +1,7 @@
 #include "EngineState.h"
-#include "PackWriter.h"
+#include "LzwEncoder.h"
 #include "ResourceFile.h"
+#include "TestPack.h"
 #include "ViewFixture.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ class PackTest : public ViewFixture {};
 
 TEST_F(PackTest, OpensStoredAndPackedMembersByNameWithoutRegardToCaseOrSeparator)
 {
-    PackWriter pk;
+    TestPack pk;
     pk.AddStored("GameData\\wnd\\a.txt", "stored bytes");
     pk.AddPacked("gamedata/map/b.txt", "abababababab packed packed packed");
     pk.AddStored("GAMEDATA\\WND\\A.TXT", "later duplicate");
@@ -44,7 +45,7 @@ TEST_F(PackTest, OpensStoredAndPackedMembersByNameWithoutRegardToCaseOrSeparator
 
 TEST_F(PackTest, LooseFileWinsOverMember)
 {
-    PackWriter pk;
+    TestPack pk;
     pk.AddStored("GameData\\x.txt", "from pack");
     pk.Write(root + "/data.pk");
     ASSERT_TRUE(ReloadIndex());
@@ -56,13 +57,13 @@ TEST_F(PackTest, LooseFileWinsOverMember)
 
 TEST_F(PackTest, MemberLengthRules)
 {
-    PackWriter pk;
+    TestPack pk;
     // flag set, lengths equal: taken as stored
-    pk.Add({"same.txt", PackWriter::Bytes("ABCD"), 1, 4});
+    pk.Add({"same.txt", TestPack::Bytes("ABCD"), 1, 4});
     // flag clear, stored longer than unpacked: exactly unpacked bytes
-    pk.Add({"short.txt", PackWriter::Bytes("ABCDEFGH"), 0, 3});
-    pk.Add({"zero.txt", PackWriter::Bytes("ABCD"), 0, 0});
-    pk.Add({"zero.txt", PackWriter::Bytes("ABCD"), 0, 4}); // never reached
+    pk.Add({"short.txt", TestPack::Bytes("ABCDEFGH"), 0, 3});
+    pk.Add({"zero.txt", TestPack::Bytes("ABCD"), 0, 0});
+    pk.Add({"zero.txt", TestPack::Bytes("ABCD"), 0, 4}); // never reached
     pk.Write(root + "/data.pk");
     ASSERT_TRUE(ReloadIndex());
     ResourceFile f;
@@ -76,11 +77,11 @@ TEST_F(PackTest, MemberLengthRules)
 
 TEST_F(PackTest, BrokenMembersFailToOpen)
 {
-    PackWriter pk;
-    pk.Add({"beyond.txt", PackWriter::Bytes("ABCD"), 0, 4, 1000});
-    pk.Add({"undefined.txt", PackWriter::Codes({65, 300, 256}), 1, 10});
-    pk.Add({"unended.txt", PackWriter::Codes({65, 66, 67}), 1, 10});
-    pk.Add({"toolong.txt", PackWriter::LzwEncode(PackWriter::Bytes("ABCDEFGHIJ")), 1, 5});
+    TestPack pk;
+    pk.Add({"beyond.txt", TestPack::Bytes("ABCD"), 0, 4, 1000});
+    pk.Add({"undefined.txt", TestPack::Codes({65, 300, 256}), 1, 10});
+    pk.Add({"unended.txt", TestPack::Codes({65, 66, 67}), 1, 10});
+    pk.Add({"toolong.txt", LzwEncoder::Encode(TestPack::Bytes("ABCDEFGHIJ")), 1, 5});
     pk.AddStored("ok.txt", "fine");
     pk.Write(root + "/data.pk");
     ASSERT_TRUE(ReloadIndex());
@@ -97,7 +98,7 @@ TEST_F(PackTest, BadEntryCountsLeaveTheIndexEmpty)
     struct { int32_t count; const char* trace; } cases[] = {
         {0, "data.pk bad dwNumFiles=0"}, {-1, "data.pk bad dwNumFiles=-1"}, {200001, "data.pk bad dwNumFiles=200001"}};
     for (const auto& c : cases) {
-        PackWriter pk;
+        TestPack pk;
         pk.AddStored("a.txt", "a");
         pk.Write(root + "/data.pk", c.count);
         traces.clear();
@@ -110,7 +111,7 @@ TEST_F(PackTest, BadEntryCountsLeaveTheIndexEmpty)
 
 TEST_F(PackTest, TruncatedIndexIsTracedAndNotHalfUsed)
 {
-    PackWriter pk;
+    TestPack pk;
     pk.AddStored("a.txt", "a");
     pk.AddStored("b.txt", "b");
     pk.Write(root + "/data.pk", {}, 20 + 1040 + 500);
@@ -131,9 +132,9 @@ TEST_F(PackTest, DamagedEntryIsTracedAndNotHalfUsed)
         {"nameWithoutEnd", 0, true},
     };
     for (const auto& c : cases) {
-        PackWriter pk;
+        TestPack pk;
         pk.AddStored("a.txt", "a");
-        pk.Add({"b.txt", PackWriter::Bytes("b"), 0, -1, c.offsetShift});
+        pk.Add({"b.txt", TestPack::Bytes("b"), 0, -1, c.offsetShift});
         pk.Write(root + "/data.pk");
         if (c.unterminatedName) {
             std::FILE* f = std::fopen((root + "/data.pk").c_str(), "r+b");

@@ -1,10 +1,11 @@
-#include "PackWriter.h"
+#include "TestPack.h"
+
+#include "LzwEncoder.h"
 
 #include <cstring>
 #include <fstream>
-#include <map>
 
-std::vector<uint8_t> PackWriter::Codes(const std::vector<uint16_t>& codes)
+std::vector<uint8_t> TestPack::Codes(const std::vector<uint16_t>& codes)
 {
     std::vector<uint8_t> out;
     for (uint16_t c : codes) {
@@ -14,37 +15,13 @@ std::vector<uint8_t> PackWriter::Codes(const std::vector<uint16_t>& codes)
     return out;
 }
 
-std::vector<uint8_t> PackWriter::LzwEncode(const std::vector<uint8_t>& data)
+void TestPack::AddPacked(const std::string& name, const std::string& text)
 {
-    std::map<std::pair<uint32_t, uint8_t>, uint32_t> dict;
-    std::vector<uint16_t> codes;
-    uint32_t next = 257;
-    if (!data.empty()) {
-        uint32_t w = data[0];
-        for (std::size_t i = 1; i < data.size(); ++i) {
-            auto it = dict.find({w, data[i]});
-            if (it != dict.end()) {
-                w = it->second;
-                continue;
-            }
-            codes.push_back(static_cast<uint16_t>(w));
-            if (next <= 65535)
-                dict[{w, data[i]}] = next++;
-            w = data[i];
-        }
-        codes.push_back(static_cast<uint16_t>(w));
-    }
-    codes.push_back(256);
-    return Codes(codes);
-}
-
-void PackWriter::AddPacked(const std::string& name, const std::string& text)
-{
-    Member m{name, LzwEncode(Bytes(text)), 1, static_cast<int32_t>(text.size())};
+    Member m{name, LzwEncoder::Encode(Bytes(text)), 1, static_cast<int32_t>(text.size())};
     Add(std::move(m));
 }
 
-void PackWriter::Write(const std::string& path, std::optional<int32_t> countOverride, std::size_t truncateTo) const
+void TestPack::Write(const std::string& path, std::optional<int32_t> countOverride, std::size_t truncateTo) const
 {
     std::vector<uint8_t> file(20, 0);
     int32_t count = countOverride.value_or(static_cast<int32_t>(members_.size()));

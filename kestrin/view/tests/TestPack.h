@@ -5,7 +5,7 @@
 #include <vector>
 
 // Writes small data.pk files for tests.
-class PackWriter {
+class TestPack {
 public:
     struct Member {
         std::string name;
@@ -16,8 +16,6 @@ public:
     };
 
     static std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
-    // LZW codes of data as the client expects them, ended by 256.
-    static std::vector<uint8_t> LzwEncode(const std::vector<uint8_t>& data);
     static std::vector<uint8_t> Codes(const std::vector<uint16_t>& codes);
 
     void Add(Member m) { members_.push_back(std::move(m)); }
