@@ -55,9 +55,6 @@ public:
     // The script's precmd entries; TakePreCommands empties the list.
     virtual std::vector<std::string> TakePreCommands() { return {}; }
     virtual std::string ExpandVariables(const std::string& text) { return text; }
-    // The variables file of the login (保存变量).
-    virtual bool ReadVariablesFile(const std::string& path) { return false; }
-    virtual bool WriteVariablesFile(const std::string& path) { return false; }
     // The alarm owns the time display while it runs.
     virtual bool AlarmShowing() const { return false; }
 

@@ -3,6 +3,7 @@
 #include "ConsoleOutput.h"
 #include "LoginProfile.h"
 #include "MessageBoxes.h"
+#include "ObjectListView.h"
 #include "ProgramFolder.h"
 #include "ProtocolKey.h"
 #include "QtMessageBoxes.h"
@@ -227,6 +228,8 @@ void ConsoleDlg::BuildControls()
     CommandEdit = new QLineEdit(this);
     ExitListView = new QListWidget(this);
     SideListView = new QListWidget(this);
+    ExitList.AttachControl(new ObjectListView(ExitListView));
+    SideList.AttachControl(new ObjectListView(SideListView));
     TabGroup = new QButtonGroup(this);
     const char* tabs[] = {"场景", "携带", "状态", "技能"};
     for (int i = 0; i < 4; ++i) {
@@ -374,7 +377,7 @@ bool ConsoleDlg::OnInitDialog()
     if (Profile) {
         Engine->DebugEcho = Profile->DebugOn;
         if (Profile->SaveVariablesOn)
-            Engine->ReadVariablesFile(Profile->Paths.Folder() + "vars" + Profile->Paths.BaseName() + ".txt");
+            LoadVariablesFile(VariablesFilePath());
     }
     if (Profile && Profile->MinimizeOn)
         QTimer::singleShot(0, this, [this] {
@@ -682,6 +685,7 @@ int ConsoleDlg::ConnectAndLogin()
     MasterSkills.clear();
     Scene.Clear();
     Users.clear();
+    RefreshSideList();
     return result;
 }
 
@@ -803,12 +807,11 @@ bool ConsoleDlg::DestroyWindow()
     UnwatchSocket();
     Socket.reset();
     AlarmTimer.reset();
-    if (Engine) {
+    if (Engine)
         Engine->FreeRoomFile();
-        if (Profile && Profile->SaveVariablesOn)
-            Engine->WriteVariablesFile(Profile->Paths.Folder() + "vars" + Profile->Paths.BaseName() + ".txt");
-        Engine.reset();
-    }
+    if (Profile && Profile->SaveVariablesOn)
+        SaveVariablesFile(VariablesFilePath());
+    Engine.reset();
     return true;
 }
 

@@ -8,10 +8,7 @@ if(SUITE_BUILD_GUI)
     ${_console}/RegexPatternMatcher.cpp
     ${_console}/ServerSocket.cpp
     ${_console}/TextClientApp.cpp)
-  # The dispatcher brings ConsoleDlg::HandleRecord; until it is there records are dropped.
-  if(NOT EXISTS ${CMAKE_CURRENT_LIST_DIR}/dispatch.cmake)
-    target_sources(pellor_console PRIVATE ${_console}/ConsoleDlgRecordFallback.cpp)
-  endif()
+  # ConsoleDlg::HandleRecord and the list widgets come with the dispatcher (dispatch.cmake).
   target_include_directories(pellor_console PUBLIC ${_console})
   target_link_libraries(pellor_console PUBLIC pellor_core_stream pellor_core_model pellor_automation
                         platform_ui platform_fs platform_text_qt platform_net Qt6::Widgets)

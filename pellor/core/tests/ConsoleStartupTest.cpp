@@ -3,6 +3,7 @@
 #include "ServerSocket.h"
 #include "TestServer.h"
 #include "TextClientApp.h"
+#include "VariablesFile.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -429,14 +430,15 @@ TEST(ConsoleFiles, TheVariablesFileIsReadAndWrittenOnlyWhenAskedFor)
 {
     for (const bool save : {false, true}) {
         ConsoleFixture fx(std::string("[Login]\nServer=127.0.0.1\nPort=1\nID=hero\n") + (save ? "保存变量=开\n" : ""));
+        const std::string file = fx.folder.File("varshero.txt");
+        // A file of an earlier run.
+        ASSERT_TRUE(VariablesFile::Save({{"hp", "100"}}, file, nullptr));
         ConsoleDlg& dlg = fx.Open();
         dlg.Timers().KillAll();
+        EXPECT_EQ(dlg.Variables.count("hp"), save ? 1u : 0u);
+        dlg.Variables["mp"] = "7";
         dlg.DestroyWindow();
-        const std::vector<std::string> expected =
-            save ? std::vector<std::string>{TextCodec::Utf8ToGbk(fx.folder.Path()) + "/varshero.txt"}
-                 : std::vector<std::string>{};
-        EXPECT_EQ(fx.variableFilesRead, expected);
-        EXPECT_EQ(fx.variableFilesWritten, expected);
+        EXPECT_EQ(TempFolder::Read(file).find("mp") != std::string::npos, save);
         EXPECT_EQ(dlg.Socket, nullptr);
         EXPECT_EQ(dlg.Engine, nullptr);
     }

@@ -27,9 +27,6 @@ public:
     std::vector<std::string> matched;
     std::vector<std::string> executed;
     std::vector<std::string> filterPrefixes;
-    // Outlive the automation, which the window deletes at shutdown.
-    std::vector<std::string>* variableFilesRead = nullptr;
-    std::vector<std::string>* variableFilesWritten = nullptr;
     int32_t clsTime = 0;
     // Commands that answer 0 (stop the list).
     std::vector<std::string> stoppers;
@@ -69,18 +66,6 @@ public:
                 return 0;
         return 1;
     }
-    bool ReadVariablesFile(const std::string& path) override
-    {
-        if (variableFilesRead)
-            variableFilesRead->push_back(path);
-        return true;
-    }
-    bool WriteVariablesFile(const std::string& path) override
-    {
-        if (variableFilesWritten)
-            variableFilesWritten->push_back(path);
-        return true;
-    }
 };
 
 // A console over a profile in a temporary folder, with the program folder
@@ -109,8 +94,6 @@ public:
         dialog->SetEngineFactory([this](ConsoleDlg&) {
             auto made = std::make_unique<RecordingAutomation>();
             automation = made.get();
-            made->variableFilesRead = &variableFilesRead;
-            made->variableFilesWritten = &variableFilesWritten;
             return made;
         });
         dialog->OnInitDialog();
@@ -147,7 +130,5 @@ public:
     LoginProfile profile;
     MessageBoxRecorder boxes;
     RecordingAutomation* automation = nullptr;
-    std::vector<std::string> variableFilesRead;
-    std::vector<std::string> variableFilesWritten;
     std::unique_ptr<ConsoleDlg> dialog;
 };
