@@ -526,20 +526,28 @@ void RecordDispatcher::TalkItem(const ServerRecord& r)
         std::lock_guard<std::mutex> hold(ShopGoodsLock);
         S.ShopGoods.push_back(goods);
     }
-    if (end)
+    if (end) {
+        std::lock_guard<std::mutex> hold(ShopGoodsLock);
         ShopState = 2;
+    }
 }
 
 void RecordDispatcher::ShopEntry(const ServerRecord& r)
 {
-    // The record sets the shop state; while buying, the worker must not see
-    // the end of a page before its last goods are in the list.
+    // The record sets the shop state; while buying, the worker (which reads
+    // state and goods under the lock) must not see the end of a page before
+    // its last goods are in the list.
+    const bool buying = S.BuyInProgress;
+    std::unique_lock<std::mutex> hold(ShopGoodsLock, std::defer_lock);
+    if (buying)
+        hold.lock();
     const int32_t before = ShopState.load();
     GoodsRecord goods(r);
     const int32_t after = ShopState.load();
-    const bool buying = S.BuyInProgress;
-    if (buying)
+    if (buying) {
         ShopState = before;
+        hold.unlock();
+    }
 
     const std::string st = r.GetValue("st");
     ActionMenuHooks* menu = Host.Menu();
@@ -568,9 +576,7 @@ void RecordDispatcher::ShopEntry(const ServerRecord& r)
     Host.Print(FormatText("商品:%-19s价格:%-8" PRId64 "\t数量:%d\n", goods.GoodsName.c_str(), goods.Price,
                           goods.GoodsAmount),
                false);
-    {
-        std::lock_guard<std::mutex> hold(ShopGoodsLock);
-        S.ShopGoods.push_back(goods);
-    }
+    hold.lock();
+    S.ShopGoods.push_back(goods);
     ShopState = after;
 }

@@ -19,7 +19,8 @@ class ObjectListBox;
 class PlayerCharacter;
 class ServerRecord;
 
-// Held while ShopGoods changes; the buying worker holds it while reading.
+// Guards ShopGoods and the shop state's page ends while buying; the buying
+// worker reads both under it and never holds it while waiting on the UI thread.
 extern std::mutex ShopGoodsLock;
 
 class RecordDispatcher {

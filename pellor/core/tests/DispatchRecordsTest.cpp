@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 #include <cstdio>
+#include <chrono>
+#include <thread>
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -547,6 +549,42 @@ TEST_F(DispatchShopTest, WhileBuyingGoodsArePrintedAndCollectedBeforeThePageEnds
     EXPECT_EQ(shopGoods[0].GoodsId, 5);
     EXPECT_EQ(ShopState.load(), 3);
     buying = false;
+}
+
+TEST_F(DispatchShopTest, BuyingWorkerNeverSeesAPageEndBeforeItsGoods)
+{
+    hasMenu = false;
+    buying = true;
+    std::atomic<bool> done{false};
+    std::atomic<int> torn{0};
+    std::atomic<int> seen{0};
+    // Reads as the buying worker does: state and goods under the lock, and
+    // takes each completed page.
+    std::thread worker([&] {
+        while (!done) {
+            std::lock_guard<std::mutex> hold(ShopGoodsLock);
+            if (ShopState == 2) {
+                if (shopGoods.size() % 2 != 0)
+                    ++torn;
+                ++seen;
+                ShopState = 0;
+            }
+        }
+    });
+    for (int page = 0; page < 300; ++page) {
+        Feed("&C=37&st=1&R=600&good=1&name=a&amount=1&value=1");
+        Feed("&C=37&st=2&good=2&name=b&amount=1&value=1");
+        // The next page is asked for only once this one was taken.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (seen.load() <= page && std::chrono::steady_clock::now() < limit)
+            std::this_thread::yield();
+    }
+    done = true;
+    worker.join();
+    buying = false;
+    EXPECT_EQ(seen.load(), 300);
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_EQ(shopGoods.size(), 600u);
 }
 
 TEST_F(DispatchShopTest, WithoutAMenuThePageIsStillCollected)
