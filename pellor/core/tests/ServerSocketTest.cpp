@@ -135,10 +135,11 @@ TEST_F(ServerSocket_, ARefusedConnectionIsReportedAndRetriedLater)
     EXPECT_EQ(socket.LastError(), ServerSocket::kErrNotConnected);
 }
 
-TEST_F(ServerSocket_, AnUnknownHostFailsTheAttempt)
+TEST_F(ServerSocket_, AHostWithoutAnAddressFailsTheAttempt)
 {
     ServerSocket socket = MakeSocket();
-    EXPECT_EQ(socket.ConnectTo("no-such-host.invalid", server.Port()), 0);
+    // No name: nothing to look up, and no query leaves the machine.
+    EXPECT_EQ(socket.ConnectTo("", server.Port()), 0);
     ExpectLossHandled(1);
 }
 
