@@ -77,6 +77,28 @@ TEST_F(Startup, AProfileOnTheCommandLineConnectsAndLogsIn)
     EXPECT_FALSE(Contains(log, "secret"));
 }
 
+TEST_F(Startup, ServerTextArrivesWithItsColoursAndLinksAndIsLogged)
+{
+    ASSERT_TRUE(server.LoadScenarioGbk("expect ^login\nsend &C=19&M=$HIY黄字$COM{看看|look}\n"));
+    ConsoleFixture fx(ProfileFor(server.Port(), "记录=开\n"));
+    TempFolder::Write(fx.folder.File("color.txt"), "HIY 255 255 0\nCOM 0 0 255\nGND 255 255 255\n");
+    ConsoleDlg& dlg = fx.Open();
+    ASSERT_TRUE(SpinUntil([&] { return Contains(fx.OutputText(), "看看"); }));
+    const int yellow = fx.PositionOf("黄字");
+    const int link = fx.PositionOf("看看");
+    ASSERT_GE(yellow, 0);
+    EXPECT_EQ(fx.ColorAt(yellow), 0x00FFFFu);
+    EXPECT_EQ(fx.ColorAt(link), 0xFF0000u);
+    ASSERT_EQ(dlg.Links.count(link), 1u);
+    EXPECT_EQ(dlg.Links.at(link), "look");
+    EXPECT_EQ(fx.automation->matched.back(), "黄字{看看|look}");
+    dlg.DestroyWindow();
+    std::string log;
+    for (const auto& entry : std::filesystem::directory_iterator(fx.folder.File("log")))
+        log += TempFolder::Read(entry.path().string());
+    EXPECT_TRUE(Contains(log, "\n黄字{看看|look}\n"));
+}
+
 TEST_F(Startup, WithoutACommandLineTheFileDialogChoosesTheProfile)
 {
     ConsoleFixture fx(ProfileFor(server.Port()));
