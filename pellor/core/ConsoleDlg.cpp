@@ -285,6 +285,9 @@ void ConsoleDlg::PlaceControls()
     const int listHeight = h - 3 - listTop;
     SideListView->setGeometry(right, listTop, w - right - 3, listHeight * 2 / 3);
     ExitListView->setGeometry(right, listTop + listHeight * 2 / 3 + 3, w - right - 3, listHeight / 3 - 3);
+    // The controls stand for this size; a later size moves them by the difference.
+    ClientRect = QRect(0, 0, w, h);
+    setMinimumSize(350, 430);
 }
 
 void ConsoleDlg::resizeEvent(QResizeEvent* event)
@@ -298,7 +301,7 @@ void ConsoleDlg::OnSize(int width, int height)
     if (width < 220 || height < 350)
         return;
     const QRect now(0, 0, width, height);
-    if (ClientRect.isNull() || !Initialised) {
+    if (ClientRect.isNull()) {
         ClientRect = now;
         return;
     }

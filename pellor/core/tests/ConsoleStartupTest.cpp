@@ -6,6 +6,9 @@
 #include "VariablesFile.h"
 
 #include <QAction>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -479,6 +482,52 @@ TEST(ConsoleFiles, ShutdownClosesTheLogWithoutAStamp)
         log += TempFolder::Read(entry.path().string());
     EXPECT_TRUE(Contains(log, "打开记录."));
     EXPECT_FALSE(Contains(log, "关闭记录."));
+}
+
+// ---- the window itself ----
+
+TEST(ConsoleWindow, ResizingMovesTheControlsByTheDifference)
+{
+    ConsoleFixture fx;
+    ConsoleDlg& dlg = fx.Open();
+    dlg.Timers().KillAll();
+    dlg.show();
+    ASSERT_TRUE(SpinUntil([&] { return dlg.width() == 801 && dlg.height() == 601; }));
+    const QRect output = dlg.Output->geometry();
+    const QRect side = dlg.SideListView->geometry();
+    const QRect exits = dlg.ExitListView->geometry();
+    const QRect command = dlg.CommandEdit->geometry();
+    const QRect target = dlg.TargetButton->geometry();
+    const QRect quick = dlg.QuickButtons[5]->geometry();
+
+    dlg.resize(901, 651);
+    ASSERT_TRUE(SpinUntil([&] { return dlg.width() == 901 && dlg.height() == 651; }));
+    EXPECT_EQ(dlg.Output->geometry(), output.adjusted(0, 0, 100, 50));
+    EXPECT_EQ(dlg.SideListView->geometry(), side.translated(100, 0).adjusted(0, 0, 0, 50));
+    EXPECT_EQ(dlg.ExitListView->geometry(), exits.translated(100, 50));
+    EXPECT_EQ(dlg.CommandEdit->geometry(), command.translated(0, 50).adjusted(0, 0, 100, 0));
+    EXPECT_EQ(dlg.TargetButton->geometry(), target.translated(0, 50));
+    EXPECT_EQ(dlg.QuickButtons[5]->geometry(), quick.translated(100, 0));
+    // The quick buttons sit in three rows of four.
+    EXPECT_EQ(dlg.QuickButtons[5]->x() - dlg.QuickButtons[4]->x(), 33);
+    EXPECT_EQ(dlg.QuickButtons[4]->y() - dlg.QuickButtons[0]->y(), 20);
+    EXPECT_EQ(dlg.minimumSize(), QSize(350, 430));
+}
+
+TEST(ConsoleWindow, EscapeLeavesTheWindowOpen)
+{
+    ConsoleFixture fx;
+    ConsoleDlg& dlg = fx.Open();
+    dlg.Timers().KillAll();
+    dlg.show();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&dlg, &escape);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_NE(dlg.Socket, nullptr);
+    dlg.OnMenuCommand(ConsoleDlg::kMenuExit);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.Socket, nullptr);
 }
 
 } // namespace
