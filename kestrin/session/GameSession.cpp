@@ -155,7 +155,7 @@ int GameSession::OnMessage(char* text)
     };
     const int32_t kind = MsgInt("C");
     if (kind < 10 || kind > 38 || !kHandlers[kind - 10])
-        return kind - 10;
+        return static_cast<int>(static_cast<int64_t>(kind) - 10);  // the lowest kind must not overflow
     return (this->*kHandlers[kind - 10])();
 }
 

@@ -40,7 +40,8 @@ TEST(SessionDispatch, IgnoresEmptyUnknownAndMalformedRecords)
     RecordingSession s;
     s.Feed("&C=10&R=5&N=old");
     s.Forget();
-    for (const char* record : {"", "&C=20&R=9", "&C=39&R=9", "&C=9&R=9", "C=10&R=9", "&R=9&N=x"})
+    for (const char* record : {"", "&C=20&R=9", "&C=39&R=9", "&C=9&R=9", "&C=-2147483648&R=9", "C=10&R=9",
+                               "&R=9&N=x"})
         s.Feed(record);
     EXPECT_EQ(s.Feed(""), 0);
     EXPECT_TRUE(s.calls.empty());
