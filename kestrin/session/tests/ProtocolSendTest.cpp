@@ -1,3 +1,5 @@
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,14 @@ protected:
         c.Scramble(wire.data());
         return wire;
     }
+    // Registers a person under the id and makes it the player.
+    void MakePlayer(int32_t id)
+    {
+        struct Access : GameConnection {
+            static void Set(GameConnection& g, Character* p) { static_cast<Access&>(g).SetPlayer(p); }
+        };
+        Access::Set(c, static_cast<Character*>(c.GetOrCreateObject(id, false, nullptr)));
+    }
 
     GameConnection c;
     RecordingLineSocket sock;
@@ -48,11 +58,7 @@ TEST_F(Sending, CommandLineCarriesThePlayerIdScrambledWithTabAndLineFeed)
 
 TEST_F(Sending, CommandLineWithAPlayerUsesItsObjectId)
 {
-    auto* player = static_cast<Character*>(c.GetOrCreateObject(812, false, nullptr));
-    struct Access : GameConnection {
-        static void Set(GameConnection& g, Character* p) { static_cast<Access&>(g).SetPlayer(p); }
-    };
-    Access::Set(c, player);
+    MakePlayer(812);
     c.SendCommandLine("look");
     ASSERT_EQ(sock.wire.size(), 10u);
     EXPECT_EQ(Plain(sock.wire.substr(0, 8)), "812 look");
@@ -179,10 +185,27 @@ TEST_F(Sending, SkillRequestQueuesOneDownloadPerCallUntilItsDescriptionCame)
 
 TEST_F(Sending, SendReportsAFailedLine)
 {
-    sock.writableFor = 0;
-    EXPECT_EQ(c.SendCommandLine("look"), 0);
-    EXPECT_EQ(c.SendLoginLine("login x"), 0);
-    EXPECT_TRUE(sock.wire.empty());
+    MakePlayer(812);
+    struct Case {
+        const char* name;
+        std::function<int()> send;
+    };
+    const Case cases[] = {
+        {"SendCommand", [&] { return c.SendCommand("look"); }},
+        {"SendCommandLine", [&] { return c.SendCommandLine("look"); }},
+        {"SendScrambled", [&] { return c.SendScrambled("812 look"); }},
+        {"SendLogin", [&] { return c.SendLogin(); }},
+        {"SendLoginLine", [&] { return c.SendLoginLine("login x"); }},
+    };
+    for (const Case& k : cases) {
+        sock.waits.clear();
+        sock.writableFor = 0;
+        EXPECT_EQ(k.send(), 0) << k.name;
+        sock.waits.clear();
+        sock.writableFor = -1;
+        EXPECT_EQ(k.send(), 1) << k.name;
+    }
+    EXPECT_EQ(sock.Lines().size(), std::size(cases)) << "only the sends that could go out";
 }
 
 TEST_F(Sending, CommandNeedsAPlayerAndMayBeHandledLocally)
