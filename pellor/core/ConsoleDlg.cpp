@@ -406,7 +406,6 @@ bool ConsoleDlg::OnInitDialog()
         button->show();
         QuickButtons[i] = button;
     }
-    // The stat edits sit left of the quick buttons.
     ReadColors();
     ResetOutputColors();
     if (Profile && Profile->RecordOn)
@@ -907,7 +906,7 @@ void ConsoleDlg::Print(const std::string& text, bool raw, bool inertLinks)
     Output->setTextCursor(selection);
 }
 
-void ConsoleDlg::InsertRun(const std::string& text, bool plainFormat)
+void ConsoleDlg::InsertRun(const std::string& text)
 {
     if (text.empty())
         return;
@@ -925,14 +924,14 @@ void ConsoleDlg::InsertLinks(const std::string& text, bool undo, bool plain)
         const std::size_t open = plain ? std::string::npos : TextCodec::FindAscii(text, '{', from);
         const std::size_t close = open == std::string::npos ? open : TextCodec::FindAscii(text, '}', open + 1);
         if (close == std::string::npos) {
-            InsertRun(text.substr(from), true);
+            InsertRun(text.substr(from));
             return;
         }
-        InsertRun(text.substr(from, open - from), true);
+        InsertRun(text.substr(from, open - from));
         const std::string inside = text.substr(open + 1, close - open - 1);
         const std::size_t bar = TextCodec::FindAscii(inside, '|');
         if (bar == std::string::npos) {
-            InsertRun(inside, true);
+            InsertRun(inside);
         } else {
             const std::string label = inside.substr(0, bar);
             const std::string command = inside.substr(bar + 1);

@@ -226,7 +226,7 @@ private:
     void ReadColors();
     void ResetOutputColors();
     uint32_t ColorOf(const std::string& name);
-    void InsertRun(const std::string& text, bool plain);
+    void InsertRun(const std::string& text);
     void ScrollDownOneLine();
     void AppendToLog(const std::string& text);
     void WriteLogStamp(const char* format);
