@@ -64,6 +64,8 @@ public:
 
     // Bytes sent, 0 for an empty text, -1 on a send error (LastError says which).
     int SendLine(const std::string& text);
+    // The login line carries the password: it goes to the wire only, never
+    // to the console, the session log or a debug echo.
     int SendLogin(const std::string& id, const std::string& password);
     int SendLocate(int64_t ownId);
 
