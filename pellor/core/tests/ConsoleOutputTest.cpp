@@ -267,6 +267,17 @@ TEST_F(ConsoleOutput_, ClearScreenKeepsTheColoursOfTheTable)
     EXPECT_EQ(Dlg().Output->palette().color(QPalette::Base), QColor(255, 255, 255));
 }
 
+TEST_F(ConsoleOutput_, TheUsersSelectionSurvivesAPrint)
+{
+    Dlg().Print("select me\n");
+    QTextCursor selection(Dlg().Output->document());
+    selection.setPosition(0);
+    selection.setPosition(6, QTextCursor::KeepAnchor);
+    Dlg().Output->setTextCursor(selection);
+    Dlg().Print("$HIYmore {a|b}\n");
+    EXPECT_EQ(Dlg().Output->textCursor().selectedText(), "select");
+}
+
 TEST_F(ConsoleOutput_, PrintFromAnotherThreadLandsOnTheConsole)
 {
     std::thread worker([this] { Dlg().Print("from a worker\n"); });

@@ -78,3 +78,21 @@ TEST(UiBridge, ShutdownReleasesAWaitingCallerAndRefusesNewCalls)
     EXPECT_FALSE(bridge.Call([&] { ran = true; }));
     EXPECT_FALSE(ran);
 }
+
+TEST(UiBridge, ACallAlreadyRunningWhenShutdownBeginsIsWaitedFor)
+{
+    TestApp();
+    QObject context;
+    UiBridge bridge(&context);
+    int value = 0;
+    auto worker = std::async(std::launch::async, [&] {
+        const bool ran = bridge.Call([&] {
+            // The window starts closing while it serves this call.
+            bridge.BeginShutdown();
+            value = 7;
+        });
+        return ran && value == 7;
+    });
+    ASSERT_TRUE(SpinUntilReady(worker));
+    EXPECT_TRUE(worker.get());
+}
