@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Character.h"
+#include "FdLineSocket.h"
 #include "GameSession.h"
 #include "LineSocket.h"
 #include "RoomExit.h"
@@ -14,22 +15,27 @@
 
 class LineRecorder : public LineSocket {
 public:
-    bool WaitWritable(int) override { return true; }
+    bool WaitWritable(int timeoutMs) override { return next ? next->WaitWritable(timeoutMs) : true; }
     long Send(const char* data, std::size_t len) override
     {
-        raw.append(data, len);
-        return static_cast<long>(len);
+        const long n = next ? next->Send(data, len) : static_cast<long>(len);
+        if (n > 0)
+            raw.append(data, static_cast<std::size_t>(n));
+        return n;
     }
     std::string raw;
+    LineSocket* next = nullptr;  // the real socket behind, if any
 };
 
 class RecordingSession : public GameSession {
 public:
-    // Sends go to a recorder unless the session talks to a real server.
-    explicit RecordingSession(bool recordSends = true)
+    // Sends are recorded; talking to a real server they also go out on the
+    // connection's socket.
+    explicit RecordingSession(bool recordSends = true) : wire_(GameConnection::socket_)
     {
-        if (recordSends)
-            UseSendSocket(&socket_);
+        if (!recordSends)
+            socket_.next = &wire_;
+        UseSendSocket(&socket_);
     }
     ~RecordingSession() override { UseSendSocket(nullptr); }
 
@@ -72,6 +78,9 @@ public:
         printed.clear();
         socket_.raw.clear();
     }
+
+    // The bytes sent so far, as they went out.
+    const std::string& Wire() const { return socket_.raw; }
 
     // Every line sent so far, descrambled; the commands of a batch line are
     // joined by TAB.
@@ -205,5 +214,6 @@ private:
         calls.push_back(entry);
     }
 
+    FdLineSocket wire_;
     LineRecorder socket_;
 };

@@ -113,15 +113,23 @@ TEST(SessionEndToEnd, PlaysAWholeVisit)
     s.RequestWho(1);
     ASSERT_TRUE(s.RunUntil([&] { return s.Called("Disconnected()"); }));
 
+    const std::string login = "login " + GameConnection::LocalAddress() + " TG2.08 hero secret card cardpw";
     std::vector<std::string> log;
     for (const auto& line : server.Received())
         log.push_back(line.text);
     EXPECT_EQ(log, (std::vector<std::string>{
-                       "login " + GameConnection::LocalAddress() + " TG2.08 hero secret card cardpw",
-                       "0 downloadskill 0 blade", "0 downloadskill 0 taiji", "0 downloadskill 0 dodge",
+                       login, "0 downloadskill 0 blade", "0 downloadskill 0 taiji", "0 downloadskill 0 dodge",
                        "0 downloaduser 300", "0 downloaduser 301", "100 look 5", "100 new 5 hello",
                        "100 who 0 1 0"}));
     EXPECT_TRUE(server.Failures().empty()) << ::testing::PrintToString(server.Failures());
+
+    // Line by line as it went out: the login without a TAB, each batch on one line.
+    EXPECT_EQ(s.Sent(), (std::vector<std::string>{
+                            login, "0 downloadskill 0 blade\t0 downloadskill 0 taiji\t0 downloadskill 0 dodge",
+                            "0 downloaduser 300\t0 downloaduser 301", "100 look 5", "100 new 5 hello",
+                            "100 who 0 1 0"}));
+    const std::string& wire = s.Wire();
+    EXPECT_EQ(wire.substr(0, wire.find('\n')).find('\t'), std::string::npos) << "the login line has no TAB";
 }
 
 TEST(SessionEndToEnd, GraphicLineScramblesBothWays)
