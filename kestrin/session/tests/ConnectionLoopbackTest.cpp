@@ -120,6 +120,24 @@ TEST_F(Loopback, ReconnectDropsWhatTheEarlierConnectionLeftQueued)
     EXPECT_EQ(c.Ring().Pending(), 0) << "stale records give their slots back";
 }
 
+TEST_F(Loopback, UnfinishedRecordOfAnEndedConnectionIsNotJoinedToTheNext)
+{
+    ConnectToPeer();
+    ASSERT_TRUE(RunUntilEvents(1));
+    const std::string cut = Wire("&C=19&M=cut");
+    ASSERT_TRUE(LoopbackPeer::Send(fd, cut.substr(0, cut.size() - 1)));  // no TAB
+    ::close(fd);
+    fd = -1;
+    ASSERT_TRUE(RunUntilEvents(2));
+    ASSERT_EQ(events[1], Event::Closed);
+
+    ConnectToPeer();
+    ASSERT_TRUE(RunUntilEvents(3));
+    ASSERT_TRUE(LoopbackPeer::Send(fd, Wire("&C=19&M=next")));
+    ASSERT_TRUE(RunUntilMessages(1));
+    EXPECT_EQ(c.messages, (std::vector<std::string>{"&C=19&M=next"}));
+}
+
 TEST_F(Loopback, DisconnectEndsAThreadThatWaitsForRingRoom)
 {
     ConnectToPeer();
