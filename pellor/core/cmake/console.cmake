@@ -5,12 +5,11 @@ if(SUITE_BUILD_GUI)
     ${_console}/ConsoleAutomation.cpp
     ${_console}/ConsoleDlg.cpp
     ${_console}/ConsoleOutput.cpp
-    ${_console}/RegexPatternMatcher.cpp
     ${_console}/ServerSocket.cpp
     ${_console}/TextClientApp.cpp)
   # ConsoleDlg::HandleRecord and the list widgets come with the dispatcher (dispatch.cmake).
   target_include_directories(pellor_console PUBLIC ${_console})
-  target_link_libraries(pellor_console PUBLIC pellor_core_stream pellor_core_model pellor_automation
+  target_link_libraries(pellor_console PUBLIC pellor_core_stream pellor_pattern_matcher
                         platform_ui platform_fs platform_text_qt platform_net Qt6::Widgets)
 
   suite_test(pellor_console_tests LABEL pellor_core TIMEOUT 90

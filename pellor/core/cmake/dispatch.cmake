@@ -15,8 +15,7 @@ suite_test(pellor_dispatch_tests LABEL pellor_core
           ${PELLOR_DISPATCH_DIR}/tests/DispatchSideListTest.cpp
           ${PELLOR_DISPATCH_DIR}/tests/VariablesFileTest.cpp
           ${PELLOR_DISPATCH_DIR}/tests/VariablesCommandTest.cpp
-          ${PELLOR_DISPATCH_DIR}/tests/TestPatternMatcher.cpp
-  LIBS pellor_dispatch)
+  LIBS pellor_dispatch pellor_pattern_matcher)
 
 if(SUITE_BUILD_GUI AND TARGET pellor_console)
   # ConsoleDlg's dispatcher methods live beside the window.

@@ -7,7 +7,7 @@
 #include "PlayerCharacter.h"
 #include "RecordDispatcher.h"
 #include "ServerRecord.h"
-#include "TestPatternMatcher.h"
+#include "RegexPatternMatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 
 class DispatchFixture : public ::testing::Test, public DispatchHost {
 protected:
-    TestPatternMatcher matcher;
+    RegexPatternMatcher matcher;
     ObjectListBox side{matcher};
     ObjectListBox exits{matcher};
     int32_t sideTab = 0;

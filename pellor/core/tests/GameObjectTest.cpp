@@ -1,6 +1,6 @@
 #include "GameObject.h"
 #include "ObjectListBox.h"
-#include "TestPatternMatcher.h"
+#include "RegexPatternMatcher.h"
 #include "TestRecords.h"
 
 #include <gtest/gtest.h>
@@ -149,7 +149,7 @@ protected:
         return g;
     }
 
-    TestPatternMatcher matcher;
+    RegexPatternMatcher matcher;
     ObjectListBox list{matcher};
 };
 

@@ -1,7 +1,7 @@
 #include "FightRecord.h"
 #include "ObjectContainer.h"
 #include "ObjectListBox.h"
-#include "TestPatternMatcher.h"
+#include "RegexPatternMatcher.h"
 #include "TestRecords.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ protected:
     static GameObject Object(const std::string& keys) { return GameObject(MakeRecord("&C=17" + keys)); }
 
     ObjectContainer scene;
-    TestPatternMatcher matcher;
+    RegexPatternMatcher matcher;
     ObjectListBox list{matcher};
 };
 

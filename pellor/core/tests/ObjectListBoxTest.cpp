@@ -1,7 +1,7 @@
 #include "GameObject.h"
 #include "ListControl.h"
 #include "ObjectListBox.h"
-#include "TestPatternMatcher.h"
+#include "RegexPatternMatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ protected:
             list.AddRow(row, ++n, 0);
     }
 
-    TestPatternMatcher matcher;
+    RegexPatternMatcher matcher;
     FakeControl control;
     ObjectListBox list{matcher, &control};
 };

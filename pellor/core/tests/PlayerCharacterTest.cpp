@@ -1,7 +1,7 @@
 #include "FightRecord.h"
 #include "ObjectListBox.h"
 #include "PlayerCharacter.h"
-#include "TestPatternMatcher.h"
+#include "RegexPatternMatcher.h"
 #include "TestRecords.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ protected:
     }
 
     PlayerCharacter me;
-    TestPatternMatcher matcher;
+    RegexPatternMatcher matcher;
     ObjectListBox list{matcher};
 };
 

@@ -1,8 +1,0 @@
-#include "TestPatternMatcher.h"
-
-#include "MatchAtStart.h"
-
-bool TestPatternMatcher::MatchAtStart(const std::string& text, const std::string& pattern) const
-{
-    return RegexMatchAtStart(text, pattern);
-}
