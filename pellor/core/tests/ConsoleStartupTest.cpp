@@ -44,7 +44,8 @@ protected:
 
 TEST_F(Startup, AProfileOnTheCommandLineConnectsAndLogsIn)
 {
-    ConsoleFixture fx(ProfileFor(server.Port(), "记录=开\n"));
+    // With the debug switch on, so a debug echo would show the password too.
+    ConsoleFixture fx(ProfileFor(server.Port(), "记录=开\n调试=开\n"));
     TextClientApp app;
     app.SetMessageBoxes(&fx.boxes);
     app.SetFileChooser([] {
@@ -53,20 +54,24 @@ TEST_F(Startup, AProfileOnTheCommandLineConnectsAndLogsIn)
     });
     std::string console;
     std::string title;
+    std::string localAddress;
+    bool debugEcho = false;
     app.SetDialogRunner([&](ConsoleDlg& dialog) {
         dialog.show();
         EXPECT_TRUE(SpinUntil([&] { return server.FindLine("^login ") >= 0; }));
         console = QtText::ToGbk(dialog.Output->toPlainText());
         title = QtText::ToGbk(dialog.windowTitle());
+        localAddress = dialog.Socket->LocalAddress;
+        debugEcho = dialog.Engine->DebugEcho;
         dialog.accept();
         return 1;
     });
     EXPECT_EQ(app.InitInstance({fx.profilePath}), 0);
 
+    EXPECT_TRUE(debugEcho);
     const auto received = server.Received();
     ASSERT_FALSE(received.empty());
-    EXPECT_EQ(received[0].text.rfind("login ", 0), 0u);
-    EXPECT_EQ(received[0].text.substr(received[0].text.find(" WG2.06")), " WG2.06 hero secret  ");
+    EXPECT_EQ(received[0].text, "login " + localAddress + " WG2.06 hero secret  ");
     EXPECT_TRUE(Contains(console, "【系统】正在连接服务器 127.0.0.1:" + std::to_string(server.Port()) + " ……\n"));
     EXPECT_EQ(title, "Duskvale客户端 <记>");
     EXPECT_TRUE(fx.boxes.boxes.empty());

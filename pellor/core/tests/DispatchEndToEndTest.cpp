@@ -130,7 +130,7 @@ TEST_F(DispatchEndToEnd, SceneListBeforeTheFight)
     EXPECT_EQ(Shown(*dlg.ExitListView), (Rows{"明显的出口是：", kSep, "south", "north"}));
 }
 
-TEST_F(DispatchEndToEnd, SkillsTellsUsersAndAShopPage)
+TEST_F(DispatchEndToEnd, SkillsTellsUsersAndATalk)
 {
     ConsoleDlg& dlg = Play(
         "send &C=18&M=测试服&R=61&V=1.0&U=812\n"
@@ -160,6 +160,20 @@ TEST_F(DispatchEndToEnd, SkillsTellsUsersAndAShopPage)
 
     ASSERT_EQ(dlg.Users.size(), 1u);
     EXPECT_EQ(dlg.Users[0].UserName, "李四");
+}
+
+TEST_F(DispatchEndToEnd, AShopPageFillsTheActionMenu)
+{
+    ConsoleDlg& dlg = Play(
+        "send &C=18&M=测试服&R=61&V=1.0&U=812\n"
+        "send &C=37&st=1&R=25&good=12&name=馒头&amount=1&value=3\n"
+        "send &C=37&st=2&good=10&name=包子&amount=10&value=20\n");
+    EXPECT_EQ(menu.title, "买东西:\t第1页/共3页");
+    EXPECT_EQ(menu.Commands(), (Rows{"", "/buy 10 0", "/buy 12 0", "/list 1", ""}));
+    EXPECT_EQ(menu.Texts().front(), "名称              价格     数量");
+    // Not buying: the page goes to the menu, not to the console.
+    EXPECT_FALSE(Contains(fx->OutputText(), "商品:"));
+    EXPECT_TRUE(dlg.ShopGoods.empty());
 }
 
 TEST_F(DispatchEndToEnd, GoodsAreCollectedWhileBuying)
