@@ -313,8 +313,11 @@ TEST_F(ServerSocket_, ASilentProxyIsAbandonedAfterFiveSeconds)
 // A proxy that answers with fixed bytes, for replies the stand-in never sends.
 class ScriptedProxy {
 public:
-    ScriptedProxy(std::string methodReply, std::string connectReply)
-        : methodReply_(std::move(methodReply)), connectReply_(std::move(connectReply))
+    // With an auth reply the proxy expects the greeting with a user and the
+    // request for user "u1", password "p1".
+    ScriptedProxy(std::string methodReply, std::string connectReply, std::string authReply = {})
+        : methodReply_(std::move(methodReply)), connectReply_(std::move(connectReply)),
+          authReply_(std::move(authReply))
     {
         listener_ = ListenLoopback(&port_);
         thread_ = std::thread([this] { Serve(); });
@@ -353,9 +356,12 @@ private:
         }
         if (fd < 0)
             return;
-        if (ReadSome(fd, 3)) {
+        const bool auth = !authReply_.empty();
+        if (ReadSome(fd, auth ? 4 : 3)) {
             ::send(fd, methodReply_.data(), methodReply_.size(), MSG_NOSIGNAL);
-            if (ReadSome(fd, 10))
+            const bool authed = !auth || (ReadSome(fd, 7) &&
+                                          ::send(fd, authReply_.data(), authReply_.size(), MSG_NOSIGNAL) > 0);
+            if (authed && ReadSome(fd, 10))
                 ::send(fd, connectReply_.data(), connectReply_.size(), MSG_NOSIGNAL);
         }
         while (!stop_)
@@ -365,6 +371,7 @@ private:
 
     std::string methodReply_;
     std::string connectReply_;
+    std::string authReply_;
     int listener_ = -1;
     uint16_t port_ = 0;
     std::atomic<bool> stop_{false};
@@ -376,6 +383,7 @@ struct ReplyCase {
     std::string methodReply;
     std::string connectReply; // followed by the game's first bytes
     bool connects;
+    std::string authReply = {}; // empty: no user, no authentication
 };
 
 class ConnectReplies : public ServerSocket_, public ::testing::WithParamInterface<ReplyCase> {};
@@ -386,9 +394,10 @@ TEST_P(ConnectReplies, AreReadToTheirLengthByAddressType)
     std::string record = "&C=19&M=ok";
     std::string wire = record;
     ScrambleBufferForTest(wire);
-    ScriptedProxy proxy(GetParam().methodReply, GetParam().connectReply + wire + "\t");
+    ScriptedProxy proxy(GetParam().methodReply, GetParam().connectReply + wire + "\t", GetParam().authReply);
     ServerSocket socket = MakeSocket();
-    socket.SetProxy("127.0.0.1", proxy.Port(), "", "");
+    const bool auth = !GetParam().authReply.empty();
+    socket.SetProxy("127.0.0.1", proxy.Port(), auth ? "u1" : "", auth ? "p1" : "");
     const int result = socket.ConnectTo("127.0.0.1", 4000);
     if (!GetParam().connects) {
         EXPECT_EQ(result, 0);
@@ -410,7 +419,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"IPv6", kOk, Bytes({5, 0, 0, 4}) + std::string(16, '\x01') + kPort, true},
         ReplyCase{"MethodReplyOfAnotherVersion", Bytes({4, 0}), Bytes({5, 0, 0, 1, 10, 0, 0, 1}) + kPort, false},
         ReplyCase{"ConnectReplyOfAnotherVersion", kOk, Bytes({4, 0, 0, 1, 10, 0, 0, 1}) + kPort, false},
-        ReplyCase{"UnknownAddressType", kOk, Bytes({5, 0, 0, 7, 10, 0, 0, 1}) + kPort, false}),
+        ReplyCase{"UnknownAddressType", kOk, Bytes({5, 0, 0, 7, 10, 0, 0, 1}) + kPort, false},
+        ReplyCase{"AuthReply", Bytes({5, 2}), Bytes({5, 0, 0, 1, 10, 0, 0, 1}) + kPort, true, Bytes({1, 0})},
+        ReplyCase{"AuthReplyOfAnotherVersion", Bytes({5, 2}), Bytes({5, 0, 0, 1, 10, 0, 0, 1}) + kPort, false,
+                  Bytes({5, 0})}),
     [](const ::testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.name); });
 
 } // namespace
