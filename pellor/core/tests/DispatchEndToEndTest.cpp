@@ -4,6 +4,7 @@
 #include "FakeActionMenu.h"
 #include "ListWidgetRows.h"
 #include "ObjectListView.h"
+#include "OnlineUsersDlg.h"
 #include "ServerSocket.h"
 #include "TestServer.h"
 
@@ -174,6 +175,42 @@ TEST_F(DispatchEndToEnd, AShopPageFillsTheActionMenu)
     // Not buying: the page goes to the menu, not to the console.
     EXPECT_FALSE(Contains(fx->OutputText(), "商品:"));
     EXPECT_TRUE(dlg.ShopGoods.empty());
+}
+
+TEST_F(DispatchEndToEnd, AnOpenUsersDialogTakesItsPageAndDetails)
+{
+    std::string error;
+    ASSERT_TRUE(server.LoadScenarioGbk("expect ^login\nsend &C=18&M=测试服&R=61&V=1.0&U=812\n"
+                                       "expect ^812 who 0 0 0$\n"
+                                       "send &C=33&n=2&i0=11&i1=12\n"
+                                       "expect ^0 downloaduser 12$\n"
+                                       "send &C=34&U=12&N=王五&I=wangwu&r=大侠\n"
+                                       "send &C=19&M=完\n",
+                                       &error))
+        << error;
+    ConsoleDlg& dlg = fx->Open();
+    OnlineUsersDlg users(&dlg);
+    // The console's sender puts the own id in front of each request.
+    users.SetKind(0, [&](const std::string& text) { dlg.Socket->SendLine("812 " + text); });
+    users.show();
+    dlg.OnlineDlg = &users;
+    ASSERT_NE(dlg.ConnectAndLogin(), 0);
+    ASSERT_TRUE(SpinUntil([&] { return dlg.Player.Id == 812; }));
+    dlg.Socket->SendLine("812 who 0 0 0");
+    ASSERT_TRUE(SpinUntil([&] { return Contains(fx->OutputText(), "完\n"); }));
+    dlg.OnlineDlg = nullptr;
+
+    // One batch: the server reads each request of it as a line.
+    EXPECT_TRUE(Sent("^812 downloaduser 11$"));
+    EXPECT_TRUE(Sent("^0 downloaduser 12$"));
+    const Rows rows = Shown(*users.UserList);
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[0], "当前在线玩家2人(第1/1页)");
+    EXPECT_EQ(rows[4], " ");
+    EXPECT_EQ(rows[5], "大侠                                  王五(wangwu)");
+    // The details also join the known users.
+    ASSERT_EQ(dlg.Users.size(), 1u);
+    EXPECT_EQ(dlg.Users[0].UserName, "王五");
 }
 
 TEST_F(DispatchEndToEnd, GoodsAreCollectedWhileBuying)
