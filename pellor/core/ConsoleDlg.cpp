@@ -795,8 +795,9 @@ bool ConsoleDlg::DestroyWindow()
     Destroyed = true;
     // Threads waiting on the window are let go before anything is released.
     Bridge->BeginShutdown();
-    for (int id : {kTimerReconnect, kTimerRoomFile, kTimerScript, kTimerStats, kTimerAntiIdle})
-        Timers_->Kill(id);
+    // Every timer, the pre-commands' too: this object outlives its window
+    // and a late timer would reach the released engine.
+    Timers_->KillAll();
     if (Engine)
         Engine->ReleaseHotKeys();
     if (TrayIcon)

@@ -352,6 +352,22 @@ TEST_F(Chain, ALoadedScriptRunsItsPreCommandsAfterItsDelay)
     EXPECT_EQ(dlg.Variables.at("<hp>"), "<100>");
 }
 
+TEST_F(Chain, AWindowClosedBeforeThePreCommandsLeavesNoTimerBehind)
+{
+    Start("脚本=fight.ini\n");
+    ConsoleDlg& dlg = *fx->dialog;
+    fx->automation->scriptLoads = true;
+    fx->automation->preCmdDelay = 1234;
+    dlg.OnTimer(ConsoleDlg::kTimerRoomFile);
+    dlg.OnTimer(ConsoleDlg::kTimerScript);
+    ASSERT_TRUE(dlg.Timers().IsActive(ConsoleDlg::kTimerPreCommands));
+    // The window object outlives its shutdown; a timer left running would
+    // reach the engine that shutdown released.
+    dlg.DestroyWindow();
+    for (int id : {ConsoleDlg::kTimerPreCommands, ConsoleDlg::kTimerReconnect, ConsoleDlg::kTimerStats})
+        EXPECT_FALSE(dlg.Timers().IsActive(id)) << id;
+}
+
 // A peer that keeps the raw bytes a client sends: TAB and LF are never
 // scrambled, so they show where one sent line ends.
 class RawPeer {
