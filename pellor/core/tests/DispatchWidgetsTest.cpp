@@ -4,12 +4,12 @@
 #include "OnlineUsersDlg.h"
 #include "QtText.h"
 #include "RegexPatternMatcher.h"
+#include "TestApp.h"
 #include "TestRecords.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -18,21 +18,11 @@ namespace {
 
 using Rows = std::vector<std::string>;
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "dispatch-widgets";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: at exit Qt's own statics may already be gone.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 class OnlineUsersDlgTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        App();
+        TestApp();
         owned = std::make_unique<OnlineUsersDlg>();
         dlg = owned.get();
         dlg->SetKind(0, [this](const std::string& text) { sent.push_back(text); });
@@ -97,7 +87,7 @@ TEST_F(OnlineUsersDlgTest, UnknownKindShowsNoHeader)
 
 TEST(ObjectListViewTest, ShowsTheModelsRowsAndFrozenChangesOnRebuild)
 {
-    App();
+    TestApp();
     QListWidget widget;
     auto* view = new ObjectListView(&widget);
     ObjectListBox list(RegexPatternMatcher::Shared(), view);
@@ -120,7 +110,7 @@ TEST(ObjectListViewTest, ShowsTheModelsRowsAndFrozenChangesOnRebuild)
 
 TEST(ObjectListViewTest, RightButtonReleaseReachesTheOwner)
 {
-    App();
+    TestApp();
     QListWidget widget;
     auto* view = new ObjectListView(&widget);
     int calls = 0;
