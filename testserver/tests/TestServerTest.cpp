@@ -9,6 +9,8 @@
 #include <regex>
 #include <thread>
 
+#include <unistd.h>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -222,7 +224,8 @@ TEST_F(TestServerTest, StoppingEndsEveryWaitAtOnce)
 
 TEST(TestServerOptions, GraphicLineAndLogFile)
 {
-    std::string path = ::testing::TempDir() + "testserver_log.txt";
+    // One file per process: several builds may run this test at once.
+    std::string path = ::testing::TempDir() + "testserver_log_" + std::to_string(::getpid()) + ".txt";
     std::remove(path.c_str());
     TestServer::Options o = Standard();
     o.graphic = true;
@@ -237,8 +240,12 @@ TEST(TestServerOptions, GraphicLineAndLogFile)
         ASSERT_TRUE(c.Write(ClientSide::Scramble("9 look", kKey.GraphicKey(), true) + "\t\n"));
         EXPECT_TRUE(server.WaitForLine("^9 look$", 2000ms));
     }
-    std::ifstream in(path);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    {
+        std::ifstream in(path);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::remove(path.c_str());
     EXPECT_NE(text.find("graphic line, listening on 127.0.0.1:"), std::string::npos);
     EXPECT_NE(text.find("#1 < 9 look\n"), std::string::npos);
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -18,9 +20,12 @@ TempTree::TempTree(const std::string& suffix)
             c = '_';
         }
     }
-    root_ = fs::path(testing::TempDir()) / (name + suffix);
-    fs::remove_all(root_);
-    fs::create_directories(root_);
+    // Unique per process: the same test may run in several builds at once.
+    std::string pattern = (fs::path(testing::TempDir()) / (name + suffix + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot make a scratch folder from " + pattern);
+    }
+    root_ = pattern;
 }
 
 TempTree::~TempTree()

@@ -1,6 +1,5 @@
 #pragma once
-// A scratch folder named after the running test, emptied when made and
-// removed when done.
+// A fresh scratch folder named after the running test, removed when done.
 #include <filesystem>
 #include <string>
 
