@@ -19,13 +19,18 @@ UiBridge::~UiBridge()
 
 bool UiBridge::Call(const std::function<void()>& call)
 {
-    if (ShuttingDown())
-        return false;
     if (QThread::currentThread() == context_->thread()) {
+        if (ShuttingDown())
+            return false;
         call();
         return true;
     }
     auto pending = std::make_shared<PendingCall>();
+    // Checked under the lock the queued call takes first, so what this thread
+    // wrote before is ordered before the UI thread's use even for a race
+    // detector that cannot see Qt's own queue lock.
+    if (ShuttingDown())
+        return false;
     auto state = state_;
     auto queued = [state, pending, call]() {
         {
