@@ -314,14 +314,12 @@ std::string GameConnection::LocalAddress()
     if (::gethostname(host, sizeof host) != 0)
         return "none";
     host[sizeof host - 1] = '\0';
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    addrinfo* res = nullptr;
-    if (::getaddrinfo(host, nullptr, &hints, &res) != 0 || !res)
+    // Asked on the UI thread at login: a resolver that hangs must not hang the client.
+    in_addr address{};
+    if (!TcpIo::ResolveIPv4Within(host, kLocalLookupMs, nullptr, &address))
         return "none";
     char dotted[INET_ADDRSTRLEN] = "none";
-    ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(res->ai_addr)->sin_addr, dotted, sizeof dotted);
-    ::freeaddrinfo(res);
+    ::inet_ntop(AF_INET, &address, dotted, sizeof dotted);
     return dotted;
 }
 
@@ -418,8 +416,9 @@ int GameConnection::ConnectDirect(const ThreadSettings& s, std::string& error)
 int GameConnection::ConnectThroughProxy(const ThreadSettings& s, std::string& error)
 {
     in_addr proxy{}, server{};
-    bool haveProxy = TcpIo::ResolveIPv4(s.proxyHost, &proxy);
-    bool haveServer = TcpIo::ResolveIPv4(s.serverHost, &server);
+    bool haveProxy = TcpIo::ResolveIPv4Within(s.proxyHost, s.connectTimeoutMs, cancel_.get(), &proxy);
+    bool haveServer = haveProxy
+                      && TcpIo::ResolveIPv4Within(s.serverHost, s.connectTimeoutMs, cancel_.get(), &server);
     int fd = -1;
     if (!haveProxy
         || TcpIo::Connect(proxy, static_cast<uint16_t>(s.proxyPort), s.connectTimeoutMs, cancel_.get(), &fd)
@@ -508,8 +507,8 @@ void GameConnection::EndConnectThread()
         CloseSocket();
         {
             std::unique_lock<std::mutex> lock(socketMutex_);
-            // Every wait of the thread also watches the cancel token, so it
-            // ends at once; the limit only guards against a stuck lookup.
+            // Every wait of the thread, name lookups included, also watches
+            // the cancel token, so it ends at once; the limit is a backstop.
             threadDoneCv_.wait_for(lock, std::chrono::milliseconds(kJoinWaitMs), [this] { return threadDone_; });
         }
         connectThread_.join();

@@ -48,6 +48,7 @@ public:
     static constexpr std::size_t kBatchSize = 512;
     static constexpr int kBatchFlushAt = 500;
     static constexpr int kJoinWaitMs = 3000;
+    static constexpr int kLocalLookupMs = 2000;
     static constexpr const char* kVersionTag = "TG2.08";
     static constexpr const char* kForceGraphicFile = "force_tuwen_crypto";
 

@@ -28,36 +28,9 @@ int64_t SteadyNanos()
         .count();
 }
 
-// A name lookup cannot be cancelled, so it runs on a thread of its own and
-// is left behind when the time is up; the shared state outlives the wait.
 bool LookupWithin(const std::string& host, int limitMs, in_addr* out)
 {
-    if (TcpIo::ParseIPv4(host, out))
-        return true;
-    if (host.empty() || limitMs <= 0)
-        return false;
-    struct Lookup {
-        std::mutex mutex;
-        std::condition_variable done;
-        bool finished = false;
-        bool ok = false;
-        in_addr address{};
-    };
-    auto lookup = std::make_shared<Lookup>();
-    std::thread([lookup, host] {
-        in_addr address{};
-        bool ok = TcpIo::ResolveIPv4(host, &address);
-        std::lock_guard lock(lookup->mutex);
-        lookup->ok = ok;
-        lookup->address = address;
-        lookup->finished = true;
-        lookup->done.notify_all();
-    }).detach();
-    std::unique_lock lock(lookup->mutex);
-    if (!lookup->done.wait_for(lock, std::chrono::milliseconds(limitMs), [&] { return lookup->finished; }))
-        return false;
-    *out = lookup->address;
-    return lookup->ok;
+    return TcpIo::ResolveIPv4Within(host, limitMs, nullptr, out);
 }
 
 std::string FindLocalAddress()

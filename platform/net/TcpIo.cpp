@@ -1,9 +1,15 @@
 #include "TcpIo.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
@@ -70,6 +76,47 @@ bool TcpIo::ResolveIPv4(const std::string& host, in_addr* out)
         return true;
     }
     return ParseIPv4(host, out);
+}
+
+bool TcpIo::ResolveIPv4Within(const std::string& host, int timeoutMs, const NetCancel* cancel,
+                              in_addr* out)
+{
+    if (ParseIPv4(host, out))
+        return true;
+    if (host.empty() || timeoutMs <= 0)
+        return false;
+    struct Lookup {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        bool ok = false;
+        in_addr address{};
+    };
+    auto lookup = std::make_shared<Lookup>();
+    try {
+        std::thread([lookup, host] {
+            in_addr address{};
+            bool ok = ResolveIPv4(host, &address);
+            std::lock_guard<std::mutex> lock(lookup->mutex);
+            lookup->ok = ok;
+            lookup->address = address;
+            lookup->finished = true;
+            lookup->done.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return false;
+    }
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::unique_lock<std::mutex> lock(lookup->mutex);
+    // Short slices so a cancel is seen soon without a second wake-up channel.
+    while (!lookup->finished) {
+        if ((cancel && cancel->IsCancelled()) || Clock::now() >= deadline)
+            return false;
+        auto slice = std::min(deadline, Clock::now() + std::chrono::milliseconds(20));
+        lookup->done.wait_until(lock, slice);
+    }
+    *out = lookup->address;
+    return lookup->ok;
 }
 
 TcpIo::Status TcpIo::Connect(const in_addr& address, uint16_t port, int timeoutMs,

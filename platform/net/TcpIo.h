@@ -24,6 +24,10 @@ public:
     static bool ParseIPv4(const std::string& dotted, in_addr* out);
     // A name lookup (IPv4), falling back to the dotted form.
     static bool ResolveIPv4(const std::string& host, in_addr* out);
+    // The same, given up after timeoutMs or once cancelled. A lookup cannot
+    // be interrupted, so it runs on a thread of its own that is left behind.
+    static bool ResolveIPv4Within(const std::string& host, int timeoutMs, const NetCancel* cancel,
+                                  in_addr* out);
 
     // A connected blocking socket in *fd, or -1 with the reason.
     static Status Connect(const in_addr& address, uint16_t port, int timeoutMs,

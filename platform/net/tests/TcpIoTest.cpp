@@ -129,6 +129,24 @@ TEST(TcpIo, AddressesParseOnlyInDottedFormUnlessLookedUp)
     EXPECT_FALSE(TcpIo::ResolveIPv4("", &a));
 }
 
+TEST(TcpIo, BoundedLookupEndsOnCancelAndStillTakesTheDottedForm)
+{
+    in_addr a{};
+    NetCancel cancel;
+    cancel.Cancel();
+    auto start = std::chrono::steady_clock::now();
+    // A name cannot be looked up once cancelled, however long the limit.
+    EXPECT_FALSE(TcpIo::ResolveIPv4Within("host.invalid", 60000, &cancel, &a));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(TcpIo::ResolveIPv4Within("10.1.2.3", 60000, &cancel, &a));
+    EXPECT_EQ(ntohl(a.s_addr), 0x0A010203u);
+    EXPECT_FALSE(TcpIo::ResolveIPv4Within("localhost", 0, nullptr, &a));
+    EXPECT_FALSE(TcpIo::ResolveIPv4Within("", 1000, nullptr, &a));
+    in_addr b{};
+    ASSERT_TRUE(TcpIo::ResolveIPv4Within("localhost", 10000, nullptr, &b));
+    EXPECT_EQ(ntohl(b.s_addr) >> 24, 127u);
+}
+
 // ---- SOCKS5 over a socket pair ----
 
 class Socks5 : public Pair {};
