@@ -5,6 +5,20 @@
 #include "TextFormat.h"
 
 #include <algorithm>
+#include <cstdint>
+
+namespace {
+// Weights come from the server: a sum past 64 bits wraps as the machine's
+// would instead of being undefined, so adding and removing stay inverse.
+int64_t WrappingAdd(int64_t a, int64_t b)
+{
+    return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+}
+int64_t WrappingSub(int64_t a, int64_t b)
+{
+    return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
+}
+} // namespace
 
 PlayerCharacter::PlayerCharacter()
 {
@@ -147,7 +161,7 @@ int PlayerCharacter::AddOrUpdateObject(GameObject& g)
 {
     const int result = ObjectContainer::AddOrUpdateObject(g);
     if (result == 1)
-        Load += g.Weight;
+        Load = WrappingAdd(Load, g.Weight);
     return result;
 }
 
@@ -157,7 +171,7 @@ bool PlayerCharacter::RemoveObject(StatusRecord left)
     const int64_t weight = o ? o->Weight : 0;
     const bool removed = ObjectContainer::RemoveObject(left);
     if (o) {
-        Load -= weight;
+        Load = WrappingSub(Load, weight);
         if (Load < 0)
             Load = 0;
     }

@@ -18,6 +18,7 @@
 #include <cinttypes>
 #include <cstdlib>
 #include <exception>
+#include <limits>
 
 std::mutex ShopGoodsLock;
 
@@ -93,7 +94,11 @@ void RecordDispatcher::UpdateLoadVariable()
 {
     if (S.Player.Capacity == 0)
         return;
-    S.Variables["_负重"] = std::to_string(S.Player.Load * 1000 / S.Player.Capacity);
+    // Both numbers come from the server: the exact quotient, held to 64 bits.
+    const __int128 ratio = static_cast<__int128>(S.Player.Load) * 1000 / S.Player.Capacity;
+    const int64_t value = static_cast<int64_t>(
+        std::clamp<__int128>(ratio, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()));
+    S.Variables["_负重"] = std::to_string(value);
 }
 
 void RecordDispatcher::PutCarriedRow(ObjectListBox& list, int64_t id, const std::string& text)

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <cstdio>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 using ::testing::ElementsAre;
@@ -140,6 +141,31 @@ TEST_F(DispatchSceneTest, CarriedObjectsKeepHeaderAndLoadVariable)
     EXPECT_EQ(side.RowTexts, (Rows{"张三携带：(0.0%)", kSep}));
     EXPECT_EQ(menu.sellBuilds, 1);
     EXPECT_EQ(variables.at("_负重"), "0");
+}
+
+// The load in thousandths of the capacity, also for numbers at the ends of
+// the 64-bit range, where the product would not fit.
+TEST_F(DispatchSceneTest, LoadVariableIsTheExactQuotientHeldTo64Bits)
+{
+    const std::string max = std::to_string(std::numeric_limits<int64_t>::max());
+    const std::string min = std::to_string(std::numeric_limits<int64_t>::min());
+    const struct {
+        std::string load, capacity, expected;
+    } cases[] = {
+        {"25", "200", "125"},
+        {"-7", "3", "-2333"},
+        {"9223372036854775", "1000", "9223372036854775"},
+        {max, "1", max},
+        {max, "-1", min},
+        {min, "-1", max},
+        {max, max, "1000"},
+    };
+    LogIn();
+    for (const auto& c : cases) {
+        player.Load = 1; // the sheet takes u only while something is carried
+        Feed("&C=15&u=" + c.load + "&v=" + c.capacity);
+        EXPECT_EQ(variables.at("_负重"), c.expected) << c.load << " / " << c.capacity;
+    }
 }
 
 TEST_F(DispatchSceneTest, FightActionIsPrintedAndChangesRowsOnlyOnTheSceneTab)

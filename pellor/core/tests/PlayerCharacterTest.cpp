@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 class PlayerCharacterTest : public ::testing::Test {
@@ -171,6 +173,10 @@ TEST_F(PlayerCharacterTest, CarriedWeightIsCountedOnceAndNeverBelowZero)
 
     me.Load = 50;
     EXPECT_TRUE(me.RemoveObject(StatusRecord(MakeRecord("&C=12&E=1&T=11"))));
+    EXPECT_EQ(me.Load, 45);
+    // A weight at the top of the range still comes off again exactly.
+    Carry(13, std::numeric_limits<int64_t>::max());
+    EXPECT_TRUE(me.RemoveObject(StatusRecord(MakeRecord("&C=12&E=1&T=13"))));
     EXPECT_EQ(me.Load, 45);
     Carry(12, 7);
     EXPECT_EQ(me.Clear(), 0);
