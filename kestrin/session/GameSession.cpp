@@ -1,5 +1,7 @@
 #include "GameSession.h"
 
+#include "DecimalText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -29,21 +31,7 @@ constexpr const char* kBasicSkillKinds[] = {
 
 int32_t ParseDecimal(const std::string& text)
 {
-    const char* p = text.c_str();
-    while (*p && std::isspace(static_cast<unsigned char>(*p)))
-        ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
-    int64_t value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        value = value * 10 + (*p - '0');
-        if (value > static_cast<int64_t>(INT32_MAX) + 1)
-            value = static_cast<int64_t>(INT32_MAX) + 1;  // saturate like atol
-    }
-    if (negative)
-        value = -value;
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+    return DecimalText::ToInt32(text);
 }
 
 std::string Format(const char* format, auto... args)

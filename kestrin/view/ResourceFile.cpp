@@ -1,5 +1,7 @@
 #include "ResourceFile.h"
 
+#include "DecimalText.h"
+
 #include "EngineState.h"
 #include "LzwDecoder.h"
 #include "PackEntry.h"
@@ -192,19 +194,7 @@ int32_t ResourceFile::ReadInt()
 {
     char token[256];
     ReadToken(token, sizeof token);
-    const char* p = token;
-    bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
-    int64_t value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        value = value * 10 + (*p - '0');
-        if (value > std::numeric_limits<int32_t>::max())
-            value = static_cast<int64_t>(std::numeric_limits<int32_t>::max()) + 1;
-    }
-    value = negative ? -value : value;
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return DecimalText::ToInt32(token);
 }
 
 int32_t ResourceFile::GetInt(const char* key)
