@@ -8,8 +8,9 @@
 #include <cstdint>
 
 namespace {
-// Weights come from the server: a sum past 64 bits wraps as the machine's
-// would instead of being undefined, so adding and removing stay inverse.
+// Weights and damage come from the server: a result past 64 bits wraps as
+// the machine's would instead of being undefined, so adding and removing a
+// weight stay inverse.
 int64_t WrappingAdd(int64_t a, int64_t b)
 {
     return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
@@ -137,7 +138,7 @@ int PlayerCharacter::ApplyFightEvent(const FightRecord& fight, ObjectListBox& li
         Ap = fight.ActorAp;
     } else if (fight.VictimId == Id) {
         Status = fight.VictimStatus;
-        Hp -= fight.Damage;
+        Hp = WrappingSub(Hp, fight.Damage);
     } else {
         return 0;
     }

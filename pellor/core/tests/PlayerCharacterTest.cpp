@@ -204,6 +204,13 @@ TEST_F(FightRowTest, HitsLowerHpAndActionsSetMpAndAp)
     EXPECT_EQ(me.ApplyFightEvent(FightRecord(MakeRecord("&C=22&A=7&V=" + std::to_string(me.Id) + "&D=45&S=2")), list), 1);
     EXPECT_EQ(me.Hp, 125);
     EXPECT_EQ(me.Status, 2);
+    // Damage at the ends of the range wraps and comes back, never undefined.
+    const std::string id = std::to_string(me.Id);
+    const std::string max = std::to_string(std::numeric_limits<int64_t>::max());
+    const std::string min = std::to_string(std::numeric_limits<int64_t>::min());
+    me.ApplyFightEvent(FightRecord(MakeRecord("&C=22&A=7&V=" + id + "&D=" + min + "&S=2")), list);
+    me.ApplyFightEvent(FightRecord(MakeRecord("&C=22&A=7&V=" + id + "&D=" + min + "&S=2")), list);
+    EXPECT_EQ(me.Hp, 125);
     const int row = list.FindRowOfPair(ObjectListBox::SplitId(me.Id));
     EXPECT_EQ(row, 3);
     EXPECT_EQ(list.GetCount(), 4);
