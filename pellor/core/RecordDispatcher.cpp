@@ -560,7 +560,9 @@ void RecordDispatcher::ShopEntry(const ServerRecord& r)
         if (st == "1" || st == "3") {
             menu->SetSubmenuOpen(true);
             menu->ClearItems();
-            const int32_t pages = (ServerRecord::ToInt(goods.GetValue("R")) + 10 - S.ShopPage) / 10;
+            // The total comes from the server: summed in 64 bits, the quotient fits again.
+            const auto pages = static_cast<int32_t>(
+                (int64_t{ServerRecord::ToInt(goods.GetValue("R"))} + 10 - S.ShopPage) / 10);
             menu->SetTitle(FormatText("买东西:\t第%d页/共%d页", S.ShopPage + 1, pages));
             menu->AddItem("名称              价格     数量", S.TargetId, "", "-1");
         }

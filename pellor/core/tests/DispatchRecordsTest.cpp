@@ -566,6 +566,21 @@ TEST_F(DispatchShopTest, LaterPageSortsGoodsAndOffersThePreviousPage)
     EXPECT_EQ(menu.layouts, 3);
 }
 
+TEST_F(DispatchShopTest, PageCountOfTotalsAtTheEndsOfTheRange)
+{
+    const struct {
+        const char* total;
+        const char* title;
+    } cases[] = {
+        {"2147483647", "买东西:\t第1页/共214748365页"},
+        {"-2147483648", "买东西:\t第1页/共-214748363页"},
+    };
+    for (const auto& c : cases) {
+        Feed(std::string("&C=37&st=3&R=") + c.total + "&good=5&name=包子&amount=1&value=2");
+        EXPECT_EQ(menu.title, c.title) << c.total;
+    }
+}
+
 TEST_F(DispatchShopTest, WhileBuyingGoodsArePrintedAndCollectedBeforeThePageEnds)
 {
     buying = true;
