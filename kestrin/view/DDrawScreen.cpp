@@ -4,6 +4,7 @@
 #include "DisplayState.h"
 #include "EngineState.h"
 #include "OverlayCanvas.h"
+#include "PixelOps.h"
 #include "ViewClip.h"
 #include "ViewWindow.h"
 
@@ -12,35 +13,9 @@
 #include <new>
 
 namespace {
-// out = over where over is not the key, else under; true when any pixel was not the key.
-// Eight pixels at a time through the compiler's vector types, which every target has.
-bool LayOverlay(const uint32_t* __restrict over, const uint32_t* __restrict under, uint32_t* __restrict out,
-                int32_t count)
+bool LayOverlay(const uint32_t* over, const uint32_t* under, uint32_t* out, int32_t count)
 {
-    typedef uint32_t Lanes __attribute__((vector_size(32)));
-    const Lanes key = {DDrawScreen::kOverlayKey, DDrawScreen::kOverlayKey, DDrawScreen::kOverlayKey,
-                       DDrawScreen::kOverlayKey, DDrawScreen::kOverlayKey, DDrawScreen::kOverlayKey,
-                       DDrawScreen::kOverlayKey, DDrawScreen::kOverlayKey};
-    Lanes drawn = {};
-    int32_t x = 0;
-    for (; x + 8 <= count; x += 8) {
-        Lanes o, u;
-        std::memcpy(&o, over + x, sizeof o);
-        std::memcpy(&u, under + x, sizeof u);
-        const Lanes mask = reinterpret_cast<Lanes>(o != key);
-        const Lanes r = (o & mask) | (u & ~mask);
-        std::memcpy(out + x, &r, sizeof r);
-        drawn |= mask;
-    }
-    uint32_t any = 0;
-    for (int i = 0; i < 8; ++i)
-        any |= drawn[i];
-    for (; x < count; ++x) {
-        const bool visible = over[x] != DDrawScreen::kOverlayKey;
-        out[x] = visible ? over[x] : under[x];
-        any |= visible;
-    }
-    return any != 0;
+    return PixelOps::KeyedSelect(over, under, out, count, DDrawScreen::kOverlayKey);
 }
 
 // Source position of the centre of display pixel i of n over a source of size,
@@ -64,13 +39,18 @@ typedef uint16_t Wide16 __attribute__((vector_size(32)));
 
 // Four pixels: (p * (256 - w) + q * w) / 256 per 8-bit channel, in 16-bit lanes
 // (every product fits, and SSE2 multiplies 16-bit lanes directly).
+inline Bytes16 MixFourLanes(Bytes16 p, Bytes16 q, Wide16 w)
+{
+    const Wide16 r = (__builtin_convertvector(p, Wide16) * (256 - w) + __builtin_convertvector(q, Wide16) * w) >> 8;
+    return __builtin_convertvector(r, Bytes16);
+}
+
 inline void MixFour(const uint32_t* a, const uint32_t* b, Wide16 w, uint32_t* out)
 {
     Bytes16 p, q;
     std::memcpy(&p, a, sizeof p);
     std::memcpy(&q, b, sizeof q);
-    const Wide16 r = (__builtin_convertvector(p, Wide16) * (256 - w) + __builtin_convertvector(q, Wide16) * w) >> 8;
-    const Bytes16 n = __builtin_convertvector(r, Bytes16);
+    const Bytes16 n = MixFourLanes(p, q, w);
     std::memcpy(out, &n, sizeof n);
 }
 
@@ -82,32 +62,80 @@ inline uint32_t MixOne(uint32_t p, uint32_t q, uint32_t w)
     return r;
 }
 
-// out[i] = mix of a[i] and b[i] with weight w for every pixel.
-void MixRows(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out, int32_t count)
+// out = the mix of rows a and b with weight w, except where the overlay was drawn
+// on; one pass, so each display row is written once. True when any overlay pixel
+// was not the key.
+bool MixUnderOverlay(const uint32_t* __restrict a, const uint32_t* __restrict b, uint32_t w,
+                     const uint32_t* __restrict over, uint32_t* __restrict out, int32_t count)
 {
+    if (w == 0)
+        return LayOverlay(over, a, out, count);
+    typedef uint32_t Quad __attribute__((vector_size(16)));
     Wide16 weight;
     for (int i = 0; i < 16; ++i)
         weight[i] = static_cast<uint16_t>(w);
-    int32_t x = 0;
-    for (; x + 4 <= count; x += 4)
-        MixFour(a + x, b + x, weight, out + x);
-    for (; x < count; ++x)
-        out[x] = MixOne(a[x], b[x], w);
-}
-
-// out[i] = mix of a[i] and b[i] with the weight of pixel i, given per channel
-// (four entries a pixel) in channelWeights.
-void MixRowsWeighted(const uint32_t* a, const uint32_t* b, const uint16_t* channelWeights, uint32_t* out,
-                     int32_t count)
-{
+    const Quad key = {DDrawScreen::kOverlayKey, DDrawScreen::kOverlayKey, DDrawScreen::kOverlayKey,
+                      DDrawScreen::kOverlayKey};
+    Quad drawn = {};
     int32_t x = 0;
     for (; x + 4 <= count; x += 4) {
+        Bytes16 p, q;
+        Quad o;
+        std::memcpy(&p, a + x, sizeof p);
+        std::memcpy(&q, b + x, sizeof q);
+        std::memcpy(&o, over + x, sizeof o);
+        const Quad m = reinterpret_cast<Quad>(MixFourLanes(p, q, weight));
+        const Quad mask = reinterpret_cast<Quad>(o != key);
+        const Quad r = (o & mask) | (m & ~mask);
+        std::memcpy(out + x, &r, sizeof r);
+        drawn |= mask;
+    }
+    uint32_t any = drawn[0] | drawn[1] | drawn[2] | drawn[3];
+    for (; x < count; ++x) {
+        const bool visible = over[x] != DDrawScreen::kOverlayKey;
+        out[x] = visible ? over[x] : MixOne(a[x], b[x], w);
+        any |= visible;
+    }
+    return any != 0;
+}
+
+// out[i] = mix of src[first[i]] and src[second[i]] with the weight of display
+// column i, given per channel (four entries a column) in channelWeights. The first
+// `pairs` columns take their second tap from the pixel after the first, so one
+// eight-byte load fetches both.
+void MixColumns(const uint32_t* __restrict src, const int32_t* __restrict first, const int32_t* __restrict second,
+                int32_t pairs, const uint16_t* __restrict channelWeights, uint32_t* __restrict out, int32_t count)
+{
+    typedef uint32_t Quad __attribute__((vector_size(16)));
+    typedef uint32_t Pair __attribute__((vector_size(8)));
+    int32_t x = 0;
+    for (; x + 4 <= pairs; x += 4) {
+        Pair t0, t1, t2, t3;
+        std::memcpy(&t0, src + first[x], sizeof t0);
+        std::memcpy(&t1, src + first[x + 1], sizeof t1);
+        std::memcpy(&t2, src + first[x + 2], sizeof t2);
+        std::memcpy(&t3, src + first[x + 3], sizeof t3);
+        const Quad lo = __builtin_shufflevector(t0, t1, 0, 1, 2, 3);
+        const Quad hi = __builtin_shufflevector(t2, t3, 0, 1, 2, 3);
+        const Quad p = __builtin_shufflevector(lo, hi, 0, 2, 4, 6);
+        const Quad q = __builtin_shufflevector(lo, hi, 1, 3, 5, 7);
         Wide16 w;
         std::memcpy(&w, channelWeights + 4 * x, sizeof w);
-        MixFour(a + x, b + x, w, out + x);
+        const Bytes16 n = MixFourLanes(reinterpret_cast<Bytes16>(p), reinterpret_cast<Bytes16>(q), w);
+        std::memcpy(out + x, &n, sizeof n);
+    }
+    for (; x + 4 <= count; x += 4) {
+        uint32_t p[4], q[4];
+        for (int k = 0; k < 4; ++k) {
+            p[k] = src[first[x + k]];
+            q[k] = src[second[x + k]];
+        }
+        Wide16 w;
+        std::memcpy(&w, channelWeights + 4 * x, sizeof w);
+        MixFour(p, q, w, out + x);
     }
     for (; x < count; ++x)
-        out[x] = MixOne(a[x], b[x], channelWeights[4 * x]);
+        out[x] = MixOne(src[first[x]], src[second[x]], channelWeights[4 * x]);
 }
 } // namespace
 
@@ -151,7 +179,7 @@ bool DDrawScreen::MakeDisplaySurfaces(int32_t width, int32_t height)
     std::vector<uint8_t> rowDrawn;
     std::vector<int32_t> x0, x1;
     std::vector<uint16_t> weights;
-    std::vector<uint32_t> rowA, rowB, left, right;
+    std::vector<uint32_t> rowA, rowB;
     try {
         std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
         display.assign(n, 0);
@@ -162,8 +190,6 @@ bool DDrawScreen::MakeDisplaySurfaces(int32_t width, int32_t height)
         x0.resize(static_cast<std::size_t>(width));
         x1.resize(static_cast<std::size_t>(width));
         weights.resize(static_cast<std::size_t>(width) * 4);
-        left.resize(static_cast<std::size_t>(width));
-        right.resize(static_cast<std::size_t>(width));
         rowA.resize(static_cast<std::size_t>(width));
         rowB.resize(static_cast<std::size_t>(width));
     } catch (const std::bad_alloc&) {
@@ -185,8 +211,10 @@ bool DDrawScreen::MakeDisplaySurfaces(int32_t width, int32_t height)
     smoothX0_.swap(x0);
     smoothX1_.swap(x1);
     smoothWeight_.swap(weights);
-    smoothLeft_.swap(left);
-    smoothRight_.swap(right);
+    smoothPairs_ = 0;
+    while (smoothPairs_ < width &&
+           smoothX1_[static_cast<std::size_t>(smoothPairs_)] == smoothX0_[static_cast<std::size_t>(smoothPairs_)] + 1)
+        ++smoothPairs_;
     smoothRows_[0].swap(rowA);
     smoothRows_[1].swap(rowB);
     overlayUnknown_ = false;
@@ -293,14 +321,8 @@ const uint32_t* DDrawScreen::SmoothRow(int32_t sourceRow, int32_t keepRow)
             return smoothRows_[i].data();
     const int slot = smoothRowSource_[0] == keepRow ? 1 : 0;
     const uint32_t* src = back_.data() + static_cast<std::size_t>(sourceRow) * kViewWidth;
-    uint32_t* left = smoothLeft_.data();
-    uint32_t* right = smoothRight_.data();
-    for (int32_t x = 0; x < displayWidth_; ++x) {
-        const std::size_t i = static_cast<std::size_t>(x);
-        left[i] = src[smoothX0_[i]];
-        right[i] = src[smoothX1_[i]];
-    }
-    MixRowsWeighted(left, right, smoothWeight_.data(), smoothRows_[slot].data(), displayWidth_);
+    MixColumns(src, smoothX0_.data(), smoothX1_.data(), smoothPairs_, smoothWeight_.data(), smoothRows_[slot].data(),
+               displayWidth_);
     smoothRowSource_[slot] = sourceRow;
     return smoothRows_[slot].data();
 }
@@ -309,19 +331,15 @@ void DDrawScreen::ComposeSmooth()
 {
     smoothRowSource_[0] = smoothRowSource_[1] = -1; // the back buffer is new
     const int32_t w = displayWidth_;
-    uint32_t* mixed = scaledRow_.data();
     for (int32_t y = 0; y < displayHeight_; ++y) {
         int32_t y0, y1;
         uint32_t weight;
         SmoothTap(y, displayHeight_, kViewHeight, y0, y1, weight);
         const uint32_t* a = SmoothRow(y0, y1);
-        const uint32_t* under = a;
-        if (weight) {
-            MixRows(a, SmoothRow(y1, y0), weight, mixed, w);
-            under = mixed;
-        }
-        overlayRowDrawn_[static_cast<std::size_t>(y)] = LayOverlay(overlay_.data() + static_cast<std::size_t>(y) * w,
-                                                                   under, display_.data() + static_cast<std::size_t>(y) * w, w);
+        const uint32_t* b = weight ? SmoothRow(y1, y0) : a;
+        const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+        overlayRowDrawn_[static_cast<std::size_t>(y)] =
+            MixUnderOverlay(a, b, weight, overlay_.data() + at, display_.data() + at, w);
     }
     overlayUnknown_ = false;
 }

@@ -57,7 +57,7 @@ private:
     // Per display column: the two source columns and the weight (0-256) of the second.
     std::vector<int32_t> smoothX0_, smoothX1_;
     std::vector<uint16_t> smoothWeight_; // four entries a column, one per channel
-    std::vector<uint32_t> smoothLeft_, smoothRight_;
+    int32_t smoothPairs_ = 0; // leading columns whose second tap is the next source pixel
     std::vector<uint32_t> smoothRows_[2];
     int32_t smoothRowSource_[2] = {-1, -1};
     // Overlay rows holding drawn pixels as of the last compose; Clear refills only
