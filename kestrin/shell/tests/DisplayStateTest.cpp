@@ -3,6 +3,20 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+void ExpectGeometry(const DisplayState& s, int clientW, int clientH, int viewW, int viewH, int num, int den)
+{
+    EXPECT_EQ(s.clientWidth, clientW);
+    EXPECT_EQ(s.clientHeight, clientH);
+    EXPECT_EQ(s.viewWidth, viewW);
+    EXPECT_EQ(s.viewHeight, viewH);
+    EXPECT_EQ(s.scaleNumerator, num);
+    EXPECT_EQ(s.scaleDenominator, den);
+}
+
+} // namespace
+
 struct ModeCase {
     int mode, wantMode, clientW, clientH, viewW, viewH, num, den;
     bool scaled;
@@ -18,12 +32,7 @@ TEST_P(ApplyDisplayModeTest, SetsSizesFromTheTable)
     s.ApplyDisplayMode(c.mode);
     EXPECT_EQ(s.displayMode, c.wantMode);
     EXPECT_EQ(s.scaledInterface, c.scaled);
-    EXPECT_EQ(s.clientWidth, c.clientW);
-    EXPECT_EQ(s.clientHeight, c.clientH);
-    EXPECT_EQ(s.viewWidth, c.viewW);
-    EXPECT_EQ(s.viewHeight, c.viewH);
-    EXPECT_EQ(s.scaleNumerator, c.num);
-    EXPECT_EQ(s.scaleDenominator, c.den);
+    ExpectGeometry(s, c.clientW, c.clientH, c.viewW, c.viewH, c.num, c.den);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ApplyDisplayModeTest,
@@ -50,12 +59,7 @@ TEST_P(FitFreeStretchViewTest, KeepsProportionAndMinimums)
     s.ApplyDisplayMode(3);
     s.imagesHidden = c.imagesHidden;
     s.FitFreeStretchView(c.w, c.h);
-    EXPECT_EQ(s.clientWidth, c.clientW);
-    EXPECT_EQ(s.clientHeight, c.clientH);
-    EXPECT_EQ(s.viewWidth, c.viewW);
-    EXPECT_EQ(s.viewHeight, c.viewH);
-    EXPECT_EQ(s.scaleNumerator, c.num);
-    EXPECT_EQ(s.scaleDenominator, c.den);
+    ExpectGeometry(s, c.clientW, c.clientH, c.viewW, c.viewH, c.num, c.den);
     EXPECT_TRUE(s.scaledInterface);
 }
 
