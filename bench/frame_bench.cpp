@@ -1,17 +1,18 @@
 // One game-view frame: clear, a full-view background blit, 100 colour-keyed sprites,
 // and the present scaled to 1270x1040, through the real frame driver.
-#include "AnimateSprite.h"
-#include "DDrawScreen.h"
-#include "DisplayState.h"
-#include "EngineState.h"
-#include "FrameDriver.h"
-#include "NullCanvas.h"
-#include "ProgramFlags.h"
-#include "ProgramFolder.h"
-#include "SceneView.h"
-#include "ViewWindow.h"
-#include "XBitmap.h"
-#include "../kestrin/view/tests/PngWriter.h"
+#include "kestrin/view/AnimateSprite.h"
+#include "kestrin/view/DDrawScreen.h"
+#include "kestrin/state/DisplayState.h"
+#include "kestrin/view/EngineState.h"
+#include "kestrin/view/FrameDriver.h"
+#include "kestrin/view/NullCanvas.h"
+#include "kestrin/state/ProgramFlags.h"
+#include "platform/fs/ProgramFolder.h"
+#include "kestrin/view/SceneView.h"
+#include "kestrin/view/ViewWindow.h"
+#include "kestrin/view/XBitmap.h"
+#include "tools/PixelImage.h"
+#include "tools/PngWriter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,7 +54,14 @@ void FrameBench(benchmark::State& state)
             px[static_cast<std::size_t>(y * fw * frames + x)] =
                 cx * cx * 4 + cy * cy * 2 < 1500 && (x % fw || y) ? 0xFF804020u + uint32_t(x) : 0xFFFF00FF;
         }
-    PngWriter::WriteRgb(root + "/s.png", fw * frames, fh, px);
+    PixelImage sheet(fw * frames, fh);
+    for (int y = 0; y < fh; ++y)
+        for (int x = 0; x < fw * frames; ++x)
+            sheet.Set(x, y, px[static_cast<std::size_t>(y * fw * frames + x)]);
+    std::vector<uint8_t> png;
+    PngWriter::Encode(sheet, PngWriter::Format::Rgb, png);
+    std::ofstream(root + "/s.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                                          static_cast<std::streamsize>(png.size()));
     uint8_t header[8];
     int32_t n = frames;
     uint16_t w = fw, h = fh;

@@ -6,10 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "GameConnection.h"
-#include "LineScrambler.h"
-#include "RecordFramer.h"
-#include "ValueTree.h"
+#include "kestrin/session/connection/GameConnection.h"
+#include "kestrin/session/connection/LineScrambler.h"
+#include "kestrin/session/connection/RecordFramer.h"
+#include "kestrin/session/model/ValueTree.h"
 
 namespace {
 

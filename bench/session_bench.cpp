@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "EventQueue.h"
-#include "GameSession.h"
-#include "TestServer.h"
+#include "platform/ui/EventQueue.h"
+#include "kestrin/session/game/GameSession.h"
+#include "testserver/TestServer.h"
 
 namespace {
 

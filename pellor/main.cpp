@@ -1,5 +1,5 @@
 // Pellor, the text client: started with the path of a login profile.
-#include "TextClientApp.h"
+#include "pellor/core/console/TextClientApp.h"
 
 #include <QApplication>
 

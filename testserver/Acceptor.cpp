@@ -1,6 +1,6 @@
-#include "Acceptor.h"
+#include "testserver/Acceptor.h"
 
-#include "SocketIo.h"
+#include "testserver/SocketIo.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>

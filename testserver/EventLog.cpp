@@ -1,4 +1,4 @@
-#include "EventLog.h"
+#include "testserver/EventLog.h"
 
 #include <cstring>
 #include <ctime>

@@ -1,6 +1,6 @@
-#include "LinePattern.h"
+#include "testserver/LinePattern.h"
 
-#include "TextCodec.h"
+#include "platform/text/TextCodec.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "LineReader.h"
+#include "testserver/LineReader.h"
 
 std::vector<std::string> LineReader::Feed(std::string_view bytes)
 {

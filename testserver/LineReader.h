@@ -3,7 +3,7 @@
 // line feed, so command lines (text, TAB, LF), batches (text, TAB, text, TAB,
 // LF) and login lines with or without a TAB all come out whole; empty pieces
 // are skipped.
-#include "WireCodec.h"
+#include "testserver/WireCodec.h"
 
 #include <cstddef>
 #include <string>

@@ -1,6 +1,6 @@
-#include "Scenario.h"
+#include "testserver/Scenario.h"
 
-#include "TextCodec.h"
+#include "platform/text/TextCodec.h"
 
 #include <fstream>
 #include <regex>

@@ -1,8 +1,8 @@
 #pragma once
 // A parsed scenario file: the steps one connection plays, then optionally
 // the world it answers in. The format is in testserver/README.md.
-#include "LinePattern.h"
-#include "World.h"
+#include "testserver/LinePattern.h"
+#include "testserver/World.h"
 
 #include <chrono>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "SocketIo.h"
+#include "testserver/SocketIo.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

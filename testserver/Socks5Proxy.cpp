@@ -1,7 +1,7 @@
-#include "Socks5Proxy.h"
+#include "testserver/Socks5Proxy.h"
 
-#include "SocketIo.h"
-#include "StandInCore.h"
+#include "testserver/SocketIo.h"
+#include "testserver/StandInCore.h"
 
 #include <arpa/inet.h>
 #include <atomic>

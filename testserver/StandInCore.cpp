@@ -1,4 +1,4 @@
-#include "StandInCore.h"
+#include "testserver/StandInCore.h"
 
 bool StandInCore::Open(uint16_t port, const std::string& logFile, bool logToStdout, Acceptor::OnAccept onAccept,
                        Acceptor::OnTick onTick, const std::string& banner, std::string* error)

@@ -1,8 +1,8 @@
 #pragma once
 // State both stand-in servers share: the listener, the log, and the lock
 // and condition that every bounded wait of theirs uses.
-#include "Acceptor.h"
-#include "EventLog.h"
+#include "testserver/Acceptor.h"
+#include "testserver/EventLog.h"
 
 #include <condition_variable>
 #include <mutex>

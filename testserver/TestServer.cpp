@@ -1,12 +1,12 @@
-#include "TestServer.h"
+#include "testserver/TestServer.h"
 
-#include "LinePattern.h"
-#include "LineReader.h"
-#include "Scenario.h"
-#include "SocketIo.h"
-#include "StandInCore.h"
-#include "TextCodec.h"
-#include "WireCodec.h"
+#include "testserver/LinePattern.h"
+#include "testserver/LineReader.h"
+#include "testserver/Scenario.h"
+#include "testserver/SocketIo.h"
+#include "testserver/StandInCore.h"
+#include "platform/text/TextCodec.h"
+#include "testserver/WireCodec.h"
 
 #include <atomic>
 #include <condition_variable>

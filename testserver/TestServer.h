@@ -9,7 +9,7 @@
 // Chinese literal in a test (GBK at run time) can be used as it is.
 //
 // Thread-safe; every wait is bounded; destroying the object stops it.
-#include "ProtocolKey.h"
+#include "platform/net/ProtocolKey.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "WireCodec.h"
+#include "testserver/WireCodec.h"
 
 WireCodec::WireCodec(const ProtocolKey& key, bool graphic)
     : key_(graphic ? key.GraphicKey() : key.Standard()), graphic_(graphic)

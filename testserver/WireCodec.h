@@ -1,6 +1,6 @@
 #pragma once
 // The server's side of the wire: records out, lines in.
-#include "ProtocolKey.h"
+#include "platform/net/ProtocolKey.h"
 
 #include <cstddef>
 #include <functional>

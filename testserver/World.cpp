@@ -1,4 +1,4 @@
-#include "World.h"
+#include "testserver/World.h"
 
 #include <sstream>
 

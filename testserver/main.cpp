@@ -1,7 +1,7 @@
 // duskvale-testserver: the stand-in game server (and optionally a SOCKS5
 // stand-in) for the demo and for trying the clients by hand.
-#include "Socks5Proxy.h"
-#include "TestServer.h"
+#include "testserver/Socks5Proxy.h"
+#include "testserver/TestServer.h"
 
 #include <csignal>
 #include <cstdio>

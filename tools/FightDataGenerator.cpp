@@ -1,4 +1,4 @@
-#include "FightDataGenerator.h"
+#include "tools/FightDataGenerator.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The generated fight data (fighter sheets and their table, a pair of
 // backgrounds per map) and the ground-object sheets with Object.txt.
-#include "GameDataGenerator.h"
+#include "tools/GameDataGenerator.h"
 
 #include <string>
 #include <vector>

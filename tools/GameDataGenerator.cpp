@@ -1,10 +1,10 @@
-#include "GameDataGenerator.h"
+#include "tools/GameDataGenerator.h"
 
-#include "FightDataGenerator.h"
-#include "MapDataGenerator.h"
-#include "PngWriter.h"
-#include "SoundDataGenerator.h"
-#include "TextCodec.h"
+#include "tools/FightDataGenerator.h"
+#include "tools/MapDataGenerator.h"
+#include "tools/PngWriter.h"
+#include "tools/SoundDataGenerator.h"
+#include "platform/text/TextCodec.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,8 +1,8 @@
 #pragma once
 // The generated GameData tree for tests and the demo: splash picture, model
 // sheets with their tables, magic effect sheets, maps. Same bytes on every run.
-#include "PackWriter.h"
-#include "PngWriter.h"
+#include "tools/PackWriter.h"
+#include "tools/PngWriter.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "GbkConverter.h"
+#include "tools/GbkConverter.h"
 
-#include "TextCodec.h"
+#include "platform/text/TextCodec.h"
 
 #include <fstream>
 #include <iterator>

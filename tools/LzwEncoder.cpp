@@ -1,4 +1,4 @@
-#include "LzwEncoder.h"
+#include "tools/LzwEncoder.h"
 
 #include <unordered_map>
 

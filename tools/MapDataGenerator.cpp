@@ -1,4 +1,4 @@
-#include "MapDataGenerator.h"
+#include "tools/MapDataGenerator.h"
 
 #include <algorithm>
 

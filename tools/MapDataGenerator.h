@@ -2,7 +2,7 @@
 // The generated map data: tile sheets, building pieces, title plates, the
 // local animation sprite and two map folders (one narrow, one wider than
 // the part of a map drawn at once).
-#include "GameDataGenerator.h"
+#include "tools/GameDataGenerator.h"
 
 #include <string>
 #include <vector>

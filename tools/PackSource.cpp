@@ -1,6 +1,6 @@
-#include "PackSource.h"
+#include "tools/PackSource.h"
 
-#include "TextCodec.h"
+#include "platform/text/TextCodec.h"
 
 #include <algorithm>
 #include <fstream>

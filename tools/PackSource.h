@@ -1,7 +1,7 @@
 #pragma once
 // Turns files on disk into data.pk members: UTF-8 paths become GBK member
 // names with '\' separators, relative to a base folder.
-#include "PackWriter.h"
+#include "tools/PackWriter.h"
 
 #include <filesystem>
 #include <string>

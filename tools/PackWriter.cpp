@@ -1,6 +1,6 @@
-#include "PackWriter.h"
+#include "tools/PackWriter.h"
 
-#include "LzwEncoder.h"
+#include "tools/LzwEncoder.h"
 
 #include <algorithm>
 #include <cstring>

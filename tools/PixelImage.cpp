@@ -1,4 +1,4 @@
-#include "PixelImage.h"
+#include "tools/PixelImage.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Writes PNG files through libpng, byte for byte the same for the same
 // picture (fixed compression settings, no time chunk).
-#include "PixelImage.h"
+#include "tools/PixelImage.h"
 
 #include <cstdint>
 #include <string>

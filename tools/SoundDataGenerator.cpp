@@ -1,4 +1,4 @@
-#include "SoundDataGenerator.h"
+#include "tools/SoundDataGenerator.h"
 
 #include <string>
 

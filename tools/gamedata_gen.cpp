@@ -1,5 +1,5 @@
 // gamedata-gen <out-dir>: writes the generated GameData tree and its data.pk.
-#include "GameDataGenerator.h"
+#include "tools/GameDataGenerator.h"
 
 #include <cstdio>
 #include <string>

@@ -1,5 +1,5 @@
 // gbkcopy IN OUT: copies a UTF-8 text file, or every file of a folder, as GBK.
-#include "GbkConverter.h"
+#include "tools/GbkConverter.h"
 
 #include <cstdio>
 #include <filesystem>

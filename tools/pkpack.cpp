@@ -1,6 +1,6 @@
 // pkpack: builds data.pk from a folder or from a list of files.
-#include "PackSource.h"
-#include "PackWriter.h"
+#include "tools/PackSource.h"
+#include "tools/PackWriter.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "AnimateSprite.h"
+#include "kestrin/view/AnimateSprite.h"
 
-#include "DepthCells.h"
-#include "EngineState.h"
-#include "ViewClip.h"
+#include "kestrin/view/DepthCells.h"
+#include "kestrin/view/EngineState.h"
+#include "kestrin/view/ViewClip.h"
 
 namespace {
 int32_t FloorDiv16(int32_t v)

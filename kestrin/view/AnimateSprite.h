@@ -1,5 +1,5 @@
 #pragma once
-#include "SpriteSheet.h"
+#include "kestrin/view/SpriteSheet.h"
 
 // Frames of a character model, fighter, ground object or local animation, with an
 // 8-byte header (frame count int32, frame width and height uint16).

@@ -1,5 +1,5 @@
 #pragma once
-#include "EngineObject.h"
+#include "kestrin/view/EngineObject.h"
 
 #include <cstdint>
 #include <string>

@@ -1,12 +1,12 @@
-#include "DDrawScreen.h"
+#include "kestrin/view/DDrawScreen.h"
 
-#include "DebugTrace.h"
-#include "DisplayState.h"
-#include "EngineState.h"
-#include "OverlayCanvas.h"
-#include "PixelOps.h"
-#include "ViewClip.h"
-#include "ViewWindow.h"
+#include "kestrin/view/DebugTrace.h"
+#include "kestrin/state/DisplayState.h"
+#include "kestrin/view/EngineState.h"
+#include "kestrin/view/OverlayCanvas.h"
+#include "kestrin/view/PixelOps.h"
+#include "kestrin/view/ViewClip.h"
+#include "kestrin/view/ViewWindow.h"
 
 #include <algorithm>
 #include <cstring>

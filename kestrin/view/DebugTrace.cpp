@@ -1,4 +1,4 @@
-#include "DebugTrace.h"
+#include "kestrin/view/DebugTrace.h"
 
 #include <cstdarg>
 #include <cstdio>

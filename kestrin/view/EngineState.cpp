@@ -1,4 +1,4 @@
-#include "EngineState.h"
+#include "kestrin/view/EngineState.h"
 
 EngineState theEngine;
 std::recursive_mutex RenderLock;

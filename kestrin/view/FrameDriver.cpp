@@ -1,15 +1,15 @@
-#include "FrameDriver.h"
+#include "kestrin/view/FrameDriver.h"
 
-#include "DDrawScreen.h"
-#include "DepthCells.h"
-#include "DisplayState.h"
-#include "EngineObject.h"
-#include "EngineState.h"
-#include "OverlayCanvas.h"
-#include "PackEntry.h"
-#include "ProgramFlags.h"
-#include "SceneView.h"
-#include "XBitmap.h"
+#include "kestrin/view/DDrawScreen.h"
+#include "kestrin/view/DepthCells.h"
+#include "kestrin/state/DisplayState.h"
+#include "kestrin/view/EngineObject.h"
+#include "kestrin/view/EngineState.h"
+#include "kestrin/view/OverlayCanvas.h"
+#include "kestrin/view/PackEntry.h"
+#include "kestrin/state/ProgramFlags.h"
+#include "kestrin/view/SceneView.h"
+#include "kestrin/view/XBitmap.h"
 
 #include <chrono>
 #include <cstdio>

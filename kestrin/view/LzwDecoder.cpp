@@ -1,6 +1,6 @@
-#include "LzwDecoder.h"
+#include "kestrin/view/LzwDecoder.h"
 
-#include "DebugTrace.h"
+#include "kestrin/view/DebugTrace.h"
 
 #include <new>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "OverlayCanvas.h"
+#include "kestrin/view/OverlayCanvas.h"
 
 // A canvas that draws nothing and measures every text as empty: for frames whose
 // text does not matter (benchmarks) and as a base for test canvases.

@@ -1,9 +1,9 @@
-#include "PackIndex.h"
+#include "kestrin/view/PackIndex.h"
 
-#include "DebugTrace.h"
-#include "EngineState.h"
-#include "PackEntry.h"
-#include "PathResolver.h"
+#include "kestrin/view/DebugTrace.h"
+#include "kestrin/view/EngineState.h"
+#include "kestrin/view/PackEntry.h"
+#include "platform/fs/PathResolver.h"
 
 #include <cstring>
 #include <memory>

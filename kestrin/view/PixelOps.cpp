@@ -1,4 +1,4 @@
-#include "PixelOps.h"
+#include "kestrin/view/PixelOps.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "ViewClip.h"
+#include "kestrin/view/ViewClip.h"
 
 // The per-pixel loops shared by every picture class, over an already clipped rectangle.
 struct PixelOps {

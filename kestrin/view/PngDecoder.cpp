@@ -1,7 +1,7 @@
-#include "PngDecoder.h"
+#include "kestrin/view/PngDecoder.h"
 
-#include "DebugTrace.h"
-#include "ResourceFile.h"
+#include "kestrin/view/DebugTrace.h"
+#include "kestrin/view/ResourceFile.h"
 
 #include <csetjmp>
 #include <new>

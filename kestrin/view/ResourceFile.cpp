@@ -1,12 +1,12 @@
-#include "ResourceFile.h"
+#include "kestrin/view/ResourceFile.h"
 
-#include "DecimalText.h"
+#include "platform/text/DecimalText.h"
 
-#include "EngineState.h"
-#include "LzwDecoder.h"
-#include "PackEntry.h"
-#include "PackIndex.h"
-#include "PathResolver.h"
+#include "kestrin/view/EngineState.h"
+#include "kestrin/view/LzwDecoder.h"
+#include "kestrin/view/PackEntry.h"
+#include "kestrin/view/PackIndex.h"
+#include "platform/fs/PathResolver.h"
 
 #include <algorithm>
 #include <cstdio>

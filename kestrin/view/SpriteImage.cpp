@@ -1,4 +1,4 @@
-#include "SpriteImage.h"
+#include "kestrin/view/SpriteImage.h"
 
 SpriteImage::~SpriteImage() = default;
 

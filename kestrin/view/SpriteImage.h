@@ -1,5 +1,5 @@
 #pragma once
-#include "SpriteSheet.h"
+#include "kestrin/view/SpriteSheet.h"
 
 // Frames of a magic effect, with a 40-byte header (frame count int32 at byte 32,
 // frame width and height uint16 after it).

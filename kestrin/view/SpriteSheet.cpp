@@ -1,9 +1,9 @@
-#include "SpriteSheet.h"
+#include "kestrin/view/SpriteSheet.h"
 
-#include "DebugTrace.h"
-#include "PixelOps.h"
-#include "PngDecoder.h"
-#include "ResourceFile.h"
+#include "kestrin/view/DebugTrace.h"
+#include "kestrin/view/PixelOps.h"
+#include "kestrin/view/PngDecoder.h"
+#include "kestrin/view/ResourceFile.h"
 
 #include <algorithm>
 #include <cstring>

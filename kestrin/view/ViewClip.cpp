@@ -1,4 +1,4 @@
-#include "ViewClip.h"
+#include "kestrin/view/ViewClip.h"
 
 #include <algorithm>
 

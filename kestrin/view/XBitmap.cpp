@@ -1,8 +1,8 @@
-#include "XBitmap.h"
+#include "kestrin/view/XBitmap.h"
 
-#include "DebugTrace.h"
-#include "PixelOps.h"
-#include "PngDecoder.h"
+#include "kestrin/view/DebugTrace.h"
+#include "kestrin/view/PixelOps.h"
+#include "kestrin/view/PngDecoder.h"
 
 #include <cstdint>
 #include <new>

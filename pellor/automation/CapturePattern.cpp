@@ -1,8 +1,8 @@
-#include "CapturePattern.h"
+#include "pellor/automation/CapturePattern.h"
 
-#include "SplitString.h"
-#include "SubstitutePlaceholders.h"
-#include "TextCodec.h"
+#include "pellor/automation/SplitString.h"
+#include "pellor/automation/SubstitutePlaceholders.h"
+#include "platform/text/TextCodec.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "CommandList.h"
+#include "pellor/automation/CommandList.h"
 
 CommandList::CommandList(const CommandRecord& record)
     : Cmd(record.Cmd), Obj(record.Obj), Tmr(record.Tmr), Tlp(record.Tlp)

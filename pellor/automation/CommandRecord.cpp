@@ -1,6 +1,6 @@
-#include "CommandRecord.h"
+#include "pellor/automation/CommandRecord.h"
 
-#include "SubstitutePlaceholders.h"
+#include "pellor/automation/SubstitutePlaceholders.h"
 
 RegexHandle CommandRecord::CompileAtStart(std::string_view pattern)
 {

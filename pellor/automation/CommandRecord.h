@@ -1,5 +1,5 @@
 #pragma once
-#include "Regex.h"
+#include "pellor/automation/Regex.h"
 
 #include <cstdint>
 #include <string>

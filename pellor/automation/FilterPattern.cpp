@@ -1,6 +1,6 @@
-#include "FilterPattern.h"
+#include "pellor/automation/FilterPattern.h"
 
-#include "SubstitutePlaceholders.h"
+#include "pellor/automation/SubstitutePlaceholders.h"
 
 void FilterPattern::Compile(std::string_view name, std::string_view id, std::string_view tie)
 {

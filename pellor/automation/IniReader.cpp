@@ -1,7 +1,7 @@
-#include "IniReader.h"
+#include "pellor/automation/IniReader.h"
 
-#include "AsciiFold.h"
-#include "TextCodec.h"
+#include "platform/profile/AsciiFold.h"
+#include "platform/text/TextCodec.h"
 
 #include <fstream>
 

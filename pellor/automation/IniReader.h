@@ -1,5 +1,5 @@
 #pragma once
-#include "IniSection.h"
+#include "pellor/automation/IniSection.h"
 
 #include <cstddef>
 #include <list>

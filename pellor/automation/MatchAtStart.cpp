@@ -1,4 +1,4 @@
-#include "MatchAtStart.h"
+#include "pellor/automation/MatchAtStart.h"
 
 bool RegexMatchAtStart(std::string_view text, std::string_view pattern)
 {

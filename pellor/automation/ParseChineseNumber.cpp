@@ -1,6 +1,6 @@
-#include "ParseChineseNumber.h"
+#include "pellor/automation/ParseChineseNumber.h"
 
-#include "TextCodec.h"
+#include "platform/text/TextCodec.h"
 
 #include <string>
 

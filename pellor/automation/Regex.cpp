@@ -1,6 +1,6 @@
-#include "Regex.h"
+#include "pellor/automation/Regex.h"
 
-#include "TextCodec.h"
+#include "platform/text/TextCodec.h"
 
 #include <cstring>
 #include <pcre.h>

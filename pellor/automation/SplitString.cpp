@@ -1,4 +1,4 @@
-#include "SplitString.h"
+#include "pellor/automation/SplitString.h"
 
 void SplitString(std::string_view text, std::vector<std::string>& out, char separator)
 {

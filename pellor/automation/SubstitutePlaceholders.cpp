@@ -1,4 +1,4 @@
-#include "SubstitutePlaceholders.h"
+#include "pellor/automation/SubstitutePlaceholders.h"
 
 namespace {
 

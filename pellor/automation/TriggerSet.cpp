@@ -1,6 +1,6 @@
-#include "TriggerSet.h"
+#include "pellor/automation/TriggerSet.h"
 
-#include "SubstitutePlaceholders.h"
+#include "pellor/automation/SubstitutePlaceholders.h"
 
 void TriggerSet::Prepare(std::string_view name, std::string_view id, std::string_view tie, bool isPattern)
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "CommandRecord.h"
+#include "pellor/automation/CommandRecord.h"
 
 #include <cstdint>
 #include <string>

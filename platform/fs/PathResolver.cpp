@@ -1,7 +1,7 @@
-#include "PathResolver.h"
+#include "platform/fs/PathResolver.h"
 
-#include "ProgramFolder.h"
-#include "TextCodec.h"
+#include "platform/fs/ProgramFolder.h"
+#include "platform/text/TextCodec.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "ProgramFolder.h"
+#include "platform/fs/ProgramFolder.h"
 
 #include <cstdlib>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "NetCancel.h"
+#include "platform/net/NetCancel.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
-#include "ProtocolKey.h"
-#include "ProgramFolder.h"
+#include "platform/net/ProtocolKey.h"
+#include "platform/fs/ProgramFolder.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,8 +1,8 @@
-#include "Socks5Client.h"
+#include "platform/net/Socks5Client.h"
 
 #include <cstring>
 
-#include "TcpIo.h"
+#include "platform/net/TcpIo.h"
 
 namespace {
 constexpr unsigned char kVersion = 0x05;

@@ -1,4 +1,4 @@
-#include "TcpIo.h"
+#include "platform/net/TcpIo.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -16,7 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "NetCancel.h"
+#include "platform/net/NetCancel.h"
 
 namespace {
 

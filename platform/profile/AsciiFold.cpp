@@ -1,6 +1,6 @@
-#include "AsciiFold.h"
+#include "platform/profile/AsciiFold.h"
 
-#include "TextCodec.h"
+#include "platform/text/TextCodec.h"
 
 std::string AsciiFold::Lower(std::string_view text)
 {

@@ -1,7 +1,7 @@
-#include "PrivateProfile.h"
+#include "platform/profile/PrivateProfile.h"
 
-#include "AsciiFold.h"
-#include "TextCodec.h"
+#include "platform/profile/AsciiFold.h"
+#include "platform/text/TextCodec.h"
 
 #include <cerrno>
 #include <climits>

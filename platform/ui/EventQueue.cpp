@@ -1,4 +1,4 @@
-#include "EventQueue.h"
+#include "platform/ui/EventQueue.h"
 
 EventQueue::~EventQueue()
 {

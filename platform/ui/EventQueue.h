@@ -5,7 +5,7 @@
 #include <functional>
 #include <mutex>
 
-#include "UiPoster.h"
+#include "platform/ui/UiPoster.h"
 
 // A plain event loop without a window system: calls posted from any thread
 // run on the thread that drives the queue. Every wait is bounded.

@@ -1,7 +1,7 @@
 #pragma once
 // The clients' side of the scrambling, written out again for the tests from
 // the rules, so the server's codec is checked against a second reading.
-#include "ProtocolKey.h"
+#include "platform/net/ProtocolKey.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
-#include "ClientSide.h"
-#include "LoopbackClient.h"
+#include "testserver/tests/ClientSide.h"
+#include "testserver/tests/LoopbackClient.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "LinePattern.h"
-#include "Scenario.h"
+#include "testserver/LinePattern.h"
+#include "testserver/Scenario.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "ClientSide.h"
-#include "LoopbackClient.h"
-#include "Socks5Proxy.h"
-#include "TestServer.h"
+#include "testserver/tests/ClientSide.h"
+#include "testserver/tests/LoopbackClient.h"
+#include "testserver/Socks5Proxy.h"
+#include "testserver/TestServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ClientSide.h"
-#include "LoopbackClient.h"
-#include "TestServer.h"
+#include "testserver/tests/ClientSide.h"
+#include "testserver/tests/LoopbackClient.h"
+#include "testserver/TestServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ClientSide.h"
-#include "LineReader.h"
-#include "WireCodec.h"
+#include "testserver/tests/ClientSide.h"
+#include "testserver/LineReader.h"
+#include "testserver/WireCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "ClientSide.h"
-#include "LoopbackClient.h"
-#include "Scenario.h"
-#include "TestServer.h"
+#include "testserver/tests/ClientSide.h"
+#include "testserver/tests/LoopbackClient.h"
+#include "testserver/Scenario.h"
+#include "testserver/TestServer.h"
 
 #include <gtest/gtest.h>
 

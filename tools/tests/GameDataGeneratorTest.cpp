@@ -1,7 +1,7 @@
-#include "GameDataGenerator.h"
-#include "PngReadBack.h"
-#include "ReferencePackReader.h"
-#include "TempTree.h"
+#include "tools/GameDataGenerator.h"
+#include "tools/tests/PngReadBack.h"
+#include "tools/tests/ReferencePackReader.h"
+#include "tools/tests/TempTree.h"
 
 #include <png.h>
 

@@ -1,5 +1,5 @@
-#include "GbkConverter.h"
-#include "TempTree.h"
+#include "tools/GbkConverter.h"
+#include "tools/tests/TempTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "LzwEncoder.h"
-#include "ReferenceLzwDecoder.h"
+#include "tools/LzwEncoder.h"
+#include "tools/tests/ReferenceLzwDecoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "PackSource.h"
-#include "PackWriter.h"
-#include "ReferencePackReader.h"
-#include "TempTree.h"
+#include "tools/PackSource.h"
+#include "tools/PackWriter.h"
+#include "tools/tests/ReferencePackReader.h"
+#include "tools/tests/TempTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ReferencePackReader.h"
-#include "TempTree.h"
+#include "tools/tests/ReferencePackReader.h"
+#include "tools/tests/TempTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "PngReadBack.h"
+#include "tools/tests/PngReadBack.h"
 
 #include <png.h>
 

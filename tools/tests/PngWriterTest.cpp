@@ -1,5 +1,5 @@
-#include "PngReadBack.h"
-#include "PngWriter.h"
+#include "tools/tests/PngReadBack.h"
+#include "tools/PngWriter.h"
 
 #include <png.h>
 

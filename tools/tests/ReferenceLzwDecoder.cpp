@@ -1,4 +1,4 @@
-#include "ReferenceLzwDecoder.h"
+#include "tools/tests/ReferenceLzwDecoder.h"
 
 std::size_t ReferenceLzwDecoder::Expand(std::size_t depth, uint32_t code)
 {

@@ -1,6 +1,6 @@
-#include "ReferencePackReader.h"
+#include "tools/tests/ReferencePackReader.h"
 
-#include "ReferenceLzwDecoder.h"
+#include "tools/tests/ReferenceLzwDecoder.h"
 
 #include <algorithm>
 

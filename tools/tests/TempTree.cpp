@@ -1,4 +1,4 @@
-#include "TempTree.h"
+#include "tools/tests/TempTree.h"
 
 #include <gtest/gtest.h>
 

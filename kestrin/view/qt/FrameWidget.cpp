@@ -1,6 +1,6 @@
-#include "FrameWidget.h"
+#include "kestrin/view/qt/FrameWidget.h"
 
-#include "QtText.h"
+#include "platform/text/qt/QtText.h"
 
 #include <QMessageBox>
 #include <QPainter>

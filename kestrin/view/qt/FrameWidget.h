@@ -1,5 +1,5 @@
 #pragma once
-#include "ViewWindow.h"
+#include "kestrin/view/ViewWindow.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,7 +1,7 @@
-#include "QtOverlayCanvas.h"
+#include "kestrin/view/qt/QtOverlayCanvas.h"
 
-#include "CanvasFont.h"
-#include "QtText.h"
+#include "kestrin/view/CanvasFont.h"
+#include "platform/text/qt/QtText.h"
 
 #include <QFontMetrics>
 

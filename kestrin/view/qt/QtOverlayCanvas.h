@@ -1,6 +1,6 @@
 #pragma once
-#include "DDrawScreen.h"
-#include "OverlayCanvas.h"
+#include "kestrin/view/DDrawScreen.h"
+#include "kestrin/view/OverlayCanvas.h"
 
 #include <QFont>
 #include <QImage>

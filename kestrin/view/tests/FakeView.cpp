@@ -1,4 +1,4 @@
-#include "FakeView.h"
+#include "kestrin/view/tests/FakeView.h"
 
 void FakeWindow::ShowFrame(const uint32_t* pixels, int w, int h, int pitch)
 {

@@ -1,6 +1,6 @@
 #pragma once
-#include "NullCanvas.h"
-#include "ViewWindow.h"
+#include "kestrin/view/NullCanvas.h"
+#include "kestrin/view/ViewWindow.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,12 +1,12 @@
 // The filtered present against the two-tap filter worked out pixel by pixel, on
 // noise, at sizes that leave odd columns after every group of four; and the keyed
 // copy against its per-pixel rule.
-#include "DDrawScreen.h"
-#include "DisplayState.h"
-#include "EngineState.h"
-#include "FakeView.h"
-#include "PixelOps.h"
-#include "ViewClip.h"
+#include "kestrin/view/DDrawScreen.h"
+#include "kestrin/state/DisplayState.h"
+#include "kestrin/view/EngineState.h"
+#include "kestrin/view/tests/FakeView.h"
+#include "kestrin/view/PixelOps.h"
+#include "kestrin/view/ViewClip.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Reads the generated GameData tree the way the client does: every file from the
 // loose tree and from an archive-only folder must give the generator's bytes, and
 // every picture and sheet must load the same from both.
-#include "AnimateSprite.h"
-#include "EngineState.h"
-#include "GameDataGenerator.h"
-#include "PackEntry.h"
-#include "PackIndex.h"
-#include "ProgramFolder.h"
-#include "ResourceFile.h"
-#include "XBitmap.h"
+#include "kestrin/view/AnimateSprite.h"
+#include "kestrin/view/EngineState.h"
+#include "tools/GameDataGenerator.h"
+#include "kestrin/view/PackEntry.h"
+#include "kestrin/view/PackIndex.h"
+#include "platform/fs/ProgramFolder.h"
+#include "kestrin/view/ResourceFile.h"
+#include "kestrin/view/XBitmap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "AnimateSprite.h"
-#include "DepthCells.h"
-#include "EngineState.h"
-#include "PngWriter.h"
-#include "SpriteImage.h"
-#include "ViewClip.h"
-#include "ViewFixture.h"
-#include "XBitmap.h"
+#include "kestrin/view/AnimateSprite.h"
+#include "kestrin/view/DepthCells.h"
+#include "kestrin/view/EngineState.h"
+#include "kestrin/view/tests/TestPngFile.h"
+#include "kestrin/view/SpriteImage.h"
+#include "kestrin/view/ViewClip.h"
+#include "kestrin/view/tests/ViewFixture.h"
+#include "kestrin/view/XBitmap.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -50,7 +50,7 @@ protected:
             for (int x = 0; x < frames * w; ++x)
                 px[static_cast<std::size_t>(y * frames * w + x)] =
                     (x % w == 0 && y == 0) ? 0xFFFF00FF : 0xFF000000u | uint32_t(x / w) << 16 | uint32_t(x % w);
-        PngWriter::WriteRgb(Path(base + ".png"), frames * w, h, px);
+        TestPngFile::WriteRgb(Path(base + ".png"), frames * w, h, px);
         std::vector<uint8_t> header(40, 0);
         int at = headerBytes == 40 ? 32 : 0;
         uint16_t fw = static_cast<uint16_t>(headerW), fh = static_cast<uint16_t>(headerH);
@@ -64,10 +64,10 @@ protected:
 
 TEST_F(ImageTest, PngPixelConversion)
 {
-    PngWriter::Write(Path("rgb.png"), 1, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30});
-    PngWriter::Write(Path("rgba.png"), 1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {10, 20, 30, 0});
-    PngWriter::Write(Path("rgb16.png"), 1, 1, PNG_COLOR_TYPE_RGB, 16, {10, 99, 20, 99, 30, 99});
-    PngWriter::Write(Path("pal.png"), 2, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1}, {1, 2, 3, 4, 5, 6}, {128});
+    TestPngFile::Write(Path("rgb.png"), 1, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30});
+    TestPngFile::Write(Path("rgba.png"), 1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {10, 20, 30, 0});
+    TestPngFile::Write(Path("rgb16.png"), 1, 1, PNG_COLOR_TYPE_RGB, 16, {10, 99, 20, 99, 30, 99});
+    TestPngFile::Write(Path("pal.png"), 2, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1}, {1, 2, 3, 4, 5, 6}, {128});
     struct { const char* name; uint32_t first, last; } cases[] = {
         {"rgb.png", 0xFF0A141E, 0xFF0A141E},
         {"rgba.png", 0x000A141E, 0x000A141E},
@@ -86,8 +86,8 @@ TEST_F(ImageTest, PngPixelConversion)
 
 TEST_F(ImageTest, RefusedPictures)
 {
-    PngWriter::Write(Path("grey.png"), 2, 2, PNG_COLOR_TYPE_GRAY, 8, {1, 2, 3, 4});
-    PngWriter::Write(Path("big.png"), 64, 64, PNG_COLOR_TYPE_RGB, 8, std::vector<uint8_t>(64 * 64 * 3, 7));
+    TestPngFile::Write(Path("grey.png"), 2, 2, PNG_COLOR_TYPE_GRAY, 8, {1, 2, 3, 4});
+    TestPngFile::Write(Path("big.png"), 64, 64, PNG_COLOR_TYPE_RGB, 8, std::vector<uint8_t>(64 * 64 * 3, 7));
     std::filesystem::resize_file(Path("big.png"), std::filesystem::file_size(Path("big.png")) / 2);
     std::ofstream(Path("text.png")) << "not a picture";
     std::ofstream(Path("tiny.png")) << "\x89P";
@@ -252,7 +252,7 @@ TEST_F(BlendTest, HalfAndHalfWhereDepthStandsInFront)
 {
     // One 2x1 frame: key, then blue 11 or 30.
     for (uint32_t spriteBlue : {11u, 30u}) {
-        PngWriter::WriteRgb(Path("b.png"), 2, 1, {0xFFFF00FF, 0xFF000000 | spriteBlue});
+        TestPngFile::WriteRgb(Path("b.png"), 2, 1, {0xFFFF00FF, 0xFF000000 | spriteBlue});
         std::vector<uint8_t> header = {1, 0, 0, 0, 2, 0, 1, 0};
         std::ofstream(Path("b.ini"), std::ios::binary).write(reinterpret_cast<const char*>(header.data()), 8);
         AnimateSprite s;

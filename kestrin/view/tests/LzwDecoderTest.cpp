@@ -1,6 +1,6 @@
-#include "LzwDecoder.h"
-#include "LzwEncoder.h"
-#include "TestPack.h"
+#include "kestrin/view/LzwDecoder.h"
+#include "tools/LzwEncoder.h"
+#include "kestrin/view/tests/TestPack.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "EngineState.h"
-#include "LzwEncoder.h"
-#include "ResourceFile.h"
-#include "TestPack.h"
-#include "ViewFixture.h"
+#include "kestrin/view/EngineState.h"
+#include "tools/LzwEncoder.h"
+#include "kestrin/view/ResourceFile.h"
+#include "kestrin/view/tests/TestPack.h"
+#include "kestrin/view/tests/ViewFixture.h"
 
 #include <gtest/gtest.h>
 

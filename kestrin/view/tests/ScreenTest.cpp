@@ -1,8 +1,8 @@
-#include "DDrawScreen.h"
-#include "DisplayState.h"
-#include "EngineState.h"
-#include "FakeView.h"
-#include "ViewClip.h"
+#include "kestrin/view/DDrawScreen.h"
+#include "kestrin/state/DisplayState.h"
+#include "kestrin/view/EngineState.h"
+#include "kestrin/view/tests/FakeView.h"
+#include "kestrin/view/ViewClip.h"
 
 #include <gtest/gtest.h>
 

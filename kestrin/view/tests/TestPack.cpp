@@ -1,6 +1,6 @@
-#include "TestPack.h"
+#include "kestrin/view/tests/TestPack.h"
 
-#include "LzwEncoder.h"
+#include "tools/LzwEncoder.h"
 
 #include <cstring>
 #include <fstream>

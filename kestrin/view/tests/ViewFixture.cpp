@@ -1,10 +1,10 @@
-#include "ViewFixture.h"
+#include "kestrin/view/tests/ViewFixture.h"
 
-#include "DebugTrace.h"
-#include "EngineState.h"
-#include "PackEntry.h"
-#include "PackIndex.h"
-#include "ProgramFolder.h"
+#include "kestrin/view/DebugTrace.h"
+#include "kestrin/view/EngineState.h"
+#include "kestrin/view/PackEntry.h"
+#include "kestrin/view/PackIndex.h"
+#include "platform/fs/ProgramFolder.h"
 
 #include <cstdlib>
 #include <filesystem>

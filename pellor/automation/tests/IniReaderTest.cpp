@@ -1,5 +1,5 @@
-#include "IniReader.h"
-#include "TempFolder.h"
+#include "pellor/automation/IniReader.h"
+#include "platform/profile/tests/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ParseChineseNumber.h"
+#include "pellor/automation/ParseChineseNumber.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "CommandRecord.h"
-#include "MatchAtStart.h"
-#include "Regex.h"
-#include "SubstitutePlaceholders.h"
+#include "pellor/automation/CommandRecord.h"
+#include "pellor/automation/MatchAtStart.h"
+#include "pellor/automation/Regex.h"
+#include "pellor/automation/SubstitutePlaceholders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "CapturePattern.h"
-#include "CommandList.h"
-#include "CommandRecord.h"
-#include "FilterPattern.h"
-#include "MatchAtStart.h"
-#include "SplitString.h"
-#include "TriggerSet.h"
+#include "pellor/automation/CapturePattern.h"
+#include "pellor/automation/CommandList.h"
+#include "pellor/automation/CommandRecord.h"
+#include "pellor/automation/FilterPattern.h"
+#include "pellor/automation/MatchAtStart.h"
+#include "pellor/automation/SplitString.h"
+#include "pellor/automation/TriggerSet.h"
 
 #include <gtest/gtest.h>
 

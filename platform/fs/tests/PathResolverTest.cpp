@@ -1,6 +1,6 @@
-#include "PathResolver.h"
-#include "ProgramFolder.h"
-#include "TextCodec.h"
+#include "platform/fs/PathResolver.h"
+#include "platform/fs/ProgramFolder.h"
+#include "platform/text/TextCodec.h"
 
 #include <gtest/gtest.h>
 

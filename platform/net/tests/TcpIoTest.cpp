@@ -1,6 +1,6 @@
-#include "NetCancel.h"
-#include "Socks5Client.h"
-#include "TcpIo.h"
+#include "platform/net/NetCancel.h"
+#include "platform/net/Socks5Client.h"
+#include "platform/net/TcpIo.h"
 
 #include <arpa/inet.h>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "AsciiFold.h"
+#include "platform/profile/AsciiFold.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "PrivateProfile.h"
-#include "TempFolder.h"
+#include "platform/profile/PrivateProfile.h"
+#include "platform/profile/tests/TempFolder.h"
 
 #include <climits>
 #include <gtest/gtest.h>

@@ -1,4 +1,0 @@
-#include "PendingTell.h"
-
-int32_t PendingTellFrom = 0;
-char PendingTellName[80] = {};

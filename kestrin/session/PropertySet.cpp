@@ -1,8 +1,0 @@
-#include "PropertySet.h"
-
-PropertySet::~PropertySet() = default;
-
-bool PropertySet::IsKind(int) const
-{
-    return false;
-}

@@ -1,3 +1,0 @@
-#include "RoomExit.h"
-
-RoomExit::~RoomExit() = default;

@@ -1,3 +1,0 @@
-#include "SkillSpell.h"
-
-SkillSpell::SkillSpell() = default;

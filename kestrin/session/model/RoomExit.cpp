@@ -1,0 +1,3 @@
+#include "kestrin/session/model/RoomExit.h"
+
+RoomExit::~RoomExit() = default;

@@ -1,0 +1,9 @@
+#pragma once
+// One way out of the current room: properties "id", "name" and "dir".
+#include "kestrin/session/model/PropertySet.h"
+
+class RoomExit : public PropertySet {
+public:
+    RoomExit() = default;
+    ~RoomExit() override;
+};

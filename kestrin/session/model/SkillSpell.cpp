@@ -1,0 +1,3 @@
+#include "kestrin/session/model/SkillSpell.h"
+
+SkillSpell::SkillSpell() = default;

@@ -1,8 +1,0 @@
-#include "ProgramFlags.h"
-
-int AppActive = 0;
-int SessionStarted = 0;
-int PreLoginRender = 0;
-int SceneEntered = 0;
-int ClientClosing = 0;
-int ManualReconnect = 0;

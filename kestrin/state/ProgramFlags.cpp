@@ -1,0 +1,8 @@
+#include "kestrin/state/ProgramFlags.h"
+
+int AppActive = 0;
+int SessionStarted = 0;
+int PreLoginRender = 0;
+int SceneEntered = 0;
+int ClientClosing = 0;
+int ManualReconnect = 0;

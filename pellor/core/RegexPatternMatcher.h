@@ -1,9 +1,0 @@
-#pragma once
-// The list searches' pattern test over the automation's regular expressions.
-#include "PatternMatcher.h"
-
-class RegexPatternMatcher : public PatternMatcher {
-public:
-    static const RegexPatternMatcher& Shared();
-    bool MatchAtStart(const std::string& text, const std::string& pattern) const override;
-};

@@ -1,0 +1,269 @@
+#pragma once
+// The text client's one window: the console, the command line, the side
+// lists and the quick buttons; it owns the connection, the automation, the
+// object model of the scene and of the own character, and the session log.
+#include "pellor/core/dispatch/ConsoleAutomation.h"
+#include "pellor/core/stream/FilePathParts.h"
+#include "pellor/core/model/GoodsRecord.h"
+#include "pellor/core/model/ObjectContainer.h"
+#include "pellor/core/model/ObjectListBox.h"
+#include "pellor/core/model/PlayerCharacter.h"
+#include "pellor/core/stream/RecordSink.h"
+#include "pellor/core/model/ServerRecord.h"
+#include "pellor/core/connection/ServerSocketHost.h"
+#include "pellor/core/model/SkillRecord.h"
+#include "pellor/core/model/UserRecord.h"
+
+#include <QDialog>
+#include <QIcon>
+#include <QRect>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class ActionMenu;
+class Alarm;
+class ConsoleOutput;
+class LoginProfile;
+class MessageBoxes;
+class OnlineUsersDlg;
+class QAbstractButton;
+class QAction;
+class QButtonGroup;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QSocketNotifier;
+class QSystemTrayIcon;
+class RemoteClient;
+class ServerSocket;
+class TimerSet;
+class UiBridge;
+
+class ConsoleDlg : public QDialog, public RecordSink, public ServerSocketHost {
+public:
+    // Window timers.
+    static constexpr int kTimerStats = 10;
+    static constexpr int kTimerAntiIdle = 20;
+    static constexpr int kTimerReconnect = 1312;
+    static constexpr int kTimerRoomFile = 1314;
+    static constexpr int kTimerScript = 1315;
+    static constexpr int kTimerPreCommands = 1316;
+    // Menu bar items.
+    static constexpr int kMenuReconnect = 32772;
+    static constexpr int kMenuExit = 32773;
+    static constexpr int kMenuClearScreen = 32777;
+    static constexpr int kMenuAbout = 32778;
+    static constexpr int kMenuLeaderMode = 32779;
+    static constexpr int kMenuOpenScript = 32780;
+    static constexpr int kMenuEditScript = 32781;
+    static constexpr int kMenuReloadScript = 32782;
+    static constexpr int kMenuTakeNameId = 32783;
+    static constexpr int kMenuTriggers = 32784;
+    static constexpr int kMenuLoop = 32785;
+    static constexpr int kMenuExpStats = 32786;
+    static constexpr int kMenuAntiIdle = 32787;
+    static constexpr int kMenuAutoClear = 32788;
+    static constexpr int kMenuAntiStall = 32789;
+    static constexpr int kMenuHotKeys = 32790;
+    static constexpr int kMenuRecord = 32793;
+    static constexpr int kMenuSilent = 32794;
+    static constexpr int kMenuCommandHelp = 32796;
+    static constexpr int kMenuEncryptLoginFile = 32797;
+    static constexpr int kMenuOnlinePlayers = 32798;
+    static constexpr int kMenuSchoolOnline = 32799;
+    static constexpr int kMenuGangOnline = 32800;
+    static constexpr int kCustomMenuFirstId = 2500;
+    static constexpr int kQuickButtonCount = 12;
+    static constexpr int kQuickButtonFirstId = 2000;
+    static constexpr int kMaxColourCodes = 100;
+
+    // Nanoseconds of a steady clock (the performance counter) and the local
+    // time in seconds; tests drive both.
+    struct Clocks {
+        std::function<int64_t()> counter;
+        std::function<std::time_t()> wall;
+    };
+    using EngineFactory = std::function<std::unique_ptr<ConsoleAutomation>(ConsoleDlg&)>;
+
+    explicit ConsoleDlg(QWidget* parent = nullptr);
+    ~ConsoleDlg() override;
+
+    // Before the window is shown (tests; the program keeps the defaults).
+    void SetClocks(Clocks clocks);
+    void SetEngineFactory(EngineFactory factory);
+    void SetMessageBoxes(MessageBoxes* boxes);
+
+    // Initialisation runs once, when the window is first shown.
+    bool OnInitDialog();
+    int ConnectAndLogin();
+    void OnMenuReconnect();
+    void OnTimer(int id);
+    bool DestroyWindow();
+
+    // Console output and the session log.
+    void Print(const std::string& text, bool raw = false, bool inertLinks = false);
+    void InsertLinks(const std::string& text, bool undo, bool plain);
+    void OnLinkClick(int position);
+    void OnMenuClearScreen();
+    bool OpenSessionLog();
+    void OnMenuRecord();
+
+    void AddTrayIcon();
+    void RequestSkillDetails();
+    void OnMenuCommand(int id);
+    void CheckMenuItem(int id, bool checked);
+    bool IsMenuItemChecked(int id) const;
+    int64_t CounterNow() const;
+    std::time_t WallNow() const;
+    TimerSet& Timers() { return *Timers_; }
+    // Worker threads reach the window through this; message boxes through Messages().
+    UiBridge& UiThread() { return *Bridge; }
+    MessageBoxes& Messages() { return *Boxes; }
+    ConsoleOutput& OutputControl() { return *Output; }
+
+    // ServerSocketHost
+    void PrintStatus(const std::string& text) override;
+    void ShowDisconnected() override;
+    void StartReconnectTimer(int delayMs) override;
+    void KillReconnectTimer() override;
+    void WatchSocket(int fd) override;
+    void UnwatchSocket() override;
+
+    // ---- Record dispatcher (ConsoleDlgRecords.cpp and beside it) ----
+    void HandleRecord(char* text) override;
+    // ---- end of the record dispatcher ----
+
+    // Members, in the window's own order.
+    LoginProfile* Profile = nullptr;
+    QLineEdit* TimeEdit = nullptr;
+    QLineEdit* CommandEdit = nullptr;
+    ObjectListBox ExitList;
+    QPushButton* TargetButton = nullptr;
+    ObjectListBox SideList;
+    ConsoleOutput* Output = nullptr;
+    std::string CommandText;
+    int32_t SideTab = 0;
+    std::string RateText;
+    std::string ExperienceText;
+    QSystemTrayIcon* TrayIcon = nullptr;
+    FilePathParts ProgramPath;
+    QIcon AppIcon;
+    bool NameIdTaken = false;
+    std::unique_ptr<ServerSocket> Socket;
+    std::array<QPushButton*, kQuickButtonCount> QuickButtons{};
+    std::atomic<bool> BuyInProgress{false};
+    int32_t ShopPage = 0;
+    ServerRecord SceneRecord;
+    int32_t InFight = 0;
+    std::unique_ptr<ConsoleAutomation> Engine;
+    std::shared_ptr<Alarm> AlarmTimer;
+    ObjectContainer Scene;
+    PlayerCharacter Player;
+    std::FILE* SessionLog = nullptr;
+    QMenu* CustomMenu = nullptr;
+    std::shared_ptr<ActionMenu> ActionPopup;
+    OnlineUsersDlg* OnlineDlg = nullptr;
+    std::vector<std::string> CustomMenuCommands;
+    std::unordered_map<std::string, SkillRecord> MasterSkills;
+    std::vector<UserRecord> Users;
+    std::unordered_map<std::string, std::string> Variables;
+    int64_t TargetId = 0;
+    std::vector<GoodsRecord> ShopGoods;
+    std::unordered_map<std::string, uint32_t> Colors;
+    int64_t ExperienceGained = 0;
+    bool UserLookupPending = false;
+    std::string LookupName;
+    QRect ClientRect;
+    std::string LastCommand;
+    std::string LastObj;
+    std::string Channel;
+    int32_t StatsSeconds = 0;
+    int64_t CounterFrequency = 0;
+    int64_t PingStamp = 0;
+    std::time_t StatsStart = 0;
+    std::vector<std::shared_ptr<RemoteClient>> FollowerList;
+    bool LeaderMode = false;
+    std::unordered_map<int32_t, std::string> Links;
+
+    // Controls without a member of their own.
+    QPushButton* ChannelButton = nullptr;
+    QListWidget* ExitListView = nullptr;
+    QListWidget* SideListView = nullptr;
+    std::array<QAbstractButton*, 4> TabRadios{};
+    QButtonGroup* TabGroup = nullptr;
+    QLineEdit* ExperienceEdit = nullptr;
+    QLineEdit* RateEdit = nullptr;
+    std::array<QWidget*, 3> StatLabels{};
+    QComboBox* DestinationCombo = nullptr;
+    QPushButton* GoButton = nullptr;
+    QMenuBar* MenuBar = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void done(int result) override;
+
+private:
+    void BuildControls();
+    void BuildMenuBar();
+    void PlaceControls();
+    void OnSize(int width, int height);
+    void ReadCustomMenu();
+    void ReadColors();
+    void ResetOutputColors();
+    uint32_t ColorOf(const std::string& name);
+    void InsertRun(const std::string& text);
+    void ScrollDownOneLine();
+    void AppendToLog(const std::string& text);
+    void WriteLogStamp(const char* format);
+    void ApplyStartSwitches();
+    void RunTimerStats();
+    void SetCaptionGbk(const std::string& title);
+    std::string SessionLogFolder() const;
+
+    std::unique_ptr<TimerSet> Timers_;
+    std::unique_ptr<UiBridge> Bridge;
+    std::unique_ptr<MessageBoxes> OwnBoxes;
+    MessageBoxes* Boxes = nullptr;
+    QSocketNotifier* Notifier = nullptr;
+    std::map<int, QAction*> MenuItems;
+    Clocks Clocks_;
+    EngineFactory EngineFactory_;
+    uint32_t CurrentColor = 0; // colour of the text inserted next
+    bool Initialised = false;
+    bool Destroyed = false;
+
+    // Record dispatcher, side lists and variables
+public:
+    void RefreshSideList();
+    void ListFightScene();
+    void ListCarriedItems(ObjectListBox& list);
+    // "!set" / "!sset"; always 1.
+    int SetVariableCommand(const std::string& command, bool silent);
+    bool LoadVariablesFile(const std::string& path);
+    // A failed write is reported as a system line.
+    bool SaveVariablesFile(const std::string& path);
+    // The login's variables file, as a file-system path.
+    std::string VariablesFilePath() const;
+    // Parts built elsewhere plug in here; an unset hook is skipped.
+    class ActionMenuHooks* MenuHooks = nullptr;
+    std::function<void(int64_t)> SelectTargetHook;
+    std::function<void(const std::string& name, const std::string& id)> NameScriptHook;
+    std::function<std::string(const std::string&, const std::vector<std::string>&)> SetAtHook;
+    std::shared_ptr<class RecordDispatcher> Dispatcher;
+    std::shared_ptr<class DispatchHost> DispatchGlue;
+};

@@ -1,0 +1,146 @@
+// ConsoleDlg's record dispatcher, side-list views and variables: glue between
+// the window and the plain classes that do the work.
+#include "pellor/core/console/ConsoleDlg.h"
+
+#include "pellor/core/dispatch/ActionMenuHooks.h"
+#include "pellor/core/dispatch/DispatchHost.h"
+#include "pellor/core/stream/LoginProfile.h"
+#include "pellor/core/console/OnlineUsersDlg.h"
+#include "platform/text/qt/QtText.h"
+#include "pellor/core/dispatch/RecordDispatcher.h"
+#include "pellor/core/connection/ServerSocket.h"
+#include "pellor/core/dispatch/SideListViews.h"
+#include "platform/text/TextCodec.h"
+#include "pellor/core/dispatch/VariableCommand.h"
+#include "pellor/core/dispatch/VariablesFile.h"
+
+#include <QPushButton>
+#include <QSystemTrayIcon>
+
+namespace {
+
+class ConsoleDispatchHost : public DispatchHost {
+public:
+    explicit ConsoleDispatchHost(ConsoleDlg& dlg) : Dlg(dlg) {}
+
+    void Print(const std::string& text, bool inertLinks) override { Dlg.Print(text, false, inertLinks); }
+    void SendLine(const std::string& text) override
+    {
+        if (Dlg.Socket)
+            Dlg.Socket->SendLine(text);
+    }
+    void SendLocate(int64_t ownId) override
+    {
+        if (Dlg.Socket)
+            Dlg.Socket->SendLocate(ownId);
+    }
+    void SelectTargetById(int64_t id) override
+    {
+        if (Dlg.SelectTargetHook) {
+            Dlg.SelectTargetHook(id);
+            return;
+        }
+        // Without target selection built in, the target's four faces still
+        // change together.
+        Dlg.TargetId = id;
+        if (id == 0) {
+            ShowTargetCaption("目标");
+            Dlg.Variables["_目标"].clear();
+        }
+        if (Dlg.MenuHooks)
+            Dlg.MenuHooks->BuildForTarget();
+    }
+    void ShowTargetCaption(const std::string& text) override
+    {
+        if (Dlg.TargetButton)
+            Dlg.TargetButton->setText(QtText::FromGbk(text));
+    }
+    ActionMenuHooks* Menu() override { return Dlg.MenuHooks; }
+    void ShowConnectedIcon() override
+    {
+        if (Dlg.TrayIcon)
+            Dlg.TrayIcon->setIcon(Dlg.AppIcon);
+    }
+    bool OnlineDialogTakes(const ServerRecord& record) override
+    {
+        if (!Dlg.OnlineDlg || !Dlg.OnlineDlg->isVisible())
+            return false;
+        Dlg.OnlineDlg->FillFromRecord(record);
+        return true;
+    }
+    int64_t CounterNow() override { return Dlg.CounterNow(); }
+    void RequestSkillDetails() override { Dlg.RequestSkillDetails(); }
+    bool MayPopUpMenu() override { return Dlg.Engine && !Dlg.Engine->SilentEnabled && Dlg.isVisible(); }
+    void NameUnnamedScript(const std::string& name, const std::string& id) override
+    {
+        if (Dlg.NameScriptHook)
+            Dlg.NameScriptHook(name, id);
+    }
+    void LogFailedRecord(const std::string& text) override
+    {
+        if (Dlg.Engine)
+            Dlg.Engine->ExecuteCommand("!R " + text, 0);
+    }
+
+private:
+    ConsoleDlg& Dlg;
+};
+
+} // namespace
+
+void ConsoleDlg::HandleRecord(char* text)
+{
+    if (!Dispatcher) {
+        DispatchGlue = std::make_shared<ConsoleDispatchHost>(*this);
+        Dispatcher = std::make_shared<RecordDispatcher>(
+            RecordDispatcher::State{SideList, ExitList, SideTab, InFight, SceneRecord, Scene, Player, TargetId,
+                                    Variables, MasterSkills, Users, UserLookupPending, LookupName, BuyInProgress,
+                                    ShopGoods, ShopPage, NameIdTaken, PingStamp, CounterFrequency},
+            *DispatchGlue);
+    }
+    Dispatcher->HandleRecord(text);
+}
+
+void ConsoleDlg::RefreshSideList()
+{
+    SideListViews::Refresh(SideList, SideTab, InFight != 0, SceneRecord, Scene, Player);
+}
+
+void ConsoleDlg::ListFightScene()
+{
+    SideListViews::ListFightScene(SideList, SceneRecord.GetValue("N"));
+}
+
+void ConsoleDlg::ListCarriedItems(ObjectListBox& list)
+{
+    SideListViews::ListCarriedItems(list, Player);
+}
+
+int ConsoleDlg::SetVariableCommand(const std::string& command, bool silent)
+{
+    const bool debug = Profile && Profile->DebugOn;
+    for (const std::string& line : VariableCommand::Set(Variables, command, silent, debug, SetAtHook))
+        Print(line);
+    return 1;
+}
+
+std::string ConsoleDlg::VariablesFilePath() const
+{
+    if (!Profile)
+        return {};
+    return TextCodec::GbkToUtf8(VariablesFile::PathFor(Profile->Paths.Folder(), Profile->Paths.BaseName()));
+}
+
+bool ConsoleDlg::LoadVariablesFile(const std::string& path)
+{
+    return VariablesFile::Load(Variables, path);
+}
+
+bool ConsoleDlg::SaveVariablesFile(const std::string& path)
+{
+    std::string error;
+    if (VariablesFile::Save(Variables, path, &error))
+        return true;
+    Print("【系统】保存变量文件失败：" + error + "\n");
+    return false;
+}

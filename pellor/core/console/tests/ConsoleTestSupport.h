@@ -1,0 +1,134 @@
+#pragma once
+// Shared pieces of the console tests: an automation that records what the console asks of it,
+// and a console window whose profile lives in a temporary folder.
+#include "pellor/core/dispatch/ConsoleAutomation.h"
+#include "pellor/core/console/ConsoleDlg.h"
+#include "pellor/core/console/ConsoleOutput.h"
+#include "pellor/core/stream/LoginProfile.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/fs/ProgramFolder.h"
+#include "platform/text/qt/QtText.h"
+#include "platform/profile/tests/TempFolder.h"
+#include "platform/ui/qt/tests/TestApp.h"
+#include "platform/ui/qt/TimerSet.h"
+#include "platform/text/TextCodec.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class RecordingAutomation : public ConsoleAutomation {
+public:
+    std::vector<std::string> matched;
+    std::vector<std::string> executed;
+    std::vector<std::string> filterPrefixes;
+    int32_t clsTime = 0;
+    // Commands that answer 0 (stop the list).
+    std::vector<std::string> stoppers;
+
+    // The script start-up asks for.
+    bool scriptLoads = false;
+    std::vector<std::string> scriptLoaded; // path, name, id
+    int32_t preCmdDelay = 0;
+    std::vector<std::string> preCommands;
+
+    int32_t ClsTime() const override { return clsTime; }
+    bool LoadScript(const std::string& path, const std::string& name, const std::string& id) override
+    {
+        scriptLoaded = {path, name, id};
+        return scriptLoads;
+    }
+    int32_t PreCmdDelay() const override { return preCmdDelay; }
+    std::vector<std::string> TakePreCommands() override { return std::exchange(preCommands, {}); }
+    std::string ExpandVariables(const std::string& text) override { return "<" + text + ">"; }
+    bool IsFiltered(const std::string& text) const override
+    {
+        for (const std::string& prefix : filterPrefixes)
+            if (text.compare(0, prefix.size(), prefix) == 0)
+                return true;
+        return false;
+    }
+    bool MatchLine(const std::string& line) override
+    {
+        matched.push_back(line);
+        return false;
+    }
+    int ExecuteCommand(const std::string& command, int delayMs) override
+    {
+        executed.push_back(command);
+        for (const std::string& stop : stoppers)
+            if (stop == command)
+                return 0;
+        return 1;
+    }
+};
+
+// A console over a profile in a temporary folder, with the program folder
+// (menu.txt, color.txt) pointed at the same folder.
+class ConsoleFixture {
+public:
+    explicit ConsoleFixture(const std::string& profileBody = "[Login]\nServer=127.0.0.1\nPort=1\nID=hero\n")
+    {
+        TestApp();
+        ProgramFolder::Override(folder.Path());
+        profilePath = folder.File("hero.ini");
+        // The body is GBK already, as every literal is at run time.
+        TempFolder::Write(profilePath, profileBody);
+        profile.SetPath(TextCodec::Utf8ToGbk(profilePath));
+    }
+
+    // Builds the window; files to read at initialisation must exist first.
+    template <class Dialog = ConsoleDlg>
+    ConsoleDlg& Open(bool loadProfile = true)
+    {
+        if (loadProfile)
+            profile.Load();
+        dialog = std::make_unique<Dialog>();
+        dialog->Profile = &profile;
+        dialog->SetMessageBoxes(&boxes);
+        dialog->SetEngineFactory([this](ConsoleDlg&) {
+            auto made = std::make_unique<RecordingAutomation>();
+            automation = made.get();
+            return made;
+        });
+        dialog->OnInitDialog();
+        return *dialog;
+    }
+
+    std::string OutputText() const
+    {
+        return QtText::ToGbk(dialog->Output->toPlainText());
+    }
+    // The colour (0x00BBGGRR) of the character at a document position.
+    uint32_t ColorAt(int position) const
+    {
+        QTextCursor cursor(dialog->Output->document());
+        cursor.setPosition(position);
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        const QColor c = cursor.charFormat().foreground().color();
+        return uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16;
+    }
+    QTextCharFormat FormatAt(int position) const
+    {
+        QTextCursor cursor(dialog->Output->document());
+        cursor.setPosition(position);
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        return cursor.charFormat();
+    }
+    int PositionOf(const std::string& gbk) const
+    {
+        return dialog->Output->toPlainText().indexOf(QtText::FromGbk(gbk));
+    }
+
+    TempFolder folder;
+    std::string profilePath;
+    LoginProfile profile;
+    MessageBoxRecorder boxes;
+    RecordingAutomation* automation = nullptr;
+    std::unique_ptr<ConsoleDlg> dialog;
+};

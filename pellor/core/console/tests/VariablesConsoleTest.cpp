@@ -1,0 +1,49 @@
+// The console's variable commands and its variables file.
+#include "pellor/core/console/tests/ConsoleTestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+TEST(VariablesConsole, FileOfTheLoginRoundTripsUserVariablesOnly)
+{
+    ConsoleFixture fx;
+    ConsoleDlg& dlg = fx.Open();
+    EXPECT_EQ(dlg.VariablesFilePath(), fx.folder.File("varshero.txt"));
+    dlg.Variables = {{"hp", "100"}, {"_场景", "广场"}};
+    ASSERT_TRUE(dlg.SaveVariablesFile(dlg.VariablesFilePath()));
+    dlg.Variables.clear();
+    ASSERT_TRUE(dlg.LoadVariablesFile(dlg.VariablesFilePath()));
+    EXPECT_EQ(dlg.Variables, (std::unordered_map<std::string, std::string>{{"hp", "100"}}));
+}
+
+TEST(VariablesConsole, FailedSaveIsASystemLine)
+{
+    ConsoleFixture fx;
+    ConsoleDlg& dlg = fx.Open();
+    dlg.Variables = {{"hp", "100"}};
+    EXPECT_FALSE(dlg.SaveVariablesFile(fx.folder.File("missing/varshero.txt")));
+    EXPECT_TRUE(Contains(fx.OutputText(), "【系统】保存变量文件失败："));
+}
+
+TEST(VariablesConsole, SetCommandPrintsAndEchoesWithTheDebugSwitch)
+{
+    ConsoleFixture fx("[Login]\nServer=127.0.0.1\nPort=1\nID=hero\n调试=开\n");
+    ConsoleDlg& dlg = fx.Open();
+    EXPECT_EQ(dlg.SetVariableCommand("!set a 5", false), 1);
+    EXPECT_EQ(dlg.SetVariableCommand("!sset a+3", true), 1);
+    EXPECT_EQ(dlg.Variables.at("a"), "8");
+    EXPECT_TRUE(Contains(fx.OutputText(), "你设置环境变量：a 为 5。\nset:a -> 5\nset:a -> 8\n"));
+    // Command messages reach the triggers like server text.
+    EXPECT_THAT(fx.automation->matched, ::testing::Contains("set:a -> 8"));
+}
+
+} // namespace

@@ -1,0 +1,14 @@
+#include "pellor/core/model/RegexPatternMatcher.h"
+
+#include "pellor/automation/MatchAtStart.h"
+
+const RegexPatternMatcher& RegexPatternMatcher::Shared()
+{
+    static const RegexPatternMatcher matcher;
+    return matcher;
+}
+
+bool RegexPatternMatcher::MatchAtStart(const std::string& text, const std::string& pattern) const
+{
+    return RegexMatchAtStart(text, pattern);
+}

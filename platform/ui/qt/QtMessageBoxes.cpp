@@ -1,0 +1,10 @@
+#include "platform/ui/qt/QtMessageBoxes.h"
+
+#include "platform/text/qt/QtText.h"
+
+#include <QMessageBox>
+
+void QtMessageBoxes::Show(const std::string& text, const std::string& caption)
+{
+    QMessageBox::information(parent_, QtText::FromGbk(caption), QtText::FromGbk(text), QMessageBox::Ok);
+}

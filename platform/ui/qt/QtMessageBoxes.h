@@ -1,0 +1,15 @@
+#pragma once
+#include "platform/ui/MessageBoxes.h"
+
+class QWidget;
+
+// Modal Qt message boxes over an optional parent window.
+class QtMessageBoxes : public MessageBoxes {
+public:
+    explicit QtMessageBoxes(QWidget* parent = nullptr) : parent_(parent) {}
+    void SetParent(QWidget* parent) { parent_ = parent; }
+    void Show(const std::string& text, const std::string& caption) override;
+
+private:
+    QWidget* parent_;
+};
