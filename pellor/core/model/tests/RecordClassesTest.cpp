@@ -110,8 +110,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, GoodsFieldsTest, ::testing::Values(
     GoodsCase{"&C=27&c=buy 100 42&s=长剑 ：350", 42, "长剑", 1, 350},
     GoodsCase{"&C=27&c=buy 1 0012&s=a ：b ：7", 12, "a", 1, 0},
     GoodsCase{"&C=27&c=buy 1 004&s= ：9", 4, "", 1, 9},
-    // Without the separator there is no price to read.
-    GoodsCase{"&C=27&c=buy 1 004&s=ab350", 4, "", 1, 0},
+    // Without the separator the price is read from the third byte on.
+    GoodsCase{"&C=27&c=buy 1 004&s=ab350", 4, "", 1, 350},
+    GoodsCase{"&C=27&c=buy 1 004&s=长350", 4, "", 1, 350},
+    GoodsCase{"&C=27&c=buy 1 004&s=x", 4, "", 1, 0},
     GoodsCase{"&C=27&c=short&s=a ：1", 0, "a", 1, 1},
     GoodsCase{"&C=27&c=12345678&s=a ：1", 0, "a", 1, 1},
     GoodsCase{"&C=30&good=1&name=x&amount=2&value=3", 0, "", 0, 0}));
