@@ -191,8 +191,10 @@ int ServerSocket::ProxyHandshake(const sockaddr_in& server)
     const unsigned char withoutUser[] = {0x05, 0x01, 0x00};
     const bool sent = UseProxyAuth ? WriteWithin(fd, withUser, sizeof withUser, RemainingMs())
                                    : WriteWithin(fd, withoutUser, sizeof withoutUser, RemainingMs());
+    // Only the chosen method and the status decide; proxies differ in the
+    // version bytes they echo.
     unsigned char reply[2];
-    if (!sent || !ReadWithin(fd, reply, 2, RemainingMs()) || reply[0] != 0x05)
+    if (!sent || !ReadWithin(fd, reply, 2, RemainingMs()))
         return 0;
     if (reply[1] == 0x02) {
         // The one-byte length fields cannot carry longer names.
@@ -205,7 +207,7 @@ int ServerSocket::ProxyHandshake(const sockaddr_in& server)
         request += char(ProxyPassword.size());
         request += ProxyPassword;
         if (!WriteWithin(fd, request.data(), request.size(), RemainingMs()) ||
-            !ReadWithin(fd, reply, 2, RemainingMs()) || reply[0] != 0x01 || reply[1] != 0)
+            !ReadWithin(fd, reply, 2, RemainingMs()) || reply[1] != 0)
             return 0;
     } else if (reply[1] != 0x00) {
         return 0;
@@ -216,7 +218,7 @@ int ServerSocket::ProxyHandshake(const sockaddr_in& server)
     std::memcpy(connect + 8, &server.sin_port, 2);
     unsigned char head[4];
     if (!WriteWithin(fd, connect, sizeof connect, RemainingMs()) || !ReadWithin(fd, head, 4, RemainingMs()) ||
-        head[0] != 0x05 || head[1] != 0)
+        head[1] != 0)
         return 0;
     // The bound address that follows has the length its type gives; reading
     // it whole keeps it out of the game stream.
