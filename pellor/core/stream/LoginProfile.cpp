@@ -120,8 +120,10 @@ std::optional<std::string> LoginProfile::DecodePassword(std::string_view value, 
         const auto key = FixedKey();
         for (std::size_t i = 0; i < value.size(); ++i) {
             unsigned char p = static_cast<unsigned char>(value[i]) ^ static_cast<unsigned char>(key[i % 8] + i);
-            if (p != 0)
-                plain += static_cast<char>(p);
+            // Only the digest-keyed scheme skips a zero; here it ends the password.
+            if (p == 0)
+                break;
+            plain += static_cast<char>(p);
         }
         return plain;
     }

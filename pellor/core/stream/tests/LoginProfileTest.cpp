@@ -141,6 +141,28 @@ TEST(LoginProfilePassword, FixedKeyRepeatsEveryEightBytesShiftedByPosition)
     EXPECT_EQ(LoginProfile::DecodePassword(stored, "other"), plain);
 }
 
+TEST(LoginProfilePassword, AZeroByteIsSkippedOnlyUnderTheDigestKey)
+{
+    {
+        SCOPED_TRACE("fixed key: the zero ends the password");
+        std::string stored = "\x80" + std::string(4, '\x41');
+        const std::string plain = *LoginProfile::DecodePassword(stored, "abc");
+        ASSERT_EQ(plain.size(), 4u);
+        // The key byte of position 1 itself deciphers to zero there.
+        stored[2] = static_cast<char>(plain[1] ^ 0x41);
+        EXPECT_EQ(LoginProfile::DecodePassword(stored, "abc"), plain.substr(0, 1));
+    }
+    {
+        SCOPED_TRACE("digest key: the zero is dropped");
+        const std::string key = Md5Hex("abc");
+        // 'a', a zero, 'b': each byte XOR its key character, plus 0x80.
+        std::string stored = "\x7F";
+        for (int i : {0, 1, 2})
+            stored += static_cast<char>((("a\0b"[i]) ^ key[i]) + 0x80);
+        EXPECT_EQ(LoginProfile::DecodePassword(stored, "abc"), std::optional<std::string>("ab"));
+    }
+}
+
 TEST_F(ProfileFixture, SaveThenLoadRoundTrips)
 {
     const std::string passwords[] = {"", "a", "p@ss word!", "密码123", std::string(125, 'z')};
