@@ -252,6 +252,18 @@ TEST_F(ObjectListBoxTest, CountAmountAddsTheAmountOfAmountRows)
     EXPECT_EQ(list.CountAmount("铜钱", 3), static_cast<int32_t>(5000000000LL));
 }
 
+TEST_F(ObjectListBoxTest, CountAmountOfAmountsNearThe64BitLimitIsDefined)
+{
+    // Two rows of the largest amount: the sum wraps as the machine's does
+    // (undefined behaviour would stop a sanitizer run here).
+    list.AddRow("数量9223372036854775807的铜钱", 1, 0);
+    list.AddRow("数量9223372036854775807的铜钱", 2, 0);
+    EXPECT_EQ(list.CountAmount("铜钱", 0), -2);
+    list.AddRow("数量-9223372036854775808的铜钱", 3, 0);
+    list.AddRow("数量-9223372036854775808的铜钱", 4, 0);
+    EXPECT_EQ(list.CountAmount("铜钱", 2), 0);
+}
+
 TEST_F(ObjectListBoxTest, HeadersAndTeamInsertPositions)
 {
     list.AddRow("场景：x", 0, 0);
