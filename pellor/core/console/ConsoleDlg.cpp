@@ -6,10 +6,14 @@
 #include "pellor/core/console/ObjectListView.h"
 #include "platform/fs/ProgramFolder.h"
 #include "platform/net/ProtocolKey.h"
+#include "platform/ui/qt/CjkFonts.h"
+#include "platform/ui/qt/NotificationIcon.h"
 #include "platform/ui/qt/QtMessageBoxes.h"
 #include "platform/text/qt/QtText.h"
 #include "pellor/core/model/RegexPatternMatcher.h"
 #include "pellor/core/connection/ServerSocket.h"
+#include "pellor/core/console/OnlineUsersDlg.h"
+#include "pellor/core/model/TextFormat.h"
 #include "platform/text/TextCodec.h"
 #include "platform/ui/qt/TimerSet.h"
 #include "platform/ui/qt/UiBridge.h"
@@ -28,8 +32,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSocketNotifier>
-#include <QSystemTrayIcon>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QThread>
 #include <QTimer>
 
@@ -44,6 +48,7 @@ namespace {
 
 constexpr int kWindowWidth = 801;
 constexpr int kWindowHeight = 601;
+constexpr int kDialogPointSize = 9;
 constexpr int kStatsPeriodMs = 2900;
 constexpr int kAntiIdlePeriodMs = 60000;
 constexpr int kStartStepMs = 10;
@@ -128,6 +133,7 @@ ConsoleDlg::ConsoleDlg(QWidget* parent)
 {
     Boxes = OwnBoxes.get();
     AppIcon = MakeIcon(QColor(200, 40, 40));
+    disconnectedIcon_ = MakeIcon(Qt::gray);
     Clocks_.counter = SteadyNanos;
     Clocks_.wall = [] { return std::time(nullptr); };
     MasterSkills.reserve(17);
@@ -228,6 +234,14 @@ void ConsoleDlg::BuildControls()
     CommandEdit = new QLineEdit(this);
     ExitListView = new QListWidget(this);
     SideListView = new QListWidget(this);
+    // Server text lines up its columns by bytes: a Chinese character is two
+    // Latin letters wide, as in the dialog's 宋体.
+    setFont(CjkFonts::ForFamily(QStringLiteral("宋体"), kDialogPointSize));
+    const QFont columns = CjkFonts::Monospace(kDialogPointSize);
+    Output->setFont(columns);
+    Output->document()->setDefaultFont(columns);
+    ExitListView->setFont(columns);
+    SideListView->setFont(columns);
     ExitList.AttachControl(new ObjectListView(ExitListView));
     SideList.AttachControl(new ObjectListView(SideListView));
     TabGroup = new QButtonGroup(this);
@@ -237,6 +251,7 @@ void ConsoleDlg::BuildControls()
         TabGroup->addButton(TabRadios[i], i);
     }
     TabRadios[0]->setChecked(true);
+    QObject::connect(TabGroup, &QButtonGroup::idClicked, this, [this](int) { OnTabRadio(); });
     const char* labels[] = {"经验:", "时间:", "效率:"};
     for (int i = 0; i < 3; ++i)
         StatLabels[i] = new QLabel(QtText::FromGbk(labels[i]), this);
@@ -384,7 +399,7 @@ bool ConsoleDlg::OnInitDialog()
     }
     if (Profile && Profile->MinimizeOn)
         QTimer::singleShot(0, this, [this] {
-            if (TrayIcon)
+            if (TrayIcon && TrayIcon->HasTray())
                 hide();
             else
                 showMinimized();
@@ -503,12 +518,71 @@ void ConsoleDlg::OnMenuCommand(int id)
     case kMenuRecord:
         OnMenuRecord();
         break;
+    case kMenuOnlinePlayers:
+        OnMenuOnlinePlayers();
+        break;
+    case kMenuSchoolOnline:
+        OnMenuSchoolOnline();
+        break;
+    case kMenuGangOnline:
+        OnMenuGangOnline();
+        break;
+    case kMenuEncryptLoginFile:
+        OnMenuEncryptLoginFile();
+        break;
     default:
         // A checkable item only changes when its handler says so.
         if (auto it = MenuItems.find(id); it != MenuItems.end() && it->second->isCheckable())
             it->second->setChecked(!it->second->isChecked());
         break;
     }
+}
+
+void ConsoleDlg::OnTabRadio()
+{
+    SideTab = TabGroup->checkedId();
+    SideList.SetFrozen(Engine && Engine->SilentEnabled && SideTab == 0);
+    RefreshSideList();
+}
+
+int ConsoleDlg::SendCommand(const std::string& text)
+{
+    if (!Socket)
+        return -1;
+    return Socket->SendLine(FormatText("%lld %s", static_cast<long long>(Player.Id), text.c_str()));
+}
+
+void ConsoleDlg::OnMenuOnlinePlayers()
+{
+    RunOnlineUsers(0);
+}
+
+void ConsoleDlg::OnMenuSchoolOnline()
+{
+    RunOnlineUsers(1);
+}
+
+void ConsoleDlg::OnMenuGangOnline()
+{
+    RunOnlineUsers(2);
+}
+
+void ConsoleDlg::RunOnlineUsers(int32_t kind)
+{
+    // Modal over the console, which keeps receiving: the page records reach
+    // the list through OnlineDlg while it is open.
+    OnlineUsersDlg dialog(this);
+    OnlineDlg = &dialog;
+    dialog.SetKind(kind, [this](const std::string& text) { SendCommand(text); });
+    SendCommand(FormatText("who 0 0 %d", kind));
+    dialog.exec();
+    OnlineDlg = nullptr;
+}
+
+void ConsoleDlg::OnMenuEncryptLoginFile()
+{
+    const bool saved = Profile && Profile->SavePassword() != 0;
+    Boxes->Show(saved ? "加密成功" : "加密失败", kAppTitle);
 }
 
 // ---- timers ----
@@ -705,7 +779,7 @@ void ConsoleDlg::PrintStatus(const std::string& text)
 void ConsoleDlg::ShowDisconnected()
 {
     if (TrayIcon)
-        TrayIcon->setIcon(MakeIcon(Qt::gray));
+        TrayIcon->SetIcon(disconnectedIcon_);
 }
 
 void ConsoleDlg::StartReconnectTimer(int delayMs)
@@ -726,8 +800,6 @@ void ConsoleDlg::WatchSocket(int fd)
         if (Socket)
             Socket->OnReceive();
     });
-    if (TrayIcon)
-        TrayIcon->setIcon(AppIcon);
 }
 
 void ConsoleDlg::UnwatchSocket()
@@ -742,23 +814,16 @@ void ConsoleDlg::UnwatchSocket()
 
 void ConsoleDlg::AddTrayIcon()
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        return;
     if (!TrayIcon) {
-        TrayIcon = new QSystemTrayIcon(this);
-        QObject::connect(TrayIcon, &QSystemTrayIcon::activated, this,
-                         [this](QSystemTrayIcon::ActivationReason reason) {
-                             if (reason == QSystemTrayIcon::DoubleClick) {
-                                 showNormal();
-                                 raise();
-                                 activateWindow();
-                             }
-                         });
+        TrayIcon = new NotificationIcon(this);
+        TrayIcon->DoubleClicked = [this] {
+            showNormal();
+            raise();
+            activateWindow();
+        };
     }
     const std::string tip = TextCodec::Cut("ID:" + (Profile ? Profile->Id : std::string()), 60);
-    TrayIcon->setToolTip(QtText::FromGbk(tip));
-    TrayIcon->setIcon(!Socket || Socket->Closed ? MakeIcon(Qt::gray) : AppIcon);
-    TrayIcon->show();
+    TrayIcon->Show(!Socket || Socket->Closed ? disconnectedIcon_ : AppIcon, QtText::FromGbk(tip));
 }
 
 void ConsoleDlg::RequestSkillDetails()
@@ -801,7 +866,7 @@ bool ConsoleDlg::DestroyWindow()
     if (Engine)
         Engine->ReleaseHotKeys();
     if (TrayIcon)
-        TrayIcon->hide();
+        TrayIcon->Hide();
     ActionPopup.reset();
     if (SessionLog) {
         std::fclose(SessionLog);

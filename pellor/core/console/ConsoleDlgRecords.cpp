@@ -13,9 +13,9 @@
 #include "platform/text/TextCodec.h"
 #include "pellor/core/dispatch/VariableCommand.h"
 #include "pellor/core/dispatch/VariablesFile.h"
+#include "platform/ui/qt/NotificationIcon.h"
 
 #include <QPushButton>
-#include <QSystemTrayIcon>
 
 namespace {
 
@@ -59,7 +59,7 @@ public:
     void ShowConnectedIcon() override
     {
         if (Dlg.TrayIcon)
-            Dlg.TrayIcon->setIcon(Dlg.AppIcon);
+            Dlg.TrayIcon->SetIcon(Dlg.AppIcon);
     }
     bool OnlineDialogTakes(const ServerRecord& record) override
     {
