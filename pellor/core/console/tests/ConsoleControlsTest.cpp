@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,16 @@ protected:
         Feed(dlg, "&C=28&S=sword&M=slash&N=快剑&R=30&A=2");
         return dlg;
     }
+    // A console on the stand-in server, its timers stopped: nothing
+    // connects before the test says so.
+    ConsoleDlg& OpenOnServer()
+    {
+        EXPECT_TRUE(server.Start());
+        linked = std::make_unique<ConsoleFixture>(ProfileFor(server.Port()));
+        ConsoleDlg& dlg = linked->Open();
+        dlg.Timers().KillAll();
+        return dlg;
+    }
     void Show(ConsoleDlg& dlg)
     {
         dlg.show();
@@ -91,6 +102,8 @@ protected:
     }
 
     ConsoleFixture fx;
+    TestServer server;
+    std::unique_ptr<ConsoleFixture> linked;
 };
 
 struct TabCase {
@@ -151,11 +164,7 @@ TEST_F(ConsoleControls, SilentModeFreezesOnlyTheSceneTab)
 
 TEST_F(ConsoleControls, TheTrayIconTurnsConnectedOnTheGreetingNotOnTheConnect)
 {
-    TestServer server;
-    ASSERT_TRUE(server.Start());
-    ConsoleFixture own(ProfileFor(server.Port()));
-    ConsoleDlg& dlg = own.Open();
-    dlg.Timers().KillAll();
+    ConsoleDlg& dlg = OpenOnServer();
     ASSERT_NE(dlg.TrayIcon, nullptr);
     auto connected = [&] { return dlg.TrayIcon->Icon().cacheKey() == dlg.AppIcon.cacheKey(); };
     EXPECT_FALSE(connected());
@@ -179,11 +188,7 @@ struct OnlineCase {
 
 TEST_F(ConsoleControls, TheOnlineMenusOpenTheUserListAndAskForTheFirstPage)
 {
-    TestServer server;
-    ASSERT_TRUE(server.Start());
-    ConsoleFixture own(ProfileFor(server.Port()));
-    ConsoleDlg& dlg = own.Open();
-    dlg.Timers().KillAll();
+    ConsoleDlg& dlg = OpenOnServer();
     ASSERT_NE(dlg.ConnectAndLogin(), 0);
     ASSERT_TRUE(server.SendRecord("&C=18&M=测试服&R=61&V=1.0&U=812"));
     ASSERT_TRUE(SpinUntil([&] { return dlg.Player.Id == 812; }));
