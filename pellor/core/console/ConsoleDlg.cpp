@@ -868,6 +868,9 @@ bool ConsoleDlg::DestroyWindow()
     if (TrayIcon)
         TrayIcon->Hide();
     ActionPopup.reset();
+    // Before the log closes, so a failed save is kept there too.
+    if (Profile && Profile->SaveVariablesOn)
+        SaveVariablesFile(VariablesFilePath());
     if (SessionLog) {
         std::fclose(SessionLog);
         SessionLog = nullptr;
@@ -877,8 +880,6 @@ bool ConsoleDlg::DestroyWindow()
     AlarmTimer.reset();
     if (Engine)
         Engine->FreeRoomFile();
-    if (Profile && Profile->SaveVariablesOn)
-        SaveVariablesFile(VariablesFilePath());
     Engine.reset();
     return true;
 }

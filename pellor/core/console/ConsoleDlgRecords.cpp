@@ -17,6 +17,8 @@
 
 #include <QPushButton>
 
+#include <cstdio>
+
 namespace {
 
 class ConsoleDispatchHost : public DispatchHost {
@@ -141,6 +143,9 @@ bool ConsoleDlg::SaveVariablesFile(const std::string& path)
     std::string error;
     if (VariablesFile::Save(Variables, path, &error))
         return true;
-    Print("【系统】保存变量文件失败：" + error + "\n");
+    const std::string line = "【系统】保存变量文件失败：" + error + "\n";
+    Print(line);
+    // At exit the window is going away: standard error still reaches a person.
+    std::fputs(TextCodec::GbkToUtf8(line).c_str(), stderr);
     return false;
 }

@@ -190,6 +190,7 @@ TEST_F(ConsoleControls, TheOnlineMenusOpenTheUserListAndAskForTheFirstPage)
 {
     ConsoleDlg& dlg = OpenOnServer();
     ASSERT_NE(dlg.ConnectAndLogin(), 0);
+    ASSERT_TRUE(server.WaitForLine("^login "));
     ASSERT_TRUE(server.SendRecord("&C=18&M=测试服&R=61&V=1.0&U=812"));
     ASSERT_TRUE(SpinUntil([&] { return dlg.Player.Id == 812; }));
     Show(dlg);
