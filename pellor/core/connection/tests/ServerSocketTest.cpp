@@ -172,6 +172,7 @@ struct StampCase {
     const char* line;
     bool stamps;
 };
+void PrintTo(const StampCase& c, std::ostream* os) { *os << c.line; }
 
 class SendStamps : public ServerSocket_, public ::testing::WithParamInterface<StampCase> {};
 
@@ -284,6 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ServerSocket_, TheGreetingOffersUserAndPasswordOnlyWithAUser)
 {
     for (const bool withUser : {false, true}) {
+        SCOPED_TRACE(withUser ? "with a user" : "without a user");
         Socks5Proxy proxy(ProxyOptions(M::NoAuth));
         ASSERT_TRUE(proxy.Start());
         ServerSocket socket = MakeSocket();

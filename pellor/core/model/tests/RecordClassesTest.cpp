@@ -92,6 +92,7 @@ struct GoodsCase {
     int32_t amount;
     int64_t price;
 };
+void PrintTo(const GoodsCase& c, std::ostream* os) { *os << c.text; }
 
 class GoodsFieldsTest : public GoodsRecordTest, public ::testing::WithParamInterface<GoodsCase> {};
 
@@ -150,6 +151,7 @@ struct StatusCase {
     int64_t object;
     int32_t team, status, ap, u, i;
 };
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.text; }
 
 class StatusRecordTest : public ::testing::TestWithParam<StatusCase> {};
 
@@ -220,6 +222,7 @@ struct UseCase {
     int target;
     const char* text;
 };
+void PrintTo(const UseCase& c, std::ostream* os) { *os << "condition " << c.condition << ", target " << c.target; }
 
 class DescribeUseTest : public ::testing::TestWithParam<UseCase> {};
 
@@ -331,6 +334,7 @@ struct TalkCase {
     const char* text;
     const char* line;
 };
+void PrintTo(const TalkCase& c, std::ostream* os) { *os << c.text; }
 
 class TalkItemRecordTest : public ::testing::TestWithParam<TalkCase> {};
 
