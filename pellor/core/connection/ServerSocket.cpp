@@ -59,7 +59,7 @@ bool ReadWithin(int fd, void* buffer, std::size_t len, int limitMs)
 
 ServerSocket::ServerSocket(ServerSocketHost* owner, RecordSink* records, const ProtocolKey::Bytes& table,
                            Counter counter)
-    : Owner(owner), Stream(records, table), Counter_(counter ? std::move(counter) : Counter(SteadyNanos)), Key(table)
+    : Owner(owner), Stream(records, table), counter_(counter ? std::move(counter) : Counter(SteadyNanos)), key_(table)
 {
     LocalAddress = FindLocalAddress();
     std::memset(ReceiveBuffer, 0, sizeof ReceiveBuffer);
@@ -72,7 +72,7 @@ ServerSocket::~ServerSocket()
 
 int64_t ServerSocket::Now() const
 {
-    return Counter_();
+    return counter_();
 }
 
 void ServerSocket::SetProxy(const std::string& host, int32_t port, const std::string& user,
@@ -101,11 +101,11 @@ bool ServerSocket::Resolve(const std::string& host, in_addr* out)
 
 void ServerSocket::CloseSocket()
 {
-    std::lock_guard lock(SendMutex);
-    if (Fd >= 0) {
-        ::shutdown(Fd, SHUT_RDWR);
-        ::close(Fd);
-        Fd = -1;
+    std::lock_guard lock(sendMutex_);
+    if (fd_ >= 0) {
+        ::shutdown(fd_, SHUT_RDWR);
+        ::close(fd_);
+        fd_ = -1;
     }
     Closed = true;
 }
@@ -114,17 +114,17 @@ bool ServerSocket::ConnectSocket(const in_addr& address, uint16_t port)
 {
     const int limit = RemainingMs();
     if (limit <= 0) {
-        LastError_ = kErrTimedOut;
+        lastError_ = kErrTimedOut;
         return false;
     }
     int fd = -1;
     const TcpIo::Status st = TcpIo::Connect(address, port, limit, nullptr, &fd);
     if (st != TcpIo::Status::Ok) {
-        LastError_ = st == TcpIo::Status::Timeout ? kErrTimedOut : ErrorFromErrno(errno);
+        lastError_ = st == TcpIo::Status::Timeout ? kErrTimedOut : ErrorFromErrno(errno);
         return false;
     }
-    std::lock_guard lock(SendMutex);
-    Fd = fd;
+    std::lock_guard lock(sendMutex_);
+    fd_ = fd;
     return true;
 }
 
@@ -150,23 +150,23 @@ int ServerSocket::ConnectTo(const std::string& host, int32_t port)
         return 0;
     }
     {
-        std::lock_guard lock(SendMutex);
-        ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) | O_NONBLOCK);
+        std::lock_guard lock(sendMutex_);
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
     }
     Closed = false;
-    Owner->WatchSocket(Fd);
+    Owner->WatchSocket(fd_);
     return result;
 }
 
 int ServerSocket::ConnectViaProxy(const std::string& host, int32_t port, bool useProxy)
 {
     if (port < 0 || port > 65535) {
-        LastError_ = kErrInvalid;
+        lastError_ = kErrInvalid;
         return 0;
     }
     in_addr server{};
     if (!Resolve(host, &server)) {
-        LastError_ = kErrInvalid;
+        lastError_ = kErrInvalid;
         return 0;
     }
     if (!useProxy)
@@ -185,7 +185,7 @@ int ServerSocket::ProxyHandshake(const sockaddr_in& server)
         return 0;
     if (!ConnectSocket(proxy, static_cast<uint16_t>(ProxyPort)))
         return 0;
-    const int fd = Fd;
+    const int fd = fd_;
 
     const unsigned char withUser[] = {0x05, 0x02, 0x02, 0x00};
     const unsigned char withoutUser[] = {0x05, 0x01, 0x00};
@@ -247,14 +247,14 @@ int ServerSocket::SendLine(const std::string& text)
         return 0;
     std::string buffer = text;
     buffer += "\t\n";
-    ScrambleBuffer(buffer.data(), buffer.size(), Key);
-    std::lock_guard lock(SendMutex);
-    if (Fd < 0) {
-        LastError_ = kErrNotConnected;
+    ScrambleBuffer(buffer.data(), buffer.size(), key_);
+    std::lock_guard lock(sendMutex_);
+    if (fd_ < 0) {
+        lastError_ = kErrNotConnected;
         return -1;
     }
-    if (TcpIo::WriteAll(Fd, buffer.data(), buffer.size(), kSendLimitMs, nullptr) != TcpIo::Status::Ok) {
-        LastError_ = errno == 0 ? kErrConnAborted : ErrorFromErrno(errno);
+    if (TcpIo::WriteAll(fd_, buffer.data(), buffer.size(), kSendLimitMs, nullptr) != TcpIo::Status::Ok) {
+        lastError_ = errno == 0 ? kErrConnAborted : ErrorFromErrno(errno);
         return -1;
     }
     return static_cast<int>(buffer.size());
@@ -277,8 +277,8 @@ void ServerSocket::OnReceive()
 {
     int fd;
     {
-        std::lock_guard lock(SendMutex);
-        fd = Fd;
+        std::lock_guard lock(sendMutex_);
+        fd = fd_;
     }
     if (fd < 0)
         return;

@@ -244,14 +244,14 @@ void ConsoleDlg::BuildControls()
     SideListView->setFont(columns);
     ExitList.AttachControl(new ObjectListView(ExitListView));
     SideList.AttachControl(new ObjectListView(SideListView));
-    TabGroup = new QButtonGroup(this);
+    tabGroup_ = new QButtonGroup(this);
     const char* tabs[] = {"场景", "携带", "状态", "技能"};
     for (int i = 0; i < 4; ++i) {
-        TabRadios[i] = new QRadioButton(QtText::FromGbk(tabs[i]), this);
-        TabGroup->addButton(TabRadios[i], i);
+        tabRadios_[i] = new QRadioButton(QtText::FromGbk(tabs[i]), this);
+        tabGroup_->addButton(tabRadios_[i], i);
     }
-    TabRadios[0]->setChecked(true);
-    QObject::connect(TabGroup, &QButtonGroup::idClicked, this, [this](int) { OnTabRadio(); });
+    tabRadios_[0]->setChecked(true);
+    QObject::connect(tabGroup_, &QButtonGroup::idClicked, this, [this](int) { OnTabRadio(); });
     const char* labels[] = {"经验:", "时间:", "效率:"};
     for (int i = 0; i < 3; ++i)
         StatLabels[i] = new QLabel(QtText::FromGbk(labels[i]), this);
@@ -293,7 +293,7 @@ void ConsoleDlg::PlaceControls()
         edits[r]->setGeometry(right + 30, top + 3 + 20 * r, 52, 18);
     }
     for (int i = 0; i < 4; ++i)
-        TabRadios[i]->setGeometry(right + 58 * i, top + 64, 56, 20);
+        tabRadios_[i]->setGeometry(right + 58 * i, top + 64, 56, 20);
     DestinationCombo->setGeometry(right, top + 88, 100, 22);
     GoButton->setGeometry(right + 105, top + 88, 40, 22);
     const int listTop = top + 114;
@@ -339,7 +339,7 @@ void ConsoleDlg::OnSize(int width, int height)
     move(CommandEdit, 0, dy, dx, 0);
     move(TargetButton, 0, dy, 0, 0);
     move(ChannelButton, 0, dy, 0, 0);
-    for (QWidget* widget : TabRadios)
+    for (QWidget* widget : tabRadios_)
         move(widget, dx, 0, 0, 0);
     for (QWidget* widget : StatLabels)
         move(widget, dx, 0, 0, 0);
@@ -540,7 +540,7 @@ void ConsoleDlg::OnMenuCommand(int id)
 
 void ConsoleDlg::OnTabRadio()
 {
-    SideTab = TabGroup->checkedId();
+    SideTab = tabGroup_->checkedId();
     SideList.SetFrozen(Engine && Engine->SilentEnabled && SideTab == 0);
     RefreshSideList();
 }

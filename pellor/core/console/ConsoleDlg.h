@@ -209,8 +209,8 @@ public:
     QPushButton* ChannelButton = nullptr;
     QListWidget* ExitListView = nullptr;
     QListWidget* SideListView = nullptr;
-    std::array<QAbstractButton*, 4> TabRadios{};
-    QButtonGroup* TabGroup = nullptr;
+    std::array<QAbstractButton*, 4> tabRadios_{};
+    QButtonGroup* tabGroup_ = nullptr;
     QLineEdit* ExperienceEdit = nullptr;
     QLineEdit* RateEdit = nullptr;
     std::array<QWidget*, 3> StatLabels{};

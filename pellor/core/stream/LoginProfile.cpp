@@ -56,20 +56,20 @@ bool LoginProfile::Load()
     std::string path = FilePath();
     Server = Read("Server");
     if (Server.empty()) {
-        LastFault_ = Fault::MissingServer;
+        lastFault_ = Fault::MissingServer;
         return false;
     }
     Port = PrivateProfile::GetInt(kSection, "Port", 0, path);
     Id = Read("ID");
     if (Id.empty()) {
-        LastFault_ = Fault::MissingId;
+        lastFault_ = Fault::MissingId;
         return false;
     }
     std::string stored = Read(kPasswordKey);
     if (!stored.empty() && static_cast<unsigned char>(stored[0]) == kEnciphered) {
         std::optional<std::string> plain = DecodePassword(std::string_view(stored).substr(1), Id);
         if (!plain) {
-            LastFault_ = Fault::UnsupportedScheme;
+            lastFault_ = Fault::UnsupportedScheme;
             return false;
         }
         Password = *plain;
@@ -93,7 +93,7 @@ bool LoginProfile::Load()
     ProxyPort = PrivateProfile::GetInt(kSection, "代理端口", 0, path);
     ProxyUser = Read("代理用户名");
     ProxyPassword = Read("代理密码");
-    LastFault_ = Fault::None;
+    lastFault_ = Fault::None;
     return true;
 }
 

@@ -124,7 +124,7 @@ TEST_F(ConsoleControls, EachTabRadioShowsItsViewInTheSideList)
     };
     for (const TabCase& c : cases) {
         SCOPED_TRACE(c.picture);
-        dlg.TabRadios[c.radio]->click();
+        dlg.tabRadios_[c.radio]->click();
         EXPECT_EQ(dlg.SideTab, c.radio);
         const Rows rows = Shown(*dlg.SideListView);
         ASSERT_FALSE(rows.empty());
@@ -138,11 +138,11 @@ TEST_F(ConsoleControls, EachTabRadioShowsItsViewInTheSideList)
         }
         SavePicture(dlg, std::string("console-") + c.picture);
     }
-    dlg.TabRadios[1]->click();
+    dlg.tabRadios_[1]->click();
     const Rows carried = Shown(*dlg.SideListView);
     EXPECT_NE(std::find(carried.begin(), carried.end(), "长剑"), carried.end());
     EXPECT_NE(std::find(carried.begin(), carried.end(), "数量120的铜钱"), carried.end());
-    dlg.TabRadios[3]->click();
+    dlg.tabRadios_[3]->click();
     const Rows skills = Shown(*dlg.SideListView);
     EXPECT_NE(std::find(skills.begin(), skills.end(), "基本剑法之快剑"), skills.end());
     EXPECT_NE(std::find(skills.begin(), skills.end(), "*)基本剑法(sword)              50/1200"), skills.end());
@@ -152,10 +152,10 @@ TEST_F(ConsoleControls, SilentModeFreezesOnlyTheSceneTab)
 {
     ConsoleDlg& dlg = OpenKnown();
     dlg.Engine->SilentEnabled = true;
-    dlg.TabRadios[2]->click();
+    dlg.tabRadios_[2]->click();
     EXPECT_FALSE(dlg.SideList.Frozen);
     EXPECT_GT(dlg.SideListView->count(), 0);
-    dlg.TabRadios[0]->click();
+    dlg.tabRadios_[0]->click();
     EXPECT_TRUE(dlg.SideList.Frozen);
     EXPECT_EQ(dlg.SideListView->count(), 0);
     // The list still follows the scene while it is not shown.
