@@ -296,10 +296,12 @@ TEST_F(ConsoleControls, ByteWidthColumnsLineUpInTheConsoleAndTheLists)
         for (std::size_t cut : {14u, 21u, 30u}) {
             if (cut > row.size())
                 continue;
+            SCOPED_TRACE("first " + std::to_string(cut) + " bytes");
             EXPECT_NEAR(metrics.horizontalAdvance(QtText::FromGbk(row.substr(0, cut))), byte * double(cut), 0.5);
         }
     }
     for (QWidget* list : {static_cast<QWidget*>(dlg.SideListView), static_cast<QWidget*>(dlg.ExitListView)}) {
+        SCOPED_TRACE(list == dlg.SideListView ? "side list" : "exits list");
         const QFontMetricsF listMetrics(list->font());
         EXPECT_NEAR(listMetrics.horizontalAdvance(QStringLiteral("中")),
                     2 * listMetrics.horizontalAdvance(QStringLiteral("x")), 0.5);
