@@ -127,6 +127,7 @@ TEST(CapturePattern, BracketsBecomeNamedGroups)
         {"禰x]金[n]", {"n"}, true, "禰x]金99", {"99"}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
         CapturePattern p(c.pattern);
         p.Compile("", "", "");
         EXPECT_EQ(p.VarNames, c.names) << c.pattern;

@@ -59,7 +59,7 @@ bool ReadWithin(int fd, void* buffer, std::size_t len, int limitMs)
 
 ServerSocket::ServerSocket(ServerSocketHost* owner, RecordSink* records, const ProtocolKey::Bytes& table,
                            Counter counter)
-    : Owner(owner), Stream(records, table), Counter_(counter ? std::move(counter) : Counter(SteadyNanos)), Key(table)
+    : Owner(owner), Stream(records, table), counter_(counter ? std::move(counter) : Counter(SteadyNanos)), key_(table)
 {
     LocalAddress = FindLocalAddress();
     std::memset(ReceiveBuffer, 0, sizeof ReceiveBuffer);
@@ -72,7 +72,7 @@ ServerSocket::~ServerSocket()
 
 int64_t ServerSocket::Now() const
 {
-    return Counter_();
+    return counter_();
 }
 
 void ServerSocket::SetProxy(const std::string& host, int32_t port, const std::string& user,
@@ -101,11 +101,11 @@ bool ServerSocket::Resolve(const std::string& host, in_addr* out)
 
 void ServerSocket::CloseSocket()
 {
-    std::lock_guard lock(SendMutex);
-    if (Fd >= 0) {
-        ::shutdown(Fd, SHUT_RDWR);
-        ::close(Fd);
-        Fd = -1;
+    std::lock_guard lock(sendMutex_);
+    if (fd_ >= 0) {
+        ::shutdown(fd_, SHUT_RDWR);
+        ::close(fd_);
+        fd_ = -1;
     }
     Closed = true;
 }
@@ -114,17 +114,17 @@ bool ServerSocket::ConnectSocket(const in_addr& address, uint16_t port)
 {
     const int limit = RemainingMs();
     if (limit <= 0) {
-        LastError_ = kErrTimedOut;
+        lastError_ = kErrTimedOut;
         return false;
     }
     int fd = -1;
     const TcpIo::Status st = TcpIo::Connect(address, port, limit, nullptr, &fd);
     if (st != TcpIo::Status::Ok) {
-        LastError_ = st == TcpIo::Status::Timeout ? kErrTimedOut : ErrorFromErrno(errno);
+        lastError_ = st == TcpIo::Status::Timeout ? kErrTimedOut : ErrorFromErrno(errno);
         return false;
     }
-    std::lock_guard lock(SendMutex);
-    Fd = fd;
+    std::lock_guard lock(sendMutex_);
+    fd_ = fd;
     return true;
 }
 
@@ -150,23 +150,23 @@ int ServerSocket::ConnectTo(const std::string& host, int32_t port)
         return 0;
     }
     {
-        std::lock_guard lock(SendMutex);
-        ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) | O_NONBLOCK);
+        std::lock_guard lock(sendMutex_);
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
     }
     Closed = false;
-    Owner->WatchSocket(Fd);
+    Owner->WatchSocket(fd_);
     return result;
 }
 
 int ServerSocket::ConnectViaProxy(const std::string& host, int32_t port, bool useProxy)
 {
     if (port < 0 || port > 65535) {
-        LastError_ = kErrInvalid;
+        lastError_ = kErrInvalid;
         return 0;
     }
     in_addr server{};
     if (!Resolve(host, &server)) {
-        LastError_ = kErrInvalid;
+        lastError_ = kErrInvalid;
         return 0;
     }
     if (!useProxy)
@@ -185,14 +185,16 @@ int ServerSocket::ProxyHandshake(const sockaddr_in& server)
         return 0;
     if (!ConnectSocket(proxy, static_cast<uint16_t>(ProxyPort)))
         return 0;
-    const int fd = Fd;
+    const int fd = fd_;
 
     const unsigned char withUser[] = {0x05, 0x02, 0x02, 0x00};
     const unsigned char withoutUser[] = {0x05, 0x01, 0x00};
     const bool sent = UseProxyAuth ? WriteWithin(fd, withUser, sizeof withUser, RemainingMs())
                                    : WriteWithin(fd, withoutUser, sizeof withoutUser, RemainingMs());
+    // Only the chosen method and the status decide; proxies differ in the
+    // version bytes they echo.
     unsigned char reply[2];
-    if (!sent || !ReadWithin(fd, reply, 2, RemainingMs()) || reply[0] != 0x05)
+    if (!sent || !ReadWithin(fd, reply, 2, RemainingMs()))
         return 0;
     if (reply[1] == 0x02) {
         // The one-byte length fields cannot carry longer names.
@@ -205,7 +207,7 @@ int ServerSocket::ProxyHandshake(const sockaddr_in& server)
         request += char(ProxyPassword.size());
         request += ProxyPassword;
         if (!WriteWithin(fd, request.data(), request.size(), RemainingMs()) ||
-            !ReadWithin(fd, reply, 2, RemainingMs()) || reply[0] != 0x01 || reply[1] != 0)
+            !ReadWithin(fd, reply, 2, RemainingMs()) || reply[1] != 0)
             return 0;
     } else if (reply[1] != 0x00) {
         return 0;
@@ -216,7 +218,7 @@ int ServerSocket::ProxyHandshake(const sockaddr_in& server)
     std::memcpy(connect + 8, &server.sin_port, 2);
     unsigned char head[4];
     if (!WriteWithin(fd, connect, sizeof connect, RemainingMs()) || !ReadWithin(fd, head, 4, RemainingMs()) ||
-        head[0] != 0x05 || head[1] != 0)
+        head[1] != 0)
         return 0;
     // The bound address that follows has the length its type gives; reading
     // it whole keeps it out of the game stream.
@@ -245,14 +247,14 @@ int ServerSocket::SendLine(const std::string& text)
         return 0;
     std::string buffer = text;
     buffer += "\t\n";
-    ScrambleBuffer(buffer.data(), buffer.size(), Key);
-    std::lock_guard lock(SendMutex);
-    if (Fd < 0) {
-        LastError_ = kErrNotConnected;
+    ScrambleBuffer(buffer.data(), buffer.size(), key_);
+    std::lock_guard lock(sendMutex_);
+    if (fd_ < 0) {
+        lastError_ = kErrNotConnected;
         return -1;
     }
-    if (TcpIo::WriteAll(Fd, buffer.data(), buffer.size(), kSendLimitMs, nullptr) != TcpIo::Status::Ok) {
-        LastError_ = errno == 0 ? kErrConnAborted : ErrorFromErrno(errno);
+    if (TcpIo::WriteAll(fd_, buffer.data(), buffer.size(), kSendLimitMs, nullptr) != TcpIo::Status::Ok) {
+        lastError_ = errno == 0 ? kErrConnAborted : ErrorFromErrno(errno);
         return -1;
     }
     return static_cast<int>(buffer.size());
@@ -275,8 +277,8 @@ void ServerSocket::OnReceive()
 {
     int fd;
     {
-        std::lock_guard lock(SendMutex);
-        fd = Fd;
+        std::lock_guard lock(sendMutex_);
+        fd = fd_;
     }
     if (fd < 0)
         return;

@@ -73,7 +73,7 @@ public:
     void OnReceive();
     void OnClose(int errorCode);
 
-    int LastError() const { return LastError_.load(); }
+    int LastError() const { return lastError_.load(); }
     static int ErrorFromErrno(int err);
     // The text the login failure box shows for an error number (GBK).
     static std::string ErrorText(int error);
@@ -101,9 +101,9 @@ private:
     bool ConnectSocket(const in_addr& address, uint16_t port);
     void CloseSocket();
 
-    Counter Counter_;
-    ProtocolKey::Bytes Key;
-    std::mutex SendMutex; // one line at a time on the wire; also guards Fd
-    int Fd = -1;
-    std::atomic<int> LastError_{0};
+    Counter counter_;
+    ProtocolKey::Bytes key_;
+    std::mutex sendMutex_; // one line at a time on the wire; also guards fd_
+    int fd_ = -1;
+    std::atomic<int> lastError_{0};
 };

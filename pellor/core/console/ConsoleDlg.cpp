@@ -6,10 +6,14 @@
 #include "pellor/core/console/ObjectListView.h"
 #include "platform/fs/ProgramFolder.h"
 #include "platform/net/ProtocolKey.h"
+#include "platform/ui/qt/CjkFonts.h"
+#include "platform/ui/qt/NotificationIcon.h"
 #include "platform/ui/qt/QtMessageBoxes.h"
 #include "platform/text/qt/QtText.h"
 #include "pellor/core/model/RegexPatternMatcher.h"
 #include "pellor/core/connection/ServerSocket.h"
+#include "pellor/core/console/OnlineUsersDlg.h"
+#include "pellor/core/model/TextFormat.h"
 #include "platform/text/TextCodec.h"
 #include "platform/ui/qt/TimerSet.h"
 #include "platform/ui/qt/UiBridge.h"
@@ -28,8 +32,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSocketNotifier>
-#include <QSystemTrayIcon>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QThread>
 #include <QTimer>
 
@@ -44,6 +48,7 @@ namespace {
 
 constexpr int kWindowWidth = 801;
 constexpr int kWindowHeight = 601;
+constexpr int kDialogPointSize = 9;
 constexpr int kStatsPeriodMs = 2900;
 constexpr int kAntiIdlePeriodMs = 60000;
 constexpr int kStartStepMs = 10;
@@ -128,6 +133,7 @@ ConsoleDlg::ConsoleDlg(QWidget* parent)
 {
     Boxes = OwnBoxes.get();
     AppIcon = MakeIcon(QColor(200, 40, 40));
+    disconnectedIcon_ = MakeIcon(Qt::gray);
     Clocks_.counter = SteadyNanos;
     Clocks_.wall = [] { return std::time(nullptr); };
     MasterSkills.reserve(17);
@@ -228,15 +234,24 @@ void ConsoleDlg::BuildControls()
     CommandEdit = new QLineEdit(this);
     ExitListView = new QListWidget(this);
     SideListView = new QListWidget(this);
+    // Server text lines up its columns by bytes: a Chinese character is two
+    // Latin letters wide, as in the dialog's 宋体.
+    setFont(CjkFonts::ForFamily(QStringLiteral("宋体"), kDialogPointSize));
+    const QFont columns = CjkFonts::Monospace(kDialogPointSize);
+    Output->setFont(columns);
+    Output->document()->setDefaultFont(columns);
+    ExitListView->setFont(columns);
+    SideListView->setFont(columns);
     ExitList.AttachControl(new ObjectListView(ExitListView));
     SideList.AttachControl(new ObjectListView(SideListView));
-    TabGroup = new QButtonGroup(this);
+    tabGroup_ = new QButtonGroup(this);
     const char* tabs[] = {"场景", "携带", "状态", "技能"};
     for (int i = 0; i < 4; ++i) {
-        TabRadios[i] = new QRadioButton(QtText::FromGbk(tabs[i]), this);
-        TabGroup->addButton(TabRadios[i], i);
+        tabRadios_[i] = new QRadioButton(QtText::FromGbk(tabs[i]), this);
+        tabGroup_->addButton(tabRadios_[i], i);
     }
-    TabRadios[0]->setChecked(true);
+    tabRadios_[0]->setChecked(true);
+    QObject::connect(tabGroup_, &QButtonGroup::idClicked, this, [this](int) { OnTabRadio(); });
     const char* labels[] = {"经验:", "时间:", "效率:"};
     for (int i = 0; i < 3; ++i)
         StatLabels[i] = new QLabel(QtText::FromGbk(labels[i]), this);
@@ -278,7 +293,7 @@ void ConsoleDlg::PlaceControls()
         edits[r]->setGeometry(right + 30, top + 3 + 20 * r, 52, 18);
     }
     for (int i = 0; i < 4; ++i)
-        TabRadios[i]->setGeometry(right + 58 * i, top + 64, 56, 20);
+        tabRadios_[i]->setGeometry(right + 58 * i, top + 64, 56, 20);
     DestinationCombo->setGeometry(right, top + 88, 100, 22);
     GoButton->setGeometry(right + 105, top + 88, 40, 22);
     const int listTop = top + 114;
@@ -324,7 +339,7 @@ void ConsoleDlg::OnSize(int width, int height)
     move(CommandEdit, 0, dy, dx, 0);
     move(TargetButton, 0, dy, 0, 0);
     move(ChannelButton, 0, dy, 0, 0);
-    for (QWidget* widget : TabRadios)
+    for (QWidget* widget : tabRadios_)
         move(widget, dx, 0, 0, 0);
     for (QWidget* widget : StatLabels)
         move(widget, dx, 0, 0, 0);
@@ -384,7 +399,7 @@ bool ConsoleDlg::OnInitDialog()
     }
     if (Profile && Profile->MinimizeOn)
         QTimer::singleShot(0, this, [this] {
-            if (TrayIcon)
+            if (TrayIcon && TrayIcon->HasTray())
                 hide();
             else
                 showMinimized();
@@ -503,12 +518,71 @@ void ConsoleDlg::OnMenuCommand(int id)
     case kMenuRecord:
         OnMenuRecord();
         break;
+    case kMenuOnlinePlayers:
+        OnMenuOnlinePlayers();
+        break;
+    case kMenuSchoolOnline:
+        OnMenuSchoolOnline();
+        break;
+    case kMenuGangOnline:
+        OnMenuGangOnline();
+        break;
+    case kMenuEncryptLoginFile:
+        OnMenuEncryptLoginFile();
+        break;
     default:
         // A checkable item only changes when its handler says so.
         if (auto it = MenuItems.find(id); it != MenuItems.end() && it->second->isCheckable())
             it->second->setChecked(!it->second->isChecked());
         break;
     }
+}
+
+void ConsoleDlg::OnTabRadio()
+{
+    SideTab = tabGroup_->checkedId();
+    SideList.SetFrozen(Engine && Engine->SilentEnabled && SideTab == 0);
+    RefreshSideList();
+}
+
+int ConsoleDlg::SendCommand(const std::string& text)
+{
+    if (!Socket)
+        return -1;
+    return Socket->SendLine(FormatText("%lld %s", static_cast<long long>(Player.Id), text.c_str()));
+}
+
+void ConsoleDlg::OnMenuOnlinePlayers()
+{
+    RunOnlineUsers(0);
+}
+
+void ConsoleDlg::OnMenuSchoolOnline()
+{
+    RunOnlineUsers(1);
+}
+
+void ConsoleDlg::OnMenuGangOnline()
+{
+    RunOnlineUsers(2);
+}
+
+void ConsoleDlg::RunOnlineUsers(int32_t kind)
+{
+    // Modal over the console, which keeps receiving: the page records reach
+    // the list through OnlineDlg while it is open.
+    OnlineUsersDlg dialog(this);
+    OnlineDlg = &dialog;
+    dialog.SetKind(kind, [this](const std::string& text) { SendCommand(text); });
+    SendCommand(FormatText("who 0 0 %d", kind));
+    dialog.exec();
+    OnlineDlg = nullptr;
+}
+
+void ConsoleDlg::OnMenuEncryptLoginFile()
+{
+    const bool saved = Profile && Profile->SavePassword() != 0;
+    Boxes->Show(saved ? "加密成功" : "加密失败", kAppTitle);
 }
 
 // ---- timers ----
@@ -705,7 +779,7 @@ void ConsoleDlg::PrintStatus(const std::string& text)
 void ConsoleDlg::ShowDisconnected()
 {
     if (TrayIcon)
-        TrayIcon->setIcon(MakeIcon(Qt::gray));
+        TrayIcon->SetIcon(disconnectedIcon_);
 }
 
 void ConsoleDlg::StartReconnectTimer(int delayMs)
@@ -726,8 +800,6 @@ void ConsoleDlg::WatchSocket(int fd)
         if (Socket)
             Socket->OnReceive();
     });
-    if (TrayIcon)
-        TrayIcon->setIcon(AppIcon);
 }
 
 void ConsoleDlg::UnwatchSocket()
@@ -742,23 +814,16 @@ void ConsoleDlg::UnwatchSocket()
 
 void ConsoleDlg::AddTrayIcon()
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        return;
     if (!TrayIcon) {
-        TrayIcon = new QSystemTrayIcon(this);
-        QObject::connect(TrayIcon, &QSystemTrayIcon::activated, this,
-                         [this](QSystemTrayIcon::ActivationReason reason) {
-                             if (reason == QSystemTrayIcon::DoubleClick) {
-                                 showNormal();
-                                 raise();
-                                 activateWindow();
-                             }
-                         });
+        TrayIcon = new NotificationIcon(this);
+        TrayIcon->DoubleClicked = [this] {
+            showNormal();
+            raise();
+            activateWindow();
+        };
     }
     const std::string tip = TextCodec::Cut("ID:" + (Profile ? Profile->Id : std::string()), 60);
-    TrayIcon->setToolTip(QtText::FromGbk(tip));
-    TrayIcon->setIcon(!Socket || Socket->Closed ? MakeIcon(Qt::gray) : AppIcon);
-    TrayIcon->show();
+    TrayIcon->Show(!Socket || Socket->Closed ? disconnectedIcon_ : AppIcon, QtText::FromGbk(tip));
 }
 
 void ConsoleDlg::RequestSkillDetails()
@@ -801,8 +866,11 @@ bool ConsoleDlg::DestroyWindow()
     if (Engine)
         Engine->ReleaseHotKeys();
     if (TrayIcon)
-        TrayIcon->hide();
+        TrayIcon->Hide();
     ActionPopup.reset();
+    // Before the log closes, so a failed save is kept there too.
+    if (Profile && Profile->SaveVariablesOn)
+        SaveVariablesFile(VariablesFilePath());
     if (SessionLog) {
         std::fclose(SessionLog);
         SessionLog = nullptr;
@@ -812,8 +880,6 @@ bool ConsoleDlg::DestroyWindow()
     AlarmTimer.reset();
     if (Engine)
         Engine->FreeRoomFile();
-    if (Profile && Profile->SaveVariablesOn)
-        SaveVariablesFile(VariablesFilePath());
     Engine.reset();
     return true;
 }

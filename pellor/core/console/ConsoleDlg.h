@@ -46,7 +46,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QSocketNotifier;
-class QSystemTrayIcon;
+class NotificationIcon;
 class RemoteClient;
 class ServerSocket;
 class TimerSet;
@@ -123,6 +123,13 @@ public:
 
     void AddTrayIcon();
     void RequestSkillDetails();
+    // "%I64d %s": the own object id in front; the send result.
+    int SendCommand(const std::string& text);
+    void OnTabRadio();
+    void OnMenuOnlinePlayers();
+    void OnMenuSchoolOnline();
+    void OnMenuGangOnline();
+    void OnMenuEncryptLoginFile();
     void OnMenuCommand(int id);
     void CheckMenuItem(int id, bool checked);
     bool IsMenuItemChecked(int id) const;
@@ -158,7 +165,7 @@ public:
     int32_t SideTab = 0;
     std::string RateText;
     std::string ExperienceText;
-    QSystemTrayIcon* TrayIcon = nullptr;
+    NotificationIcon* TrayIcon = nullptr;
     FilePathParts ProgramPath;
     QIcon AppIcon;
     bool NameIdTaken = false;
@@ -202,8 +209,8 @@ public:
     QPushButton* ChannelButton = nullptr;
     QListWidget* ExitListView = nullptr;
     QListWidget* SideListView = nullptr;
-    std::array<QAbstractButton*, 4> TabRadios{};
-    QButtonGroup* TabGroup = nullptr;
+    std::array<QAbstractButton*, 4> tabRadios_{};
+    QButtonGroup* tabGroup_ = nullptr;
     QLineEdit* ExperienceEdit = nullptr;
     QLineEdit* RateEdit = nullptr;
     std::array<QWidget*, 3> StatLabels{};
@@ -234,6 +241,10 @@ private:
     void RunTimerStats();
     void SetCaptionGbk(const std::string& title);
     std::string SessionLogFolder() const;
+    void RunOnlineUsers(int32_t kind);
+
+    // The tray's picture while no connection is open.
+    QIcon disconnectedIcon_;
 
     std::unique_ptr<TimerSet> Timers_;
     std::unique_ptr<UiBridge> Bridge;

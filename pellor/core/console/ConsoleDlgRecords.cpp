@@ -13,77 +13,79 @@
 #include "platform/text/TextCodec.h"
 #include "pellor/core/dispatch/VariableCommand.h"
 #include "pellor/core/dispatch/VariablesFile.h"
+#include "platform/ui/qt/NotificationIcon.h"
 
 #include <QPushButton>
-#include <QSystemTrayIcon>
+
+#include <cstdio>
 
 namespace {
 
 class ConsoleDispatchHost : public DispatchHost {
 public:
-    explicit ConsoleDispatchHost(ConsoleDlg& dlg) : Dlg(dlg) {}
+    explicit ConsoleDispatchHost(ConsoleDlg& dlg) : dlg_(dlg) {}
 
-    void Print(const std::string& text, bool inertLinks) override { Dlg.Print(text, false, inertLinks); }
+    void Print(const std::string& text, bool inertLinks) override { dlg_.Print(text, false, inertLinks); }
     void SendLine(const std::string& text) override
     {
-        if (Dlg.Socket)
-            Dlg.Socket->SendLine(text);
+        if (dlg_.Socket)
+            dlg_.Socket->SendLine(text);
     }
     void SendLocate(int64_t ownId) override
     {
-        if (Dlg.Socket)
-            Dlg.Socket->SendLocate(ownId);
+        if (dlg_.Socket)
+            dlg_.Socket->SendLocate(ownId);
     }
     void SelectTargetById(int64_t id) override
     {
-        if (Dlg.SelectTargetHook) {
-            Dlg.SelectTargetHook(id);
+        if (dlg_.SelectTargetHook) {
+            dlg_.SelectTargetHook(id);
             return;
         }
         // Without target selection built in, the target's four faces still
         // change together.
-        Dlg.TargetId = id;
+        dlg_.TargetId = id;
         if (id == 0) {
             ShowTargetCaption("目标");
-            Dlg.Variables["_目标"].clear();
+            dlg_.Variables["_目标"].clear();
         }
-        if (Dlg.MenuHooks)
-            Dlg.MenuHooks->BuildForTarget();
+        if (dlg_.MenuHooks)
+            dlg_.MenuHooks->BuildForTarget();
     }
     void ShowTargetCaption(const std::string& text) override
     {
-        if (Dlg.TargetButton)
-            Dlg.TargetButton->setText(QtText::FromGbk(text));
+        if (dlg_.TargetButton)
+            dlg_.TargetButton->setText(QtText::FromGbk(text));
     }
-    ActionMenuHooks* Menu() override { return Dlg.MenuHooks; }
+    ActionMenuHooks* Menu() override { return dlg_.MenuHooks; }
     void ShowConnectedIcon() override
     {
-        if (Dlg.TrayIcon)
-            Dlg.TrayIcon->setIcon(Dlg.AppIcon);
+        if (dlg_.TrayIcon)
+            dlg_.TrayIcon->SetIcon(dlg_.AppIcon);
     }
     bool OnlineDialogTakes(const ServerRecord& record) override
     {
-        if (!Dlg.OnlineDlg || !Dlg.OnlineDlg->isVisible())
+        if (!dlg_.OnlineDlg || !dlg_.OnlineDlg->isVisible())
             return false;
-        Dlg.OnlineDlg->FillFromRecord(record);
+        dlg_.OnlineDlg->FillFromRecord(record);
         return true;
     }
-    int64_t CounterNow() override { return Dlg.CounterNow(); }
-    void RequestSkillDetails() override { Dlg.RequestSkillDetails(); }
-    bool MayPopUpMenu() override { return Dlg.Engine && !Dlg.Engine->SilentEnabled && Dlg.isVisible(); }
+    int64_t CounterNow() override { return dlg_.CounterNow(); }
+    void RequestSkillDetails() override { dlg_.RequestSkillDetails(); }
+    bool MayPopUpMenu() override { return dlg_.Engine && !dlg_.Engine->SilentEnabled && dlg_.isVisible(); }
     void NameUnnamedScript(const std::string& name, const std::string& id) override
     {
-        if (Dlg.NameScriptHook)
-            Dlg.NameScriptHook(name, id);
+        if (dlg_.NameScriptHook)
+            dlg_.NameScriptHook(name, id);
     }
     void LogFailedRecord(const std::string& text) override
     {
-        if (Dlg.Engine)
-            Dlg.Engine->ExecuteCommand("!R " + text, 0);
+        if (dlg_.Engine)
+            dlg_.Engine->ExecuteCommand("!R " + text, 0);
     }
 
 private:
-    ConsoleDlg& Dlg;
+    ConsoleDlg& dlg_;
 };
 
 } // namespace
@@ -141,6 +143,9 @@ bool ConsoleDlg::SaveVariablesFile(const std::string& path)
     std::string error;
     if (VariablesFile::Save(Variables, path, &error))
         return true;
-    Print("【系统】保存变量文件失败：" + error + "\n");
+    const std::string line = "【系统】保存变量文件失败：" + error + "\n";
+    Print(line);
+    // At exit the window is going away: standard error still reaches a person.
+    std::fputs(TextCodec::GbkToUtf8(line).c_str(), stderr);
     return false;
 }

@@ -23,12 +23,12 @@ public:
     void InvalidateAll() override;
     int GetCurSel() const override;
 
-    QListWidget* Widget() const { return List; }
+    QListWidget* Widget() const { return list_; }
     std::function<void()> RightButtonUp;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QListWidget* List;
+    QListWidget* list_;
 };

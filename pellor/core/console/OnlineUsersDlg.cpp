@@ -1,10 +1,10 @@
 #include "pellor/core/console/OnlineUsersDlg.h"
 
 #include "platform/text/qt/QtText.h"
+#include "platform/ui/qt/CjkFonts.h"
 #include "pellor/core/model/ServerRecord.h"
 #include "pellor/core/model/TextFormat.h"
 
-#include <QFont>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -21,7 +21,8 @@ const std::string kDashes(53, '-');
 OnlineUsersDlg::OnlineUsersDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QtText::FromGbk("在线用户列表"));
-    setFont(QFont(QtText::FromGbk("宋体"), 9));
+    // Rows line up by bytes ("%-38s%s(%s)").
+    setFont(CjkFonts::ForFamily(QStringLiteral("宋体"), 9));
     UserList = new QListWidget(this);
     UserList->setSortingEnabled(false);
     PrevButton = new QPushButton(QtText::FromGbk("上一页"), this);
@@ -75,7 +76,8 @@ int OnlineUsersDlg::FillFromRecord(const ServerRecord& record)
     const int32_t kind = record.GetInt("C");
     if (kind == 33) {
         UserTotal = record.GetInt("n");
-        UserPageCount = (UserTotal - 1) / kUsersPerPage + 1;
+        // Wide enough for the lowest total the server can send.
+        UserPageCount = static_cast<int32_t>((int64_t{UserTotal} - 1) / kUsersPerPage + 1);
         UserList->clear();
         FormatHeader();
         std::string request;

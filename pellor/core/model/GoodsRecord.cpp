@@ -44,8 +44,10 @@ void GoodsRecord::ReadTalkItem()
     const std::string s = GetValue("s");
     const std::size_t p = s.find(separator);
     if (p == std::string::npos) {
+        // The server's own rule: no separator reads the price from the
+        // third byte on, as if the separator stood before the value.
         GoodsName.clear();
-        Price = 0;
+        Price = s.size() > 2 ? ToInt64(std::string_view(s).substr(2)) : 0;
     } else {
         GoodsName = s.substr(0, p);
         Price = ToInt64(std::string_view(s).substr(p + separator.size()));

@@ -3,6 +3,7 @@
 #include "pellor/core/model/ListControl.h"
 #include "pellor/core/model/PatternMatcher.h"
 #include "pellor/core/model/ServerRecord.h"
+#include "pellor/core/model/WrappingArithmetic.h"
 
 #include <algorithm>
 
@@ -199,10 +200,10 @@ int32_t ObjectListBox::CountAmount(const std::string& pattern, const int& start)
         const std::string& text = RowTexts[row];
         if (text.find(pattern) == std::string::npos && !Matches(row, pattern))
             continue;
-        if (text.compare(0, amountPrefix.size(), amountPrefix) == 0)
-            total += ServerRecord::ToInt64(std::string_view(text).substr(amountPrefix.size()));
-        else
-            total += 1;
+        const int64_t amount = text.compare(0, amountPrefix.size(), amountPrefix) == 0
+                                   ? ServerRecord::ToInt64(std::string_view(text).substr(amountPrefix.size()))
+                                   : 1;
+        total = WrappingAdd(total, amount);
     }
     return static_cast<int32_t>(total);
 }

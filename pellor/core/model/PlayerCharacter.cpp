@@ -3,23 +3,10 @@
 #include "pellor/core/model/FightRecord.h"
 #include "pellor/core/model/ObjectListBox.h"
 #include "pellor/core/model/TextFormat.h"
+#include "pellor/core/model/WrappingArithmetic.h"
 
 #include <algorithm>
 #include <cstdint>
-
-namespace {
-// Weights and damage come from the server: a result past 64 bits wraps as
-// the machine's would instead of being undefined, so adding and removing a
-// weight stay inverse.
-int64_t WrappingAdd(int64_t a, int64_t b)
-{
-    return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
-}
-int64_t WrappingSub(int64_t a, int64_t b)
-{
-    return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
-}
-} // namespace
 
 PlayerCharacter::PlayerCharacter()
 {

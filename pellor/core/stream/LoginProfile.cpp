@@ -56,20 +56,20 @@ bool LoginProfile::Load()
     std::string path = FilePath();
     Server = Read("Server");
     if (Server.empty()) {
-        LastFault_ = Fault::MissingServer;
+        lastFault_ = Fault::MissingServer;
         return false;
     }
     Port = PrivateProfile::GetInt(kSection, "Port", 0, path);
     Id = Read("ID");
     if (Id.empty()) {
-        LastFault_ = Fault::MissingId;
+        lastFault_ = Fault::MissingId;
         return false;
     }
     std::string stored = Read(kPasswordKey);
     if (!stored.empty() && static_cast<unsigned char>(stored[0]) == kEnciphered) {
         std::optional<std::string> plain = DecodePassword(std::string_view(stored).substr(1), Id);
         if (!plain) {
-            LastFault_ = Fault::UnsupportedScheme;
+            lastFault_ = Fault::UnsupportedScheme;
             return false;
         }
         Password = *plain;
@@ -93,7 +93,7 @@ bool LoginProfile::Load()
     ProxyPort = PrivateProfile::GetInt(kSection, "代理端口", 0, path);
     ProxyUser = Read("代理用户名");
     ProxyPassword = Read("代理密码");
-    LastFault_ = Fault::None;
+    lastFault_ = Fault::None;
     return true;
 }
 
@@ -120,8 +120,10 @@ std::optional<std::string> LoginProfile::DecodePassword(std::string_view value, 
         const auto key = FixedKey();
         for (std::size_t i = 0; i < value.size(); ++i) {
             unsigned char p = static_cast<unsigned char>(value[i]) ^ static_cast<unsigned char>(key[i % 8] + i);
-            if (p != 0)
-                plain += static_cast<char>(p);
+            // Only the digest-keyed scheme skips a zero; here it ends the password.
+            if (p == 0)
+                break;
+            plain += static_cast<char>(p);
         }
         return plain;
     }

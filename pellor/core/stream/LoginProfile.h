@@ -24,7 +24,7 @@ public:
 
     // True when the profile is valid; otherwise LastFault() says why.
     bool Load();
-    Fault LastFault() const { return LastFault_; }
+    Fault LastFault() const { return lastFault_; }
 
     // A PassWord value without its lead byte, scheme byte first; nullopt for
     // an unknown scheme.
@@ -69,5 +69,5 @@ private:
     std::string Read(const char* key) const;
     void ReadSwitch(const char* key, bool& flag) const;
 
-    Fault LastFault_ = Fault::None;
+    Fault lastFault_ = Fault::None;
 };

@@ -11,6 +11,8 @@ void TimerSet::Start(int id, int periodMs)
     QTimer*& timer = timers_[id];
     if (!timer) {
         timer = new QTimer(this);
+        // A coarse timer may fire up to 5% early; window timers keep their time.
+        timer->setTimerType(Qt::PreciseTimer);
         // Window timers repeat until killed; one-shot users kill them first.
         QObject::connect(timer, &QTimer::timeout, this, [this, id] {
             if (handler_)

@@ -172,6 +172,7 @@ struct StampCase {
     const char* line;
     bool stamps;
 };
+void PrintTo(const StampCase& c, std::ostream* os) { *os << c.line; }
 
 class SendStamps : public ServerSocket_, public ::testing::WithParamInterface<StampCase> {};
 
@@ -284,6 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ServerSocket_, TheGreetingOffersUserAndPasswordOnlyWithAUser)
 {
     for (const bool withUser : {false, true}) {
+        SCOPED_TRACE(withUser ? "with a user" : "without a user");
         Socks5Proxy proxy(ProxyOptions(M::NoAuth));
         ASSERT_TRUE(proxy.Start());
         ServerSocket socket = MakeSocket();
@@ -417,11 +419,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"IPv4", kOk, Bytes({5, 0, 0, 1, 10, 0, 0, 1}) + kPort, true},
         ReplyCase{"DomainName", kOk, Bytes({5, 0, 0, 3, 9}) + "proxy.lan" + kPort, true},
         ReplyCase{"IPv6", kOk, Bytes({5, 0, 0, 4}) + std::string(16, '\x01') + kPort, true},
-        ReplyCase{"MethodReplyOfAnotherVersion", Bytes({4, 0}), Bytes({5, 0, 0, 1, 10, 0, 0, 1}) + kPort, false},
-        ReplyCase{"ConnectReplyOfAnotherVersion", kOk, Bytes({4, 0, 0, 1, 10, 0, 0, 1}) + kPort, false},
+        // The version bytes of the replies are not checked: the method, the
+        // status and the reply code decide, and each reply is still read whole.
+        ReplyCase{"MethodReplyOfAnotherVersion", Bytes({4, 0}), Bytes({5, 0, 0, 1, 10, 0, 0, 1}) + kPort, true},
+        ReplyCase{"ConnectReplyOfAnotherVersion", kOk, Bytes({4, 0, 0, 1, 10, 0, 0, 1}) + kPort, true},
         ReplyCase{"UnknownAddressType", kOk, Bytes({5, 0, 0, 7, 10, 0, 0, 1}) + kPort, false},
+        ReplyCase{"AnotherMethod", Bytes({5, 1}), Bytes({5, 0, 0, 1, 10, 0, 0, 1}) + kPort, false},
         ReplyCase{"AuthReply", Bytes({5, 2}), Bytes({5, 0, 0, 1, 10, 0, 0, 1}) + kPort, true, Bytes({1, 0})},
-        ReplyCase{"AuthReplyOfAnotherVersion", Bytes({5, 2}), Bytes({5, 0, 0, 1, 10, 0, 0, 1}) + kPort, false,
+        ReplyCase{"AuthReplyOfAnotherVersion", Bytes({5, 2}), Bytes({5, 0, 0, 1, 10, 0, 0, 1}) + kPort, true,
                   Bytes({5, 0})}),
     [](const ::testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.name); });
 

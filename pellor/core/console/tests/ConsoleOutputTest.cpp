@@ -54,6 +54,7 @@ struct CodeCase {
     const char* shown;
     uint32_t colorOfLast;
 };
+void PrintTo(const CodeCase& c, std::ostream* os) { *os << c.text; }
 
 class ColourCodeCases : public ConsoleOutput_, public ::testing::WithParamInterface<CodeCase> {};
 
@@ -147,6 +148,7 @@ struct LinkCase {
     const char* shown;
     const char* command; // of the first link, "" = no link
 };
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.text; }
 
 class LinkMarkCases : public ConsoleOutput_, public ::testing::WithParamInterface<LinkCase> {};
 
@@ -206,6 +208,7 @@ struct MatchCase {
     const char* text;
     std::vector<std::string> lines;
 };
+void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.text; }
 
 class MatchCases : public ConsoleOutput_, public ::testing::WithParamInterface<MatchCase> {};
 

@@ -111,6 +111,7 @@ TEST_F(Startup, WithoutACommandLineTheFileDialogChoosesTheProfile)
 {
     ConsoleFixture fx(ProfileFor(server.Port()));
     for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen ? "a file chosen" : "the dialog cancelled");
         TextClientApp app;
         app.SetMessageBoxes(&fx.boxes);
         app.SetFileChooser([&] { return chosen ? fx.profilePath : std::string(); });
@@ -130,6 +131,7 @@ struct InvalidCase {
     const char* name;
     const char* body; // nullptr: no file at all
 };
+void PrintTo(const InvalidCase& c, std::ostream* os) { *os << c.name; }
 
 class InvalidProfiles : public Startup, public ::testing::WithParamInterface<InvalidCase> {};
 
@@ -475,6 +477,7 @@ TEST(ConsoleFiles, WithoutColorTextTheConsoleIsBlackOnWhite)
 TEST(ConsoleFiles, TheVariablesFileIsReadAndWrittenOnlyWhenAskedFor)
 {
     for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "保存变量 on" : "保存变量 off");
         ConsoleFixture fx(std::string("[Login]\nServer=127.0.0.1\nPort=1\nID=hero\n") + (save ? "保存变量=开\n" : ""));
         const std::string file = fx.folder.File("varshero.txt");
         // A file of an earlier run.

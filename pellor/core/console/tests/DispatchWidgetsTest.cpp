@@ -53,6 +53,16 @@ TEST_F(OnlineUsersDlgTest, EmptyPageHasOnlyTheHeaderAndNoRequest)
     EXPECT_THAT(sent, ::testing::IsEmpty());
 }
 
+TEST_F(OnlineUsersDlgTest, PageCountStaysDefinedAtTheBottomOfTheRange)
+{
+    // (total - 1) of the lowest 32-bit total does not fit 32 bits.
+    EXPECT_EQ(dlg->FillFromRecord(MakeRecord("&C=33&n=-2147483648")), 1);
+    EXPECT_EQ(dlg->UserTotal, INT32_MIN);
+    EXPECT_EQ(dlg->UserPageCount, (int64_t{INT32_MIN} - 1) / 12 + 1);
+    EXPECT_EQ(dlg->FillFromRecord(MakeRecord("&C=33&n=2147483647")), 1);
+    EXPECT_EQ(dlg->UserPageCount, 178956971);
+}
+
 TEST_F(OnlineUsersDlgTest, DetailRecordFillsItsRowOnce)
 {
     dlg->FillFromRecord(MakeRecord("&C=33&n=2&i0=11&i1=12"));

@@ -34,6 +34,24 @@ TEST(VariablesConsole, FailedSaveIsASystemLine)
     EXPECT_TRUE(Contains(fx.OutputText(), "【系统】保存变量文件失败："));
 }
 
+TEST(VariablesConsole, AFailedSaveAtCloseReachesStandardErrorAndTheSessionLog)
+{
+    ConsoleFixture fx("[Login]\nServer=127.0.0.1\nPort=1\nID=hero\n保存变量=开\n记录=开\n");
+    // A folder where the file should be: the save cannot replace it.
+    std::filesystem::create_directory(fx.folder.File("varshero.txt"));
+    ConsoleDlg& dlg = fx.Open();
+    dlg.Timers().KillAll();
+    dlg.Variables["hp"] = "100";
+    ::testing::internal::CaptureStderr();
+    dlg.DestroyWindow();
+    const std::string error = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(Contains(error, TextCodec::GbkToUtf8("【系统】保存变量文件失败："))) << error;
+    std::string log;
+    for (const auto& entry : std::filesystem::directory_iterator(fx.folder.File("log")))
+        log += TempFolder::Read(entry.path().string());
+    EXPECT_TRUE(Contains(log, "【系统】保存变量文件失败："));
+}
+
 TEST(VariablesConsole, SetCommandPrintsAndEchoesWithTheDebugSwitch)
 {
     ConsoleFixture fx("[Login]\nServer=127.0.0.1\nPort=1\nID=hero\n调试=开\n");

@@ -162,6 +162,7 @@ TEST_F(DispatchSceneTest, LoadVariableIsTheExactQuotientHeldTo64Bits)
     };
     LogIn();
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.load + " / " + c.capacity);
         player.Load = 1; // the sheet takes u only while something is carried
         Feed("&C=15&u=" + c.load + "&v=" + c.capacity);
         EXPECT_EQ(variables.at("_负重"), c.expected) << c.load << " / " << c.capacity;
@@ -301,6 +302,7 @@ TEST_F(DispatchSkillsTest, PendingRequestsAreBatchedBelow450Bytes)
 {
     LogIn();
     for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE("skill " + std::to_string(i));
         char id[21];
         std::snprintf(id, sizeof id, "skill%015d", i);
         Feed(std::string("&C=13&T=42&S=") + id + (i == 39 ? "&E=1" : ""));
@@ -308,6 +310,7 @@ TEST_F(DispatchSkillsTest, PendingRequestsAreBatchedBelow450Bytes)
     ASSERT_EQ(sent.size(), 4u);
     const std::size_t pieces[] = {11, 11, 11, 7};
     for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE("line " + std::to_string(i));
         EXPECT_EQ(sent[i].size(), pieces[i] * 39);
         EXPECT_LT(sent[i].size(), 450u);
     }
@@ -425,6 +428,7 @@ struct LookupCase {
     bool requested;
     bool removed;
 };
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << (c.pending ? "pending, " : "not pending, ") << "online " << c.online << ", target " << c.target; }
 
 class DispatchLookupTest : public DispatchFixture, public ::testing::WithParamInterface<LookupCase> {};
 
@@ -576,6 +580,7 @@ TEST_F(DispatchShopTest, PageCountOfTotalsAtTheEndsOfTheRange)
         {"-2147483648", "买东西:\t第1页/共-214748363页"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.total);
         Feed(std::string("&C=37&st=3&R=") + c.total + "&good=5&name=包子&amount=1&value=2");
         EXPECT_EQ(menu.title, c.title) << c.total;
     }
@@ -613,6 +618,7 @@ TEST_F(DispatchShopTest, BuyingWorkerNeverSeesAPageEndBeforeItsGoods)
         }
     });
     for (int page = 0; page < 300; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
         Feed("&C=37&st=1&R=600&good=1&name=a&amount=1&value=1");
         Feed("&C=37&st=2&good=2&name=b&amount=1&value=1");
         // The next page is asked for only once this one was taken.

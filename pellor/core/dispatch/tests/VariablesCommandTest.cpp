@@ -16,6 +16,7 @@ struct SetCase {
     Table after;
     Lines printed;
 };
+void PrintTo(const SetCase& c, std::ostream* os) { *os << c.name; }
 
 class VariablesSetTest : public ::testing::TestWithParam<SetCase> {};
 

@@ -102,6 +102,7 @@ struct NameCase {
     const char* item;
     const char* teamLine;
 };
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.record << " slot " << c.equipSlot; }
 
 class DisplayNameTest : public ::testing::TestWithParam<NameCase> {};
 

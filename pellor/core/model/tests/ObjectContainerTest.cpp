@@ -65,6 +65,7 @@ struct UpdateCase {
     int64_t storedWeight;
     int secondResult;
 };
+void PrintTo(const UpdateCase& c, std::ostream* os) { *os << "stored weight " << c.storedWeight; }
 
 class AddTwiceTest : public ObjectContainerTest, public ::testing::WithParamInterface<UpdateCase> {};
 

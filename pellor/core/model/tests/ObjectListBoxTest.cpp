@@ -63,6 +63,7 @@ TEST(ObjectListBoxIdTest, SplitsAndJoinsSigned64BitIds)
 {
     for (int64_t id : {int64_t{0}, int64_t{1}, int64_t{-1}, int64_t{4294967296LL + 7}, int64_t{-4294967296LL},
                        std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()}) {
+        SCOPED_TRACE(id);
         const RowPair p = ObjectListBox::SplitId(id);
         EXPECT_EQ(ObjectListBox::JoinId(p), id);
         EXPECT_EQ(p.First, static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(id))));
@@ -166,6 +167,7 @@ TEST_F(ObjectListBoxTest, RowAccessOutsideTheRows)
     EXPECT_EQ(list.GetRowObject(0), -5);
     EXPECT_EQ(list.GetRowId(0), ObjectListBox::JoinId({-5, 2}));
     for (int index : {-1, 1}) {
+        SCOPED_TRACE(index);
         EXPECT_EQ(list.GetRowObject(index), -1);
         EXPECT_EQ(list.GetRowId(index), 0);
         EXPECT_EQ(list.GetRowText(index), "");
@@ -250,6 +252,18 @@ TEST_F(ObjectListBoxTest, CountAmountAddsTheAmountOfAmountRows)
     EXPECT_EQ(list.CountAmount("金币", 0), 0);
     list.AddRow(huge.GetDisplayName(false), 4, 0);
     EXPECT_EQ(list.CountAmount("铜钱", 3), static_cast<int32_t>(5000000000LL));
+}
+
+TEST_F(ObjectListBoxTest, CountAmountOfAmountsNearThe64BitLimitIsDefined)
+{
+    // Two rows of the largest amount: the sum wraps as the machine's does
+    // (undefined behaviour would stop a sanitizer run here).
+    list.AddRow("数量9223372036854775807的铜钱", 1, 0);
+    list.AddRow("数量9223372036854775807的铜钱", 2, 0);
+    EXPECT_EQ(list.CountAmount("铜钱", 0), -2);
+    list.AddRow("数量-9223372036854775808的铜钱", 3, 0);
+    list.AddRow("数量-9223372036854775808的铜钱", 4, 0);
+    EXPECT_EQ(list.CountAmount("铜钱", 2), 0);
 }
 
 TEST_F(ObjectListBoxTest, HeadersAndTeamInsertPositions)

@@ -66,6 +66,7 @@ struct FlagCase {
     const char* value;
     bool set;
 };
+void PrintTo(const FlagCase& c, std::ostream* os) { *os << '"' << c.value << '"'; }
 
 class StatusFlagTest : public PlayerCharacterTest, public ::testing::WithParamInterface<FlagCase> {};
 
@@ -136,6 +137,7 @@ struct SheetLoadCase {
     int64_t load;
     int64_t capacity;
 };
+void PrintTo(const SheetLoadCase& c, std::ostream* os) { *os << c.loadBefore << "/" << c.capacityBefore << " then " << c.keys; }
 
 class SheetLoadTest : public PlayerCharacterTest, public ::testing::WithParamInterface<SheetLoadCase> {};
 
@@ -334,6 +336,7 @@ struct CastCase {
     const char* spellSkill;
     const char* command;
 };
+void PrintTo(const CastCase& c, std::ostream* os) { *os << "mapped " << c.mappedSkill << (c.castable ? ", castable" : ""); }
 
 class CastCommandTest : public PlayerCharacterTest, public ::testing::WithParamInterface<CastCase> {};
 
@@ -363,6 +366,7 @@ struct UsableCase {
     bool inFight;
     bool usable;
 };
+void PrintTo(const UsableCase& c, std::ostream* os) { *os << "target kind " << c.targetKind << ", condition " << c.useCondition << (c.onSelf ? ", on self" : "") << (c.inFight ? ", in a fight" : ""); }
 
 class UsableSpellTest : public PlayerCharacterTest, public ::testing::WithParamInterface<UsableCase> {};
 

@@ -92,6 +92,7 @@ struct GoodsCase {
     int32_t amount;
     int64_t price;
 };
+void PrintTo(const GoodsCase& c, std::ostream* os) { *os << c.text; }
 
 class GoodsFieldsTest : public GoodsRecordTest, public ::testing::WithParamInterface<GoodsCase> {};
 
@@ -110,8 +111,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, GoodsFieldsTest, ::testing::Values(
     GoodsCase{"&C=27&c=buy 100 42&s=长剑 ：350", 42, "长剑", 1, 350},
     GoodsCase{"&C=27&c=buy 1 0012&s=a ：b ：7", 12, "a", 1, 0},
     GoodsCase{"&C=27&c=buy 1 004&s= ：9", 4, "", 1, 9},
-    // Without the separator there is no price to read.
-    GoodsCase{"&C=27&c=buy 1 004&s=ab350", 4, "", 1, 0},
+    // Without the separator the price is read from the third byte on.
+    GoodsCase{"&C=27&c=buy 1 004&s=ab350", 4, "", 1, 350},
+    GoodsCase{"&C=27&c=buy 1 004&s=长350", 4, "", 1, 350},
+    GoodsCase{"&C=27&c=buy 1 004&s=x", 4, "", 1, 0},
     GoodsCase{"&C=27&c=short&s=a ：1", 0, "a", 1, 1},
     GoodsCase{"&C=27&c=12345678&s=a ：1", 0, "a", 1, 1},
     GoodsCase{"&C=30&good=1&name=x&amount=2&value=3", 0, "", 0, 0}));
@@ -148,6 +151,7 @@ struct StatusCase {
     int64_t object;
     int32_t team, status, ap, u, i;
 };
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.text; }
 
 class StatusRecordTest : public ::testing::TestWithParam<StatusCase> {};
 
@@ -218,6 +222,7 @@ struct UseCase {
     int target;
     const char* text;
 };
+void PrintTo(const UseCase& c, std::ostream* os) { *os << "condition " << c.condition << ", target " << c.target; }
 
 class DescribeUseTest : public ::testing::TestWithParam<UseCase> {};
 
@@ -329,6 +334,7 @@ struct TalkCase {
     const char* text;
     const char* line;
 };
+void PrintTo(const TalkCase& c, std::ostream* os) { *os << c.text; }
 
 class TalkItemRecordTest : public ::testing::TestWithParam<TalkCase> {};
 

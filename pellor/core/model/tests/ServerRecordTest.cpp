@@ -12,6 +12,7 @@ struct ValueCase {
     const char* key;
     const char* value;
 };
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.text << " [" << c.key << "]"; }
 
 class GetValueTest : public ::testing::TestWithParam<ValueCase> {};
 
@@ -57,6 +58,7 @@ struct NumberCase {
     int32_t asInt;
     int64_t asInt64;
 };
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class ConversionTest : public ::testing::TestWithParam<NumberCase> {};
 

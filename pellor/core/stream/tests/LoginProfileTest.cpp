@@ -30,9 +30,14 @@ TEST_F(ProfileFixture, LoadsEveryField)
     EXPECT_EQ(p.Password, "secret");
     EXPECT_EQ(p.ScriptPath, "战斗.ini");
     EXPECT_EQ(p.RoomFilePath, "rooms.ini");
-    for (bool flag : {p.TriggersOn, p.LoopOn, p.ExpStatsOn, p.AntiIdleOn, p.AutoClearOn, p.AntiStallOn,
-                      p.SilentOn, p.MinimizeOn, p.RecordOn, p.SaveVariablesOn, p.DebugOn})
-        EXPECT_TRUE(flag);
+    const std::pair<const char*, bool> flags[] = {
+        {"触发", p.TriggersOn},  {"循环", p.LoopOn},     {"计算", p.ExpStatsOn},       {"防掉", p.AntiIdleOn},
+        {"清屏", p.AutoClearOn}, {"防卡", p.AntiStallOn}, {"静默", p.SilentOn},         {"最小化", p.MinimizeOn},
+        {"记录", p.RecordOn},    {"保存变量", p.SaveVariablesOn}, {"调试", p.DebugOn}};
+    for (const auto& [key, on] : flags) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(on);
+    }
     EXPECT_EQ(p.ProxyHost, "127.0.0.1");
     EXPECT_EQ(p.ProxyPort, 1080);
     EXPECT_EQ(p.ProxyUser, "pu");
@@ -111,6 +116,7 @@ TEST_F(ProfileFixture, StoredPasswordForms)
         {"\x80\x7F\xD8\xD2", "ab"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.password);
         Write("[Login]\nServer=s\nID=abc\nPassWord=" + c.stored + "\n");
         LoginProfile p(path_);
         ASSERT_TRUE(p.Load()) << c.password;
@@ -141,10 +147,33 @@ TEST(LoginProfilePassword, FixedKeyRepeatsEveryEightBytesShiftedByPosition)
     EXPECT_EQ(LoginProfile::DecodePassword(stored, "other"), plain);
 }
 
+TEST(LoginProfilePassword, AZeroByteIsSkippedOnlyUnderTheDigestKey)
+{
+    {
+        SCOPED_TRACE("fixed key: the zero ends the password");
+        std::string stored = "\x80" + std::string(4, '\x41');
+        const std::string plain = *LoginProfile::DecodePassword(stored, "abc");
+        ASSERT_EQ(plain.size(), 4u);
+        // The key byte of position 1 itself deciphers to zero there.
+        stored[2] = static_cast<char>(plain[1] ^ 0x41);
+        EXPECT_EQ(LoginProfile::DecodePassword(stored, "abc"), plain.substr(0, 1));
+    }
+    {
+        SCOPED_TRACE("digest key: the zero is dropped");
+        const std::string key = Md5Hex("abc");
+        // 'a', a zero, 'b': each byte XOR its key character, plus 0x80.
+        std::string stored = "\x7F";
+        for (int i : {0, 1, 2})
+            stored += static_cast<char>((("a\0b"[i]) ^ key[i]) + 0x80);
+        EXPECT_EQ(LoginProfile::DecodePassword(stored, "abc"), std::optional<std::string>("ab"));
+    }
+}
+
 TEST_F(ProfileFixture, SaveThenLoadRoundTrips)
 {
     const std::string passwords[] = {"", "a", "p@ss word!", "密码123", std::string(125, 'z')};
     for (const std::string& pw : passwords) {
+        SCOPED_TRACE("password of " + std::to_string(pw.size()) + " bytes: " + pw.substr(0, 12));
         Write("[Login]\nServer=s\nID=hero\nPassWord=old\n脚本=x.ini\n");
         LoginProfile p(path_);
         ASSERT_TRUE(p.Load());

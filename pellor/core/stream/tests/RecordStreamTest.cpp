@@ -64,6 +64,7 @@ TEST(ScrambleBuffer, BytesThatWouldBecomeSpecialTravelUnchanged)
 {
     // At position 0 the key is 0x3A: 0x33 would become TAB, 0x30 LF, 0x1A blank, 0x3A zero.
     for (unsigned char b : {0x33, 0x30, 0x1A, 0x3A}) {
+        SCOPED_TRACE(int(b));
         std::string one(1, static_cast<char>(b));
         ScrambleBuffer(one.data(), 1, kTable);
         EXPECT_EQ(static_cast<unsigned char>(one[0]), b);
@@ -134,6 +135,7 @@ TEST_P(RecordLimit, OversizedRecordIsDroppedAndTheStreamGoesOn)
     std::string big = "&" + std::string(GetParam().recordBytes - 1, 'b');
     std::string wire = Wire({"&C=1", big, "&C=2"});
     for (std::size_t chunk : {std::size_t(1000), std::size_t(4096), wire.size()}) {
+        SCOPED_TRACE("chunk " + std::to_string(chunk));
         Collector sink;
         RecordStream stream(&sink, kTable);
         for (std::size_t i = 0; i < wire.size(); i += chunk)

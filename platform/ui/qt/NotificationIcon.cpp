@@ -1,0 +1,42 @@
+#include "platform/ui/qt/NotificationIcon.h"
+
+#include <QSystemTrayIcon>
+
+NotificationIcon::NotificationIcon(QObject* parent) : QObject(parent)
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    tray_ = new QSystemTrayIcon(this);
+    QObject::connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick && DoubleClicked)
+            DoubleClicked();
+    });
+}
+
+NotificationIcon::~NotificationIcon() = default;
+
+void NotificationIcon::Show(const QIcon& icon, const QString& tip)
+{
+    icon_ = icon;
+    tip_ = tip;
+    shown_ = true;
+    if (!tray_)
+        return;
+    tray_->setToolTip(tip);
+    tray_->setIcon(icon);
+    tray_->show();
+}
+
+void NotificationIcon::Hide()
+{
+    shown_ = false;
+    if (tray_)
+        tray_->hide();
+}
+
+void NotificationIcon::SetIcon(const QIcon& icon)
+{
+    icon_ = icon;
+    if (tray_)
+        tray_->setIcon(icon);
+}
