@@ -35,13 +35,8 @@ void AnimateSprite::DrawFrameBehind(int32_t frame, int32_t x, int32_t y, uint32_
         return;
     const EngineState& e = theEngine;
     const uint32_t threshold = static_cast<uint32_t>(e.mapHeight - frameHeight_ - e.cameraY - y);
-    const uint32_t* cells = e.depthGrid ? e.depthGrid->Cells() : nullptr;
-    const int64_t cellCount = e.depthGrid ? e.depthGrid->CellCount() : 0;
     auto depthAt = [&](int32_t col, int32_t row) -> uint32_t {
-        if (!cells || col < 0)
-            return 0;
-        int64_t index = static_cast<int64_t>(row) * e.mapTilesWide + col;
-        return index >= 0 && index < cellCount ? cells[index] : 0;
+        return e.depthGrid ? e.depthGrid->ValueAt(col, row, e.mapTilesWide) : 0;
     };
     for (int32_t j = 0; j < r.h; ++j) {
         const uint32_t* s = pixels_.data() + static_cast<int64_t>(r.sy + j) * sheetWidth_ + r.sx;
