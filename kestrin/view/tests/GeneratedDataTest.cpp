@@ -56,6 +56,7 @@ TEST_P(GeneratedDataTest, EveryFileReadsBackAsGenerated)
     ASSERT_FALSE(files.empty());
     int pictures = 0, sheets = 0;
     for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
         ResourceFile r;
         ASSERT_TRUE(r.Open(f.name.c_str())) << f.name;
         ASSERT_EQ(r.GetSize(), static_cast<int32_t>(f.bytes.size())) << f.name;
@@ -127,6 +128,7 @@ TEST_F(GeneratedFixtureTest, OddPicturesLoadOrFailAsTheirNamesSay)
         {"not_png.png", false, 0},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         XBitmap b;
         EXPECT_EQ(b.LoadPng((std::string("fixtures\\png\\") + c.name).c_str()), c.loads) << c.name;
         EXPECT_EQ(b.Pixels() != nullptr, c.loads) << c.name;
@@ -146,6 +148,7 @@ TEST_F(GeneratedFixtureTest, EdgeArchiveMembers)
         {"aaa.txt", "AAA"},         {"zero.bin", nullptr},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         ResourceFile r;
         EXPECT_EQ(r.Open(c.name), c.want != nullptr) << c.name;
         if (c.want) {

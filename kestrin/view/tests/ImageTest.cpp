@@ -75,6 +75,7 @@ TEST_F(ImageTest, PngPixelConversion)
         {"pal.png", 0x80010203, 0xFF040506},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         XBitmap b;
         ASSERT_TRUE(b.LoadPng(c.name)) << c.name;
         EXPECT_EQ(b.PixelCount(), b.Width() * b.Height());
@@ -92,6 +93,7 @@ TEST_F(ImageTest, RefusedPictures)
     std::ofstream(Path("text.png")) << "not a picture";
     std::ofstream(Path("tiny.png")) << "\x89P";
     for (const char* name : {"grey.png", "big.png", "text.png", "tiny.png", "none.png"}) {
+        SCOPED_TRACE(name);
         XBitmap b;
         EXPECT_FALSE(b.LoadPng(name)) << name;
         EXPECT_EQ(b.Pixels(), nullptr) << name;
@@ -116,6 +118,7 @@ TEST_F(ImageTest, SpriteFramesClippedAndKeyed)
         {2, 100, -7, 32, 100, 0}, // only the last row, which has no key pixel
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "frame " << c.frame << " at " << c.x << "," << c.y);
         View v;
         s.DrawFrame(c.frame, c.x, c.y, v.px.data(), kPitch);
         EXPECT_EQ(v.Changed(), c.drawn) << c.frame << "@" << c.x << "," << c.y;
@@ -141,6 +144,7 @@ TEST_F(ImageTest, SpriteHeaderIsHeldToItsPicture)
     EXPECT_EQ(tall.FrameCount(), 1);
     EXPECT_FALSE(shortHeader.Load("short.ini"));
     for (AnimateSprite* s : {&over, &tall}) {
+        SCOPED_TRACE((s == &over ? "over" : "tall"));
         View v;
         for (int f = 0; f < 9; ++f) {
             s->DrawFrame(f, 0, 0, v.px.data(), kPitch);

@@ -38,6 +38,7 @@ TEST_F(PackTest, OpensStoredAndPackedMembersByNameWithoutRegardToCaseOrSeparator
         {"GameData\\Map\\B.TXT", "abababababab packed packed packed"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.ask);
         ResourceFile f;
         ASSERT_TRUE(f.Open(c.ask)) << c.ask;
         EXPECT_EQ(Contents(f), c.want) << c.ask;
@@ -104,6 +105,7 @@ TEST_F(PackTest, BadEntryCountsLeaveTheIndexEmpty)
     struct { int32_t count; const char* trace; } cases[] = {
         {0, "data.pk bad dwNumFiles=0"}, {-1, "data.pk bad dwNumFiles=-1"}, {200001, "data.pk bad dwNumFiles=200001"}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "count " << c.count);
         TestPack pk;
         pk.AddStored("a.txt", "a");
         pk.Write(root + "/data.pk", c.count);
@@ -339,9 +341,12 @@ TEST_F(ReaderTest, FindKeyResults)
 TEST_F(ReaderTest, ReadIntTakesSignAndLeadingDigits)
 {
     Load("12abc -7 +3 x 99999999999 -");
-    int want[] = {12, -7, 3, 0, 2147483647, 0, 0};
-    for (int w : want)
-        EXPECT_EQ(file.ReadInt(), w);
+    const struct { const char* token; int want; } tokens[] = {
+        {"12abc", 12}, {"-7", -7}, {"+3", 3}, {"x", 0}, {"99999999999", 2147483647}, {"-", 0}, {"(none left)", 0}};
+    for (const auto& t : tokens) {
+        SCOPED_TRACE(t.token);
+        EXPECT_EQ(file.ReadInt(), t.want);
+    }
 }
 
 } // namespace

@@ -125,6 +125,7 @@ TEST(ProtocolScrambleMode, AnyNonZeroFlagIsOne)
 {
     GameConnection c;
     for (int flag : {0, 1, 7, -1}) {
+        SCOPED_TRACE(testing::Message() << "flag " << flag);
         c.SetScrambleMode(flag);
         EXPECT_EQ(c.ScrambleMode(), flag ? 1 : 0);
     }
