@@ -41,8 +41,13 @@ TEST(SessionDispatch, IgnoresEmptyUnknownAndMalformedRecords)
     s.Feed("&C=10&R=5&N=old");
     s.Forget();
     for (const char* record : {"", "&C=20&R=9", "&C=39&R=9", "&C=9&R=9", "&C=-2147483648&R=9", "C=10&R=9",
-                               "&R=9&N=x"})
+                               "&R=9&N=x"}) {
+        SCOPED_TRACE(record);
         s.Feed(record);
+        EXPECT_TRUE(s.calls.empty());
+        EXPECT_EQ(s.CurrentRoom().GetInt("object"), 5);
+        EXPECT_EQ(s.CurrentRoom().GetString("name"), "old");
+    }
     EXPECT_EQ(s.Feed(""), 0);
     EXPECT_TRUE(s.calls.empty());
     EXPECT_EQ(s.CurrentRoom().GetInt("object"), 5);
