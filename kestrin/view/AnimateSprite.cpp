@@ -16,10 +16,10 @@ AnimateSprite::~AnimateSprite() = default;
 
 bool AnimateSprite::Load(const char* headerPath)
 {
-    if (!LoadSheet(headerPath, header, sizeof header, 0))
+    if (!LoadSheet(headerPath, header_, sizeof header_, 0))
         return false;
-    redMask = 0x00FF0000;
-    greenMask = 0x0000FF00;
+    redMask_ = 0x00FF0000;
+    greenMask_ = 0x0000FF00;
     return true;
 }
 
@@ -62,8 +62,10 @@ void AnimateSprite::DrawFrameBehind(int32_t frame, int32_t x, int32_t y, uint32_
             }
             uint32_t bg = d[i];
             auto half = [](int32_t b, int32_t f) { return static_cast<uint32_t>(b + ((f - b) >> 1)); };
-            uint32_t red = half(static_cast<int32_t>((bg & redMask) >> 16), static_cast<int32_t>((sp & redMask) >> 16));
-            uint32_t green = half(static_cast<int32_t>((bg & greenMask) >> 8), static_cast<int32_t>((sp & greenMask) >> 8));
+            uint32_t red =
+                half(static_cast<int32_t>((bg & redMask_) >> 16), static_cast<int32_t>((sp & redMask_) >> 16));
+            uint32_t green =
+                half(static_cast<int32_t>((bg & greenMask_) >> 8), static_cast<int32_t>((sp & greenMask_) >> 8));
             uint32_t blue = half(static_cast<int32_t>(bg & 0xFF), static_cast<int32_t>(sp & 0xFF));
             d[i] = 0xFF000000u | (red & 0xFF) << 16 | (green & 0xFF) << 8 | (blue & 0xFF);
         }
