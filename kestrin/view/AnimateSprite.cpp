@@ -16,10 +16,10 @@ AnimateSprite::~AnimateSprite() = default;
 
 bool AnimateSprite::Load(const char* headerPath)
 {
-    if (!LoadSheet(headerPath, header, sizeof header, 0))
+    if (!LoadSheet(headerPath, header_, sizeof header_, 0))
         return false;
-    redMask = 0x00FF0000;
-    greenMask = 0x0000FF00;
+    redMask_ = 0x00FF0000;
+    greenMask_ = 0x0000FF00;
     return true;
 }
 
@@ -35,13 +35,8 @@ void AnimateSprite::DrawFrameBehind(int32_t frame, int32_t x, int32_t y, uint32_
         return;
     const EngineState& e = theEngine;
     const uint32_t threshold = static_cast<uint32_t>(e.mapHeight - frameHeight_ - e.cameraY - y);
-    const uint32_t* cells = e.depthGrid ? e.depthGrid->Cells() : nullptr;
-    const int64_t cellCount = e.depthGrid ? e.depthGrid->CellCount() : 0;
     auto depthAt = [&](int32_t col, int32_t row) -> uint32_t {
-        if (!cells || col < 0)
-            return 0;
-        int64_t index = static_cast<int64_t>(row) * e.mapTilesWide + col;
-        return index >= 0 && index < cellCount ? cells[index] : 0;
+        return e.depthGrid ? e.depthGrid->ValueAt(col, row, e.mapTilesWide) : 0;
     };
     for (int32_t j = 0; j < r.h; ++j) {
         const uint32_t* s = pixels_.data() + static_cast<int64_t>(r.sy + j) * sheetWidth_ + r.sx;
@@ -67,8 +62,10 @@ void AnimateSprite::DrawFrameBehind(int32_t frame, int32_t x, int32_t y, uint32_
             }
             uint32_t bg = d[i];
             auto half = [](int32_t b, int32_t f) { return static_cast<uint32_t>(b + ((f - b) >> 1)); };
-            uint32_t red = half(static_cast<int32_t>((bg & redMask) >> 16), static_cast<int32_t>((sp & redMask) >> 16));
-            uint32_t green = half(static_cast<int32_t>((bg & greenMask) >> 8), static_cast<int32_t>((sp & greenMask) >> 8));
+            uint32_t red =
+                half(static_cast<int32_t>((bg & redMask_) >> 16), static_cast<int32_t>((sp & redMask_) >> 16));
+            uint32_t green =
+                half(static_cast<int32_t>((bg & greenMask_) >> 8), static_cast<int32_t>((sp & greenMask_) >> 8));
             uint32_t blue = half(static_cast<int32_t>(bg & 0xFF), static_cast<int32_t>(sp & 0xFF));
             d[i] = 0xFF000000u | (red & 0xFF) << 16 | (green & 0xFF) << 8 | (blue & 0xFF);
         }

@@ -13,9 +13,12 @@ public:
     // Blends half-and-half with the view where the depth grid puts scenery in front.
     void DrawFrameBehind(int32_t frame, int32_t x, int32_t y, uint32_t* view, int32_t pitch) const;
 
+    // Filled by the table that owns the sheet.
     int32_t id = 0;
     char name[128] = {};
-    uint8_t header[8] = {};
-    uint32_t redMask = 0x00FF0000;
-    uint32_t greenMask = 0x0000FF00;
+
+private:
+    uint8_t header_[8] = {};
+    uint32_t redMask_ = 0x00FF0000;
+    uint32_t greenMask_ = 0x0000FF00;
 };

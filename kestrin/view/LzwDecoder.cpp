@@ -86,6 +86,18 @@ bool LzwDecoder::Decode(const uint8_t* codes, int32_t storedLength, uint8_t* des
     return true;
 }
 
+int64_t LzwDecoder::MaxOutput(int32_t storedLength)
+{
+    // Entry 257 + j is at most j + 2 bytes long, so the longest is entry 65535's.
+    constexpr int64_t kLongest = 65535 - 257 + 2;
+    const int64_t codes = storedLength > 0 ? storedLength / 2 - 1 : 0; // the end code yields nothing
+    if (codes <= 0)
+        return 0;
+    if (codes <= kLongest)
+        return codes * (codes + 1) / 2;
+    return kLongest * (kLongest + 1) / 2 + (codes - kLongest) * kLongest;
+}
+
 LzwDecoder& GetLzwDecoder()
 {
     static LzwDecoder decoder;

@@ -21,6 +21,10 @@ public:
 
     bool HasTables() const { return !prefix_.empty(); }
 
+    // The most bytes that any stream of storedLength bytes can decode to: its k-th code
+    // stands for at most k bytes (and no string is longer than the last entry's).
+    static int64_t MaxOutput(int32_t storedLength);
+
 private:
     static constexpr int32_t kTableSize = 78643;
     std::vector<uint32_t> prefix_;

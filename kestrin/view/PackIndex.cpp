@@ -18,12 +18,6 @@ std::FILE* OpenDataPk()
     return path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
 }
 
-void DropIndex()
-{
-    for (PackEntry* e : theEngine.packIndex)
-        delete e;
-    theEngine.packIndex.clear();
-}
 } // namespace
 
 bool LoadPackIndex()
@@ -46,17 +40,14 @@ bool LoadPackIndex()
     }
     for (int32_t i = 0; i < count; ++i) {
         auto entry = std::make_unique<PackEntry>();
-        bool damaged = false;
         if (std::fread(entry.get(), 1, sizeof(PackEntry), f) != sizeof(PackEntry)) {
             DebugTrace("data.pk entry fread fail");
-            damaged = true;
-        } else if (!std::memchr(entry->name, 0, sizeof entry->name) || entry->offset < 0) {
-            DebugTrace("data.pk entry %d damaged", i);
-            damaged = true;
+            std::fclose(f);
+            return false;
         }
-        if (damaged) {
-            // Half an index would hide members behind wrong ones: use none of it.
-            DropIndex();
+        // Past a record like this the rest can't be trusted; the ones before it stay usable.
+        if (!std::memchr(entry->name, 0, sizeof entry->name) || entry->offset < 0) {
+            DebugTrace("data.pk entry %d damaged", i);
             std::fclose(f);
             return false;
         }

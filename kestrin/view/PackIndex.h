@@ -3,7 +3,7 @@
 #include <cstdio>
 
 // Reads the data.pk index into the engine state; true when every record was read.
-// A truncated or damaged index is traced and left empty.
+// A truncated or damaged index is traced; the records read before the fault stay.
 bool LoadPackIndex();
 
 // The shared data.pk handle, opened on first use and kept; null when it can't be

@@ -2,6 +2,7 @@
 
 #include "platform/text/DecimalText.h"
 
+#include "kestrin/view/DebugTrace.h"
 #include "kestrin/view/EngineState.h"
 #include "kestrin/view/LzwDecoder.h"
 #include "kestrin/view/PackEntry.h"
@@ -97,24 +98,41 @@ bool ResourceFile::OpenMember(const char* path)
         return false;
     if (static_cast<int64_t>(member->offset) + member->storedLength > PackFileSize())
         return false;
-    std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[member->unpackedLength]());
-    if (!data || std::fseek(pack, member->offset, SEEK_SET) != 0)
+    // The index's lengths are only claims: nothing is allocated for more than the stored
+    // bytes can really give, so a damaged or hostile entry costs nothing.
+    const bool packed = member->compressed != 0 && member->storedLength != member->unpackedLength;
+    const int64_t most = packed ? LzwDecoder::MaxOutput(member->storedLength) : member->storedLength;
+    if (member->unpackedLength > most) {
+        DebugTrace("data.pk member %s claims %d bytes", member->name, member->unpackedLength);
         return false;
-    if (member->compressed != 0 && member->storedLength != member->unpackedLength) {
+    }
+    if (std::fseek(pack, member->offset, SEEK_SET) != 0)
+        return false;
+    std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[member->unpackedLength]);
+    if (!data)
+        return false;
+    int32_t size = member->unpackedLength;
+    if (packed) {
         std::unique_ptr<uint8_t[]> stored(new (std::nothrow) uint8_t[member->storedLength]);
         if (!stored)
             return false;
         if (std::fread(stored.get(), 1, member->storedLength, pack) != static_cast<std::size_t>(member->storedLength))
             return false;
-        if (!GetLzwDecoder().Decode(stored.get(), member->storedLength, data.get(), member->unpackedLength))
+        if (!GetLzwDecoder().Decode(stored.get(), member->storedLength, data.get(), member->unpackedLength, &size))
             return false;
-    } else {
-        std::size_t n = static_cast<std::size_t>(std::min(member->storedLength, member->unpackedLength));
-        if (std::fread(data.get(), 1, n, pack) != n)
-            return false;
+        if (size < member->unpackedLength) {
+            // A stream shorter than its claim keeps only what it decoded to.
+            std::unique_ptr<uint8_t[]> exact(new (std::nothrow) uint8_t[size > 0 ? size : 1]);
+            if (!exact)
+                return false;
+            std::memcpy(exact.get(), data.get(), static_cast<std::size_t>(size));
+            data = std::move(exact);
+        }
+    } else if (std::fread(data.get(), 1, static_cast<std::size_t>(size), pack) != static_cast<std::size_t>(size)) {
+        return false;
     }
     data_ = std::move(data);
-    size_ = member->unpackedLength;
+    size_ = size;
     return true;
 }
 

@@ -12,4 +12,9 @@ struct ClipRect {
 
     // Cuts to the source area [srcLeft, srcLeft + srcW) x [0, srcH) and to the destination.
     bool Clip(int32_t dstW, int32_t dstH, int32_t srcLeft, int32_t srcW, int32_t srcH);
+
+    // Cuts to the destination only; false as well when the source rectangle, moved by what
+    // was cut at the left and top and taken at its full size, leaves the srcW x srcH source.
+    // Tiles are taken from their sheets this way: a block half off its sheet is no tile.
+    bool ClipWhole(int32_t dstW, int32_t dstH, int32_t srcW, int32_t srcH);
 };

@@ -42,14 +42,17 @@ bool XBitmap::Create(int32_t width, int32_t height)
 
 void XBitmap::BlitToView(int32_t x, int32_t y, uint32_t* view, int32_t pitch) const
 {
-    BlitRectToView(x, y, 0, 0, width_, height_, view, pitch);
+    ClipRect r{x, y, 0, 0, width_, height_};
+    if (!view || pixels_.empty() || !r.Clip(kViewWidth, kViewHeight, 0, width_, height_))
+        return;
+    PixelOps::Copy(r, pixels_.data(), width_, view, pitch);
 }
 
 void XBitmap::BlitRectToView(int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t w, int32_t h, uint32_t* view,
                              int32_t pitch) const
 {
     ClipRect r{dx, dy, sx, sy, w, h};
-    if (!view || pixels_.empty() || !r.Clip(kViewWidth, kViewHeight, 0, width_, height_))
+    if (!view || pixels_.empty() || !r.ClipWhole(kViewWidth, kViewHeight, width_, height_))
         return;
     PixelOps::Copy(r, pixels_.data(), width_, view, pitch);
 }
@@ -57,7 +60,7 @@ void XBitmap::BlitRectToView(int32_t dx, int32_t dy, int32_t sx, int32_t sy, int
 void XBitmap::CopyRect(const XBitmap& source, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t w, int32_t h)
 {
     ClipRect r{dx, dy, sx, sy, w, h};
-    if (pixels_.empty() || source.pixels_.empty() || !r.Clip(width_, height_, 0, source.width_, source.height_))
+    if (pixels_.empty() || source.pixels_.empty() || !r.ClipWhole(width_, height_, source.width_, source.height_))
         return;
     PixelOps::Copy(r, source.pixels_.data(), source.width_, pixels_.data(), width_);
 }

@@ -12,11 +12,12 @@ public:
     bool Create(int32_t width, int32_t height);
     void SetColorKey(uint32_t key) { colorKey_ = key; }
 
-    // Opaque copies into the 384x320 view, clipped to the view and to this picture.
+    // Opaque copy of the whole picture into the 384x320 view, clipped to the view.
     void BlitToView(int32_t x, int32_t y, uint32_t* view, int32_t pitch) const;
+    // Opaque copies of a rectangle, clipped to the destination; nothing at all is drawn
+    // when the rectangle does not lie inside its source (see ClipRect::ClipWhole).
     void BlitRectToView(int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t w, int32_t h, uint32_t* view,
                         int32_t pitch) const;
-    // Opaque copy of a rectangle of source into this picture, clipped to both.
     void CopyRect(const XBitmap& source, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t w, int32_t h);
     // Whole source into this picture, leaving out pixels equal to this picture's key.
     void DrawKeyed(const XBitmap& source, int32_t x, int32_t y);

@@ -73,6 +73,9 @@ std::string MatchEntry(const std::string& dir, const std::string& part)
 
 std::string Walk(std::string_view gbkName, const std::string& base, bool forWrite)
 {
+    // The file system would end the name at the NUL and so reach another file.
+    if (gbkName.find('\0') != std::string_view::npos)
+        return {};
     std::string path = base.empty() ? ProgramFolder::Path() : base;
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();

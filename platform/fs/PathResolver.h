@@ -10,11 +10,12 @@ class PathResolver {
 public:
     // Full path of an existing file or folder under base (the program folder when
     // empty), or "" when some component has no match. '\' and '/' both separate.
-    // "..", "." and empty components are skipped, so nothing leaves base.
+    // "..", "." and empty components are skipped, so nothing leaves base. A name
+    // holding a NUL byte is refused ("").
     static std::string Resolve(std::string_view gbkName, const std::string& base = {});
 
     // The path a new file of that name would get: existing components matched as in
-    // Resolve, the rest converted as written.
+    // Resolve, the rest converted as written ("" for a name holding a NUL byte).
     static std::string ResolveForWrite(std::string_view gbkName, const std::string& base = {});
 
     // A name sent by the server may only name something inside its folder.

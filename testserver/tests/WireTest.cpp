@@ -24,6 +24,7 @@ TEST_P(RecordRoundTrip, ClientDescramblesWhatTheServerFrames)
 {
     const std::string& record = GetParam().record;
     for (bool graphic : {false, true}) {
+        SCOPED_TRACE((graphic ? "graphic" : "standard"));
         WireCodec codec(kKey, graphic);
         std::string wire = codec.FrameRecord(record);
         ASSERT_EQ(wire.size(), record.size() + 1);
@@ -54,8 +55,10 @@ TEST(WireCodec, KeyIndexRunsOverBlanksAndModesUseTheirOwnKey)
 
     WireCodec graphic(kKey, true);
     std::string g = graphic.Scramble("abc");
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(testing::Message() << "byte " << i);
         EXPECT_EQ(static_cast<unsigned char>(g[i]), ("abc"[i]) ^ kKey.GraphicKey()[i]);
+    }
     EXPECT_NE(g, standard.Scramble("abc"));
 }
 

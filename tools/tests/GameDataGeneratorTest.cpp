@@ -165,6 +165,7 @@ TEST_F(GeneratedData, ArchiveHoldsEveryLooseFileWithTheSameBytes)
     // Lookups ignore case, so no two folders may differ only by it.
     std::map<std::string, std::string> folders;
     for (const auto& file : *files_) {
+        SCOPED_TRACE(file.name);
         for (std::size_t at = file.name.find('\\'); at != std::string::npos; at = file.name.find('\\', at + 1)) {
             const std::string folder = file.name.substr(0, at);
             std::string folded = folder;
@@ -244,6 +245,7 @@ TEST_F(GeneratedData, ModelTablesPointAtFramesTheSheetsHold)
         const char* sections[] = {"stand", "walk", "faint", "sleep", "sit", "collision"};
         ASSERT_EQ(info.size(), 5u * 4u + 5u);
         for (int s = 0; s < 5; ++s) {
+            SCOPED_TRACE(sections[s]);
             EXPECT_EQ(info[4 * s], sections[s]);
             const int first = std::stoi(info[4 * s + 1]);
             const int perDirection = std::stoi(info[4 * s + 2]);
@@ -271,6 +273,7 @@ TEST_F(GeneratedData, MagicTableNamesFiveEffectsWithinTheirSheets)
         const std::vector<std::string> keys = {"startframe", "countframe", "framedelay", "initx", "inity"};
         ASSERT_EQ(info.size(), 10u);
         for (std::size_t k = 0; k < keys.size(); ++k) {
+            SCOPED_TRACE(keys[k]);
             EXPECT_EQ(info[2 * k], keys[k]);
         }
         EXPECT_LE(std::stoi(info[1]) + std::stoi(info[3]), Le(Member(base + ".ini"), 32, 4));
@@ -328,6 +331,7 @@ TEST(GameDataFixtures, OddArchivesHoldWhatTheirNamesSay)
 
     for (const char* broken : {"count0.pk", "count_minus1.pk", "count200001.pk", "count200000_two_records.pk",
                                "truncated_entry.pk"}) {
+        SCOPED_TRACE(broken);
         ReferencePackReader reader;
         EXPECT_FALSE(reader.Parse(fixtures[dir + broken])) << broken;
     }
@@ -382,6 +386,7 @@ TEST_F(GeneratedData, MapsUseOnlyTilesPiecesAndSpritesThatExist)
     ASSERT_EQ(brushes.size(), names.size());
     ASSERT_EQ(pictures.size(), names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
         const PngReadBack sheet = PngReadBack::Decode(Member("GameData\\TgaPixel\\" + names[i] + ".png"));
         ASSERT_TRUE(sheet.ok) << names[i];
         const int perRow = brushes[i] == 0 || brushes[i] == 11 ? 2 : brushes[i] == 1 || brushes[i] == 2 ? 3 : 4;
@@ -392,6 +397,7 @@ TEST_F(GeneratedData, MapsUseOnlyTilesPiecesAndSpritesThatExist)
 
     std::vector<std::string> pieceFiles;
     for (const std::string& piece : Values(Tokens(Member("GameData\\Building\\Data\\System.txt")), "Name")) {
+        SCOPED_TRACE(piece);
         std::string file = Replace(Replace(piece, "---", ""), ".tga", ".png");
         EXPECT_TRUE(PngReadBack::Decode(Member("GameData\\Building\\Data\\" + file)).ok) << file;
         pieceFiles.push_back(file);
@@ -433,12 +439,14 @@ TEST_F(GeneratedData, MapsUseOnlyTilesPiecesAndSpritesThatExist)
         const std::vector<std::string> buildings = Values(back, "Name");
         ASSERT_EQ(static_cast<int>(buildings.size()), Ints(back, "Number").at(0));
         for (std::size_t b = 0; b < buildings.size(); ++b) {
+            SCOPED_TRACE(buildings[b]);
             const std::vector<std::string> pieces = Tokens(Member("GameData\\Building\\" + buildings[b] + ".txt"));
             const std::vector<std::string> pieceNames = Values(pieces, "Name");
             const std::vector<int> px = Ints(pieces, "nPointX");
             const std::vector<int> py = Ints(pieces, "nPointY");
             ASSERT_EQ(px.size(), pieceNames.size());
             for (std::size_t p = 0; p < pieceNames.size(); ++p) {
+                SCOPED_TRACE(pieceNames[p]);
                 const std::string converted = Replace(Replace(pieceNames[p], "---", ""), ".tga", ".png");
                 EXPECT_NE(std::find(pieceFiles.begin(), pieceFiles.end(), converted), pieceFiles.end()) << converted;
                 const int cellX = (xs[b] + px[p]) / 16;
@@ -452,6 +460,7 @@ TEST_F(GeneratedData, MapsUseOnlyTilesPiecesAndSpritesThatExist)
         const std::vector<std::string> entryNames = Values(Tokens(Member(folder + "entry.txt")), "EntryName");
         EXPECT_NE(std::find(entryNames.begin(), entryNames.end(), "标准点"), entryNames.end());
         for (const std::string& sprite : Values(Tokens(Member(folder + "config.txt")), "file")) {
+            SCOPED_TRACE(sprite);
             ASSERT_GT(sprite.size(), 4u);
             const std::string stem = "GameData\\Animate\\" + sprite.substr(0, sprite.size() - 4);
             EXPECT_FALSE(Member(stem + ".ini").empty());
@@ -466,6 +475,7 @@ TEST_F(GeneratedData, MapsUseOnlyTilesPiecesAndSpritesThatExist)
     const std::vector<std::string> titles = Tokens(Member("GameData\\MapTitle\\Title.txt"));
     EXPECT_EQ(Ints(titles, "nNum"), std::vector<int>{4});
     for (const std::string& plate : Values(titles, "name")) {
+        SCOPED_TRACE(plate);
         EXPECT_TRUE(PngReadBack::Decode(Member("GameData\\MapTitle\\" + plate)).ok) << plate;
     }
 }
@@ -486,6 +496,7 @@ TEST_F(GeneratedData, FightTablesPointAtFramesTheSheetsHold)
         const char* sections[] = {"defense", "attack", "magic", "faint"};
         ASSERT_EQ(table.size(), 4u * 5u);
         for (int s = 0; s < 4; ++s) {
+            SCOPED_TRACE(sections[s]);
             EXPECT_EQ(table[5 * s], sections[s]);
             const int first = std::stoi(table[5 * s + 1]);
             const int perCycle = std::stoi(table[5 * s + 2]);
@@ -496,7 +507,9 @@ TEST_F(GeneratedData, FightTablesPointAtFramesTheSheetsHold)
         }
     }
     for (const std::string& map : {std::string("无人岛"), std::string("扬州客店")}) {
+        SCOPED_TRACE(map);
         for (int n = 0; n < 2; ++n) {
+            SCOPED_TRACE(testing::Message() << "Fight" << n);
             const PngReadBack background = PngReadBack::Decode(
                 Member("GameData\\Fight\\map\\" + map + "\\Fight" + std::to_string(n) + ".png"));
             ASSERT_TRUE(background.ok);
@@ -515,6 +528,7 @@ TEST_F(GeneratedData, GroundObjectTableMatchesItsSheets)
     ASSERT_EQ(frames.size(), paths.size());
     ASSERT_EQ(Ints(table, "id").size(), paths.size());
     for (std::size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(paths[i]);
         EXPECT_LE(frames[i], Le(Member("GameData\\Object\\" + paths[i] + ".ini"), 0, 4)) << paths[i];
         EXPECT_FALSE(Member("GameData\\Object\\" + paths[i] + ".png").empty());
     }
@@ -615,6 +629,7 @@ TEST(GameDataSounds, EffectsAndSongsAreWhatThePlayersRead)
     }
     int songs = 0;
     for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
         if (name.rfind("sound\\", 0) == 0) {
             ++songs;
             EXPECT_GT(CountNotes(bytes), 0) << name;

@@ -50,6 +50,7 @@ TEST(ReferenceLzwDecoder, DecodesTheFormatsOwnExamples)
         {Codes({65, 66, 257, 259, 256}), "ABABABA", 1},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
         ReferenceLzwDecoder decoder;
         const auto result = decoder.Decode(c.codes, 64);
         EXPECT_TRUE(result.ended);

@@ -73,6 +73,7 @@ TEST(PngWriter, GreyAndDeepPicturesKeepTheirKind)
         {PngWriter::Format::Rgb16, PNG_COLOR_TYPE_RGB, 16},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "colour type " << c.colourType << ", " << c.bitDepth << " bits");
         std::vector<uint8_t> png;
         ASSERT_TRUE(PngWriter::Encode(PixelImage(4, 4, 0xFF336699u), c.format, png));
         const PngReadBack back = PngReadBack::Decode(png);

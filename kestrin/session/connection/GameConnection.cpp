@@ -10,6 +10,7 @@
 #include "kestrin/session/model/Character.h"
 #include "kestrin/session/connection/FdLineSocket.h"
 #include "kestrin/session/model/Item.h"
+#include "platform/fs/PathResolver.h"
 #include "platform/net/NetCancel.h"
 #include "kestrin/state/ProgramFlags.h"
 #include "kestrin/session/connection/SendLine.h"
@@ -157,7 +158,9 @@ void GameConnection::ChooseScrambleMode()
 {
     bool graphic = IsGraphicServerName(serverName_);
     if (!graphic) {
-        if (std::FILE* f = std::fopen(kForceGraphicFile, "r")) {
+        // Beside the program, like every other file of it, whatever the working folder.
+        const std::string marker = PathResolver::Resolve(kForceGraphicFile);
+        if (std::FILE* f = marker.empty() ? nullptr : std::fopen(marker.c_str(), "r")) {
             graphic = true;
             std::fclose(f);
         }

@@ -399,12 +399,13 @@ int ValueTree::ParseMapping(std::string_view text)
     Clear();
     if (At(text, 0) != '(' || At(text, 1) != '[')
         return -1;
-    return ParseBody(text, 2);
+    return ParseBody(text, 2, 1);
 }
 
-// Reads the entries of a mapping whose "([" ends just before pos. Returns
-// the position after the closing ")" or -1.
-int ValueTree::ParseBody(std::string_view text, std::size_t pos)
+// Reads the entries of a mapping whose "([" ends just before pos, the
+// depth-th mapping counted from the outermost. Returns the position after
+// the closing ")" or -1.
+int ValueTree::ParseBody(std::string_view text, std::size_t pos, int depth)
 {
     enum State { BeforeEntry = 2, AfterBracket, InKey, AfterKey, ValueStart, InString, AfterValue, InInt, AfterParen };
     State state = BeforeEntry;
@@ -494,8 +495,10 @@ int ValueTree::ParseBody(std::string_view text, std::size_t pos)
         case AfterParen:
             // Bytes between a value's "(" and its "[" or "{" are skipped.
             if (c == '[') {
+                if (depth >= kMaxNesting)
+                    return -1;
                 auto child = std::make_unique<ValueTree>();
-                const int end = child->ParseBody(text, pos + 1);
+                const int end = child->ParseBody(text, pos + 1, depth + 1);
                 if (end < 0)
                     return -1;
                 PutChild(key, std::move(child));

@@ -57,8 +57,13 @@ public:
     void Assign(const ValueTree* source);
     void Assign(const ValueTree& source) { Assign(&source); }
 
+    // Deepest nesting of mappings that the text reader takes; deeper text is
+    // refused, so server text can't run the reader out of stack.
+    static constexpr int kMaxNesting = 64;
+
     // Reading the text form: the number of bytes used, or -1 when the text
-    // does not follow it. Entries read before a failure stay.
+    // does not follow it (or nests deeper than kMaxNesting). Entries read
+    // before a failure stay.
     int ParseText(const char* text);
     int ParseText(std::string_view text) { return ParseMapping(text); }
     int ParseMapping(std::string_view text);
@@ -87,7 +92,7 @@ private:
     void RemoveDirect(std::string_view key);
     void CopyFrom(const ValueTree& other);
     void WriteInto(std::string& out) const;
-    int ParseBody(std::string_view text, std::size_t pos);
+    int ParseBody(std::string_view text, std::size_t pos, int depth);
 
     ChildMap children_;
     StringMap strings_;

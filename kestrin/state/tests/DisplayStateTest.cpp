@@ -87,8 +87,10 @@ TEST(MulDiv, RoundsToNearest)
     struct { int a, b, c, want; } cases[] = {
         {384, 400, 520, 295}, {1, 1, 2, 1}, {3, 1, 2, 2}, {-3, 1, 2, -2}, {5, 1, 0, -1}, {100000, 100000, 100000, 100000},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << "*" << c.b << "/" << c.c);
         EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.want) << c.a << "*" << c.b << "/" << c.c;
+    }
 }
 
 TEST(DisplaySettings, ReadsTheFourBytes)
@@ -105,6 +107,8 @@ TEST(DisplaySettings, ReadsTheFourBytes)
         {{2, 1, 0, 1}, 2, true, false, true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "bytes " << int(c.bytes[0]) << "," << int(c.bytes[1]) << ","
+                                        << int(c.bytes[2]) << "," << int(c.bytes[3]));
         DisplayState s;
         DisplaySettings::FromBytes(c.bytes).ApplyTo(s);
         EXPECT_EQ(s.displayMode, c.mode);

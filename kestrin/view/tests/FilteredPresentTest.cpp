@@ -84,6 +84,7 @@ TEST_P(FilteredPresentTest, NoiseUnderAnOverlayMatchesTheFilterPixelByPixel)
 {
     std::mt19937 rng(GetParam().width * 7919 + GetParam().height);
     for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
         screen.Clear(DDrawScreen::kOverlayKey);
         uint32_t* back;
         int32_t pitch;
@@ -143,6 +144,7 @@ TEST(PixelOpsTest, KeyedCopyKeepsTheDestinationUnderKeyPixels)
     // Widths 1-9 cover every remainder after the groups of four, at several offsets.
     for (int width = 1; width <= 9; ++width) {
         for (int sx : {0, 3, 13}) {
+            SCOPED_TRACE(testing::Message() << "width " << width << " from " << sx);
             for (uint32_t& p : dst)
                 p = rng();
             before = dst;

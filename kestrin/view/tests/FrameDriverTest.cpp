@@ -184,6 +184,7 @@ TEST_F(FrameDriverTest, AnimationClockStepsAfterMoreThanThreeMilliseconds)
     int want = 0;
     now = 10; // the first frame is more than 3 ms after time 0
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "after +" << c.advance);
         now += c.advance;
         RenderFrame();
         want += c.steps;
@@ -203,6 +204,7 @@ TEST_F(FrameDriverTest, RenderIfDuePacesOnTheLastFrameTime)
     };
     int frames = 0;
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "at " << c.at);
         AppActive = c.appActive;
         SessionStarted = c.session;
         PreLoginRender = c.preLogin;
@@ -221,6 +223,7 @@ TEST_F(FrameDriverTest, FrameRateTextShowsHundredthsWithTwoDigits)
         {99, 22060, "fps 50.00"},   // 100 in 2 s
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.want);
         theFrameCounters.frameCount = c.counted;
         now = c.at;
         texts.clear();
@@ -274,15 +277,26 @@ TEST(EngineStateTest, ResetGivesTheStartValues)
     EXPECT_EQ(e.RunMode, 1);
     EXPECT_EQ(e.SoundEffectsOn, 1);
     EXPECT_EQ(e.lastKnownLevel, -1);
-    for (int v : {e.cameraX, e.cameraY, e.mapWidth, e.mapHeight, e.InWorld, e.FightMode, e.AnimationClock,
-                  e.hoveredObjectId})
-        EXPECT_EQ(v, 0);
-    for (const void* p : {(const void*)e.gameViewWindow, (const void*)e.screen, (const void*)e.splash,
-                          (const void*)e.mainCharacter, (const void*)e.hoveredActor, (const void*)e.modelSet,
-                          (const void*)e.actorManager, (const void*)e.fightScene, (const void*)e.magicTable,
-                          (const void*)e.objectLayer, (const void*)e.map, (const void*)e.mapPicture,
-                          (const void*)e.depthGrid, (const void*)e.obstacleGrid})
-        EXPECT_EQ(p, nullptr);
+    const struct { const char* name; int value; } zeros[] = {
+        {"cameraX", e.cameraX}, {"cameraY", e.cameraY},     {"mapWidth", e.mapWidth},
+        {"mapHeight", e.mapHeight}, {"InWorld", e.InWorld}, {"FightMode", e.FightMode},
+        {"AnimationClock", e.AnimationClock}, {"hoveredObjectId", e.hoveredObjectId},
+    };
+    for (const auto& z : zeros) {
+        SCOPED_TRACE(z.name);
+        EXPECT_EQ(z.value, 0);
+    }
+    const struct { const char* name; const void* value; } nulls[] = {
+        {"gameViewWindow", e.gameViewWindow}, {"screen", e.screen},         {"splash", e.splash},
+        {"mainCharacter", e.mainCharacter},   {"hoveredActor", e.hoveredActor}, {"modelSet", e.modelSet},
+        {"actorManager", e.actorManager},     {"fightScene", e.fightScene}, {"magicTable", e.magicTable},
+        {"objectLayer", e.objectLayer},       {"map", e.map},               {"mapPicture", e.mapPicture},
+        {"depthGrid", e.depthGrid},           {"obstacleGrid", e.obstacleGrid},
+    };
+    for (const auto& n : nulls) {
+        SCOPED_TRACE(n.name);
+        EXPECT_EQ(n.value, nullptr);
+    }
     // No screen yet: a frame runs up to the lock and draws nothing.
     EventLog log;
     FakeWindow window{&log};

@@ -56,6 +56,7 @@ TEST_P(GeneratedDataTest, EveryFileReadsBackAsGenerated)
     ASSERT_FALSE(files.empty());
     int pictures = 0, sheets = 0;
     for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
         ResourceFile r;
         ASSERT_TRUE(r.Open(f.name.c_str())) << f.name;
         ASSERT_EQ(r.GetSize(), static_cast<int32_t>(f.bytes.size())) << f.name;
@@ -127,6 +128,7 @@ TEST_F(GeneratedFixtureTest, OddPicturesLoadOrFailAsTheirNamesSay)
         {"not_png.png", false, 0},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         XBitmap b;
         EXPECT_EQ(b.LoadPng((std::string("fixtures\\png\\") + c.name).c_str()), c.loads) << c.name;
         EXPECT_EQ(b.Pixels() != nullptr, c.loads) << c.name;
@@ -146,6 +148,7 @@ TEST_F(GeneratedFixtureTest, EdgeArchiveMembers)
         {"aaa.txt", "AAA"},         {"zero.bin", nullptr},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         ResourceFile r;
         EXPECT_EQ(r.Open(c.name), c.want != nullptr) << c.name;
         if (c.want) {
@@ -156,14 +159,25 @@ TEST_F(GeneratedFixtureTest, EdgeArchiveMembers)
     }
 }
 
-TEST_F(GeneratedFixtureTest, BrokenArchivesLeaveTheIndexEmpty)
+TEST_F(GeneratedFixtureTest, BrokenArchivesKeepTheRecordsReadBeforeTheFault)
 {
-    for (const char* broken :
-         {"count0.pk", "count_minus1.pk", "count200001.pk", "count200000_two_records.pk", "truncated_entry.pk"}) {
-        EXPECT_FALSE(UsePack(broken)) << broken;
-        EXPECT_TRUE(theEngine.packIndex.empty()) << broken;
+    struct { const char* pack; std::size_t entries; const char* one; } cases[] = {
+        {"count0.pk", 0, nullptr},
+        {"count_minus1.pk", 0, nullptr},
+        {"count200001.pk", 0, nullptr},
+        {"count200000_two_records.pk", 2, "one"}, // the index ends early: both records stay
+        {"truncated_entry.pk", 1, nullptr},       // the first record stays, its bytes are cut off
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pack);
+        EXPECT_FALSE(UsePack(c.pack));
+        EXPECT_EQ(theEngine.packIndex.size(), c.entries);
         ResourceFile r;
-        EXPECT_FALSE(r.Open("one.txt")) << broken;
+        EXPECT_EQ(r.Open("one.txt"), c.one != nullptr);
+        if (c.one) {
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.Data()), static_cast<std::size_t>(r.GetSize())),
+                      c.one);
+        }
     }
 }
 

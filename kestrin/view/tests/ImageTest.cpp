@@ -75,6 +75,7 @@ TEST_F(ImageTest, PngPixelConversion)
         {"pal.png", 0x80010203, 0xFF040506},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         XBitmap b;
         ASSERT_TRUE(b.LoadPng(c.name)) << c.name;
         EXPECT_EQ(b.PixelCount(), b.Width() * b.Height());
@@ -92,6 +93,7 @@ TEST_F(ImageTest, RefusedPictures)
     std::ofstream(Path("text.png")) << "not a picture";
     std::ofstream(Path("tiny.png")) << "\x89P";
     for (const char* name : {"grey.png", "big.png", "text.png", "tiny.png", "none.png"}) {
+        SCOPED_TRACE(name);
         XBitmap b;
         EXPECT_FALSE(b.LoadPng(name)) << name;
         EXPECT_EQ(b.Pixels(), nullptr) << name;
@@ -116,6 +118,7 @@ TEST_F(ImageTest, SpriteFramesClippedAndKeyed)
         {2, 100, -7, 32, 100, 0}, // only the last row, which has no key pixel
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "frame " << c.frame << " at " << c.x << "," << c.y);
         View v;
         s.DrawFrame(c.frame, c.x, c.y, v.px.data(), kPitch);
         EXPECT_EQ(v.Changed(), c.drawn) << c.frame << "@" << c.x << "," << c.y;
@@ -141,6 +144,7 @@ TEST_F(ImageTest, SpriteHeaderIsHeldToItsPicture)
     EXPECT_EQ(tall.FrameCount(), 1);
     EXPECT_FALSE(shortHeader.Load("short.ini"));
     for (AnimateSprite* s : {&over, &tall}) {
+        SCOPED_TRACE((s == &over ? "over" : "tall"));
         View v;
         for (int f = 0; f < 9; ++f) {
             s->DrawFrame(f, 0, 0, v.px.data(), kPitch);
@@ -163,23 +167,30 @@ TEST_F(ImageTest, SpriteImageReadsTheFortyByteHeader)
     EXPECT_EQ(v.at(1, 0), 0xFF030001u);
 }
 
-TEST(XBitmapTest, BlitRectToViewClipsToViewAndPicture)
+TEST(XBitmapTest, BlitRectToViewDrawsOnlyARectangleInsideThePicture)
 {
     XBitmap big;
     ASSERT_TRUE(big.Create(1000, 1000));
     for (int i = 0; i < big.PixelCount(); ++i)
         big.Pixels()[i] = 0xFF000000u | static_cast<uint32_t>(i);
-    struct { int dx, dy, sx, sy, w, h, drawn; uint32_t at00; } cases[] = {
-        {0, 0, 0, 0, 400, 330, 384 * 320, 0xFF000000u},
-        // the source leaves the picture at the right: the part inside still shows
-        {0, 0, 700, 0, 400, 330, 300 * 320, 0xFF000000u | 700u},
-        {10, 0, -10, 0, 50, 10, 40 * 10, 0},
-        {0, 0, 2000, 0, 50, 50, 0, 0},
+    struct { const char* name; int dx, dy, sx, sy, w, h, drawn; uint32_t at00; } cases[] = {
+        {"fills the view", 0, 0, 0, 0, 400, 330, 384 * 320, 0xFF000000u},
+        {"ends at the right edge", 0, 0, 600, 0, 400, 330, 384 * 320, 0xFF000000u | 600u},
+        {"leaves at the right", 0, 0, 700, 0, 400, 330, 0, 0},
+        {"leaves at the bottom", 0, 0, 0, 671, 400, 330, 0, 0},
+        {"starts left of it", 10, 0, -10, 0, 50, 10, 0, 0},
+        {"starts above it", 0, 10, 0, -1, 50, 10, 0, 0},
+        {"far outside", 0, 0, 2000, 0, 50, 50, 0, 0},
+        // cut at the view's left: the source moves along and must still hold the full width
+        {"cut at the left", -10, 0, 0, 0, 50, 10, 40 * 10, 0xFF000000u | 10u},
+        {"cut at the left, shifted out", -10, 0, 960, 0, 50, 10, 0, 0},
+        {"cut at the top", 0, -5, 0, 0, 20, 10, 20 * 5, 0xFF000000u | 5000u},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         View v;
         big.BlitRectToView(c.dx, c.dy, c.sx, c.sy, c.w, c.h, v.px.data(), kPitch);
-        EXPECT_EQ(v.Changed(), c.drawn) << c.sx;
+        EXPECT_EQ(v.Changed(), c.drawn);
         if (c.at00) {
             EXPECT_EQ(v.at(0, 0), c.at00);
         }
@@ -188,10 +199,16 @@ TEST(XBitmapTest, BlitRectToViewClipsToViewAndPicture)
     ASSERT_TRUE(small.Create(100, 50));
     View v;
     small.BlitRectToView(0, 0, 0, 0, 384, 320, v.px.data(), kPitch);
+    EXPECT_EQ(v.Changed(), 0);
+    small.BlitRectToView(0, 0, 0, 0, 100, 50, v.px.data(), kPitch);
     EXPECT_EQ(v.Changed(), 100 * 50);
+    // The whole picture is clipped to the view, never refused.
     View w;
     small.BlitToView(350, 300, w.px.data(), kPitch);
     EXPECT_EQ(w.Changed(), 34 * 20);
+    View x;
+    small.BlitToView(-10, -10, x.px.data(), kPitch);
+    EXPECT_EQ(x.Changed(), 90 * 40);
 }
 
 TEST(XBitmapTest, CopyRectAndDrawKeyedUseTheDestination)
@@ -206,15 +223,38 @@ TEST(XBitmapTest, CopyRectAndDrawKeyedUseTheDestination)
     dst.DrawKeyed(src, 2, 0);
     EXPECT_EQ(dst.Pixels()[2], 0u);
     EXPECT_EQ(dst.Pixels()[3], 0xFF00FF00u);
-    dst.CopyRect(src, -1, 3, 0, 0, 3, 1);
-    EXPECT_EQ(dst.Pixels()[12], 0xFF00FF00u);
-    EXPECT_EQ(dst.Pixels()[13], 0xFF123456u);
-    EXPECT_EQ(dst.Pixels()[14], 0u);
-    // A source rectangle that runs off the source keeps the part inside it.
+    // Cut at the destination's right edge.
+    dst.CopyRect(src, 2, 3, 0, 0, 3, 1);
+    EXPECT_EQ(dst.Pixels()[14], 0xFF0000F8u);
+    EXPECT_EQ(dst.Pixels()[15], 0xFF00FF00u);
+    dst.CopyRect(src, 0, 2, 1, 0, 2, 1);
+    EXPECT_EQ(dst.Pixels()[8], 0xFF00FF00u);
+    EXPECT_EQ(dst.Pixels()[9], 0xFF123456u);
+    EXPECT_EQ(dst.Pixels()[10], 0u);
+    // A source rectangle that runs off the source copies nothing at all.
     dst.CopyRect(src, 0, 1, 1, 0, 5, 1);
-    EXPECT_EQ(dst.Pixels()[4], 0xFF00FF00u);
-    EXPECT_EQ(dst.Pixels()[5], 0xFF123456u);
-    EXPECT_EQ(dst.Pixels()[6], 0u);
+    EXPECT_EQ(dst.Pixels()[4], 0u);
+    EXPECT_EQ(dst.Pixels()[5], 0u);
+    // Cut at the left: the shifted rectangle, at its full width, leaves the source.
+    dst.CopyRect(src, -1, 3, 0, 0, 3, 1);
+    EXPECT_EQ(dst.Pixels()[12], 0u);
+    EXPECT_EQ(dst.Pixels()[13], 0u);
+}
+
+TEST(XBitmapTest, CopyRectTakesATileOnlyWhollyInsideItsSheet)
+{
+    // A 32x16 sheet holds two 16x16 tiles side by side; the third lies half outside.
+    XBitmap sheet, background;
+    ASSERT_TRUE(sheet.Create(40, 16));
+    ASSERT_TRUE(background.Create(64, 16));
+    for (int i = 0; i < sheet.PixelCount(); ++i)
+        sheet.Pixels()[i] = 0xFF000000u | static_cast<uint32_t>(i % 40);
+    for (int tile = 0; tile < 3; ++tile)
+        background.CopyRect(sheet, tile * 16, 0, tile * 16, 0, 16, 16);
+    EXPECT_EQ(background.Pixels()[0], 0xFF000000u);
+    EXPECT_EQ(background.Pixels()[31], 0xFF00001Fu);
+    EXPECT_EQ(background.Pixels()[32], 0u) << "the block at column 32 of a 40-wide sheet is no tile";
+    EXPECT_EQ(background.Pixels()[15 * 64 + 39], 0u);
 }
 
 TEST(XBitmapTest, CreateRefusesMoreThanAnInt32OfPixels)
@@ -270,6 +310,7 @@ TEST_F(BlendTest, HalfAndHalfWhereDepthStandsInFront)
             {15, 30, 0xFF000000u | spriteBlue},                    // threshold 1: depth 5 not below
         };
         for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "sprite blue " << spriteBlue << " at " << c.x << "," << c.y);
             View v;
             for (auto& p : v.px)
                 p = 0x00000010; // background blue 16, alpha 0
@@ -284,6 +325,44 @@ TEST_F(BlendTest, HalfAndHalfWhereDepthStandsInFront)
         EXPECT_NE(v.at(16, 0), 0xFF000000u | spriteBlue);
         theEngine.depthGrid = nullptr;
     }
+}
+
+TEST_F(BlendTest, NoDepthRightOfTheMap)
+{
+    // A 2x1 frame (key, then blue 30) over a map 2 tiles wide and 2 high: cell (0, 1), the
+    // first of the second row, stands in front; columns 2 and further are outside the map.
+    TestPngFile::WriteRgb(Path("r.png"), 2, 1, {0xFFFF00FF, 0xFF00001E});
+    std::vector<uint8_t> header = {1, 0, 0, 0, 2, 0, 1, 0};
+    std::ofstream(Path("r.ini"), std::ios::binary).write(reinterpret_cast<const char*>(header.data()), 8);
+    AnimateSprite s;
+    ASSERT_TRUE(s.Load("r.ini"));
+    Depth depth;
+    depth.cells = {0, 0, 5, 0};
+    theEngine.depthGrid = &depth;
+    theEngine.mapTilesWide = 2;
+    theEngine.mapHeight = 32;
+    theEngine.cameraY = 0;
+    struct { const char* name; int cameraX, y; uint32_t want; } cases[] = {
+        {"column 2 of row 0 is outside the map", 31, 0, 0xFF00001Eu},
+        {"far right of the map", 16 * 40, 0, 0xFF00001Eu},
+        {"cell (0, 1) inside stands in front", -1, 16, 0xFF000017u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        theEngine.cameraX = c.cameraX;
+        View v;
+        for (auto& p : v.px)
+            p = 0x00000010;
+        s.DrawFrameBehind(0, 0, c.y, v.px.data(), kPitch);
+        EXPECT_EQ(v.at(1, c.y), c.want);
+    }
+    // The cell itself, looked up directly.
+    EXPECT_EQ(depth.ValueAt(0, 1, 2), 5u);
+    EXPECT_EQ(depth.ValueAt(2, 0, 2), 0u);
+    EXPECT_EQ(depth.ValueAt(3, 0, 2), 0u);
+    EXPECT_EQ(depth.ValueAt(-1, 1, 2), 0u);
+    EXPECT_EQ(depth.ValueAt(0, 2, 2), 0u);
+    theEngine.depthGrid = nullptr;
 }
 
 } // namespace

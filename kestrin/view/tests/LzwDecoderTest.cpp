@@ -62,6 +62,7 @@ TEST(LzwDecoder, ReadsNothingBeyondTheStoredLength)
 {
     std::vector<uint8_t> codes = TestPack::Codes({65, 66, 256});
     for (int32_t stored : {4, 5}) {
+        SCOPED_TRACE(testing::Message() << stored << " stored bytes");
         uint8_t out[4];
         EXPECT_FALSE(GetLzwDecoder().Decode(codes.data(), stored, out, 4)) << stored;
     }

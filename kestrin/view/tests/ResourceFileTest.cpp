@@ -1,4 +1,6 @@
 #include "kestrin/view/EngineState.h"
+#include "kestrin/view/LzwDecoder.h"
+#include "kestrin/view/PackEntry.h"
 #include "tools/LzwEncoder.h"
 #include "kestrin/view/ResourceFile.h"
 #include "kestrin/view/tests/TestPack.h"
@@ -6,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -34,6 +38,7 @@ TEST_F(PackTest, OpensStoredAndPackedMembersByNameWithoutRegardToCaseOrSeparator
         {"GameData\\Map\\B.TXT", "abababababab packed packed packed"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.ask);
         ResourceFile f;
         ASSERT_TRUE(f.Open(c.ask)) << c.ask;
         EXPECT_EQ(Contents(f), c.want) << c.ask;
@@ -79,16 +84,18 @@ TEST_F(PackTest, BrokenMembersFailToOpen)
 {
     TestPack pk;
     pk.Add({"beyond.txt", TestPack::Bytes("ABCD"), 0, 4, 1000});
-    pk.Add({"undefined.txt", TestPack::Codes({65, 300, 256}), 1, 10});
-    pk.Add({"unended.txt", TestPack::Codes({65, 66, 67}), 1, 10});
+    // claims within what the streams could give, so the decoder is what refuses them
+    pk.Add({"undefined.txt", TestPack::Codes({65, 300, 256}), 1, 3});
+    pk.Add({"unended.txt", TestPack::Codes({65, 66, 67}), 1, 3});
     pk.Add({"toolong.txt", LzwEncoder::Encode(TestPack::Bytes("ABCDEFGHIJ")), 1, 5});
     pk.AddStored("ok.txt", "fine");
     pk.Write(root + "/data.pk");
     ASSERT_TRUE(ReloadIndex());
     ResourceFile f;
     for (const char* name : {"beyond.txt", "undefined.txt", "unended.txt", "toolong.txt"}) {
-        EXPECT_FALSE(f.Open(name)) << name;
-        EXPECT_EQ(f.GetSize(), 0) << name;
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(f.Open(name));
+        EXPECT_EQ(f.GetSize(), 0);
     }
     EXPECT_TRUE(f.Open("ok.txt"));
 }
@@ -98,6 +105,7 @@ TEST_F(PackTest, BadEntryCountsLeaveTheIndexEmpty)
     struct { int32_t count; const char* trace; } cases[] = {
         {0, "data.pk bad dwNumFiles=0"}, {-1, "data.pk bad dwNumFiles=-1"}, {200001, "data.pk bad dwNumFiles=200001"}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "count " << c.count);
         TestPack pk;
         pk.AddStored("a.txt", "a");
         pk.Write(root + "/data.pk", c.count);
@@ -109,32 +117,36 @@ TEST_F(PackTest, BadEntryCountsLeaveTheIndexEmpty)
     }
 }
 
-TEST_F(PackTest, TruncatedIndexIsTracedAndNotHalfUsed)
+TEST_F(PackTest, TruncatedIndexIsTracedAndKeepsTheRecordsBeforeIt)
 {
     TestPack pk;
     pk.AddStored("a.txt", "a");
     pk.AddStored("b.txt", "b");
     pk.Write(root + "/data.pk", {}, 20 + 1040 + 500);
     EXPECT_FALSE(ReloadIndex());
-    EXPECT_TRUE(theEngine.packIndex.empty());
+    ASSERT_EQ(theEngine.packIndex.size(), 1u);
+    EXPECT_STREQ(theEngine.packIndex[0]->name, "a.txt");
     EXPECT_EQ(traces, std::vector<std::string>{"data.pk entry fread fail"});
 
     pk.Write(root + "/data.pk", {}, 10);
     traces.clear();
     EXPECT_FALSE(ReloadIndex());
+    EXPECT_TRUE(theEngine.packIndex.empty());
     EXPECT_EQ(traces, std::vector<std::string>{"data.pk header fread fail"});
 }
 
-TEST_F(PackTest, DamagedEntryIsTracedAndNotHalfUsed)
+TEST_F(PackTest, DamagedEntryIsTracedAndEndsTheIndex)
 {
     struct { const char* what; int32_t offsetShift; bool unterminatedName; } cases[] = {
         {"negativeOffset", -100000, false},
         {"nameWithoutEnd", 0, true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         TestPack pk;
         pk.AddStored("a.txt", "a");
         pk.Add({"b.txt", TestPack::Bytes("b"), 0, -1, c.offsetShift});
+        pk.AddStored("c.txt", "c");
         pk.Write(root + "/data.pk");
         if (c.unterminatedName) {
             std::FILE* f = std::fopen((root + "/data.pk").c_str(), "r+b");
@@ -145,11 +157,60 @@ TEST_F(PackTest, DamagedEntryIsTracedAndNotHalfUsed)
             std::fclose(f);
         }
         traces.clear();
-        EXPECT_FALSE(ReloadIndex()) << c.what;
-        EXPECT_TRUE(theEngine.packIndex.empty()) << c.what;
-        EXPECT_EQ(traces, std::vector<std::string>{"data.pk entry 1 damaged"}) << c.what;
+        EXPECT_FALSE(ReloadIndex());
+        ASSERT_EQ(theEngine.packIndex.size(), 1u);
+        EXPECT_EQ(traces, std::vector<std::string>{"data.pk entry 1 damaged"});
         ResourceFile f;
-        EXPECT_FALSE(f.Open("a.txt")) << c.what << ": the good entry before it is not used either";
+        ASSERT_TRUE(f.Open("a.txt")) << "the good entry before the damage stays usable";
+        EXPECT_EQ(Contents(f), "a");
+        EXPECT_FALSE(f.Open("b.txt"));
+        EXPECT_FALSE(f.Open("c.txt")) << "nothing after the damage is trusted";
+    }
+}
+
+TEST_F(PackTest, UnpackedLengthIsHeldToWhatTheStoredBytesGive)
+{
+    TestPack pk;
+    // stored: never more than the stored bytes
+    pk.Add({"stored-over.txt", TestPack::Bytes("ABCD"), 0, 5});
+    pk.Add({"stored-claims-2GiB.txt", TestPack::Bytes("ABCD"), 0, INT32_MAX});
+    pk.Add({"stored-exact.txt", TestPack::Bytes("ABCD"), 0, 4});
+    // packed: three codes and the end give at most 1 + 2 + 3 bytes; this stream gives four
+    pk.Add({"packed-bound.txt", TestPack::Codes({65, 66, 257, 256}), 1, 6});
+    pk.Add({"packed-over.txt", TestPack::Codes({65, 66, 257, 256}), 1, 7});
+    pk.Add({"packed-claims-2GiB.txt", TestPack::Codes({65, 66, 256}), 1, INT32_MAX});
+    pk.Add({"packed-empty.txt", TestPack::Codes({256, 0}), 1, 1});
+    pk.Write(root + "/data.pk");
+    ASSERT_TRUE(ReloadIndex());
+    struct { const char* name; bool opens; const char* want; } cases[] = {
+        {"stored-over.txt", false, ""},
+        {"stored-claims-2GiB.txt", false, ""},
+        {"stored-exact.txt", true, "ABCD"},
+        {"packed-bound.txt", true, "ABAB"}, // the size is what was really decoded
+        {"packed-over.txt", false, ""},
+        {"packed-claims-2GiB.txt", false, ""},
+        {"packed-empty.txt", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResourceFile f;
+        EXPECT_EQ(f.Open(c.name), c.opens);
+        EXPECT_EQ(Contents(f), c.want);
+        EXPECT_EQ(f.GetSize(), static_cast<int32_t>(std::strlen(c.want)));
+    }
+}
+
+TEST(LzwBound, MostBytesAStreamCanGive)
+{
+    struct { int32_t stored; int64_t most; } cases[] = {
+        {0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 1}, {6, 3}, {8, 6}, {9, 6},
+        // past the last dictionary entry every code adds at most the longest string
+        {2 * (65280 + 1), 65280LL * 65281 / 2},
+        {2 * (65280 + 11), 65280LL * 65281 / 2 + 10 * 65280LL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(LzwDecoder::MaxOutput(c.stored), c.most);
     }
 }
 
@@ -280,9 +341,12 @@ TEST_F(ReaderTest, FindKeyResults)
 TEST_F(ReaderTest, ReadIntTakesSignAndLeadingDigits)
 {
     Load("12abc -7 +3 x 99999999999 -");
-    int want[] = {12, -7, 3, 0, 2147483647, 0, 0};
-    for (int w : want)
-        EXPECT_EQ(file.ReadInt(), w);
+    const struct { const char* token; int want; } tokens[] = {
+        {"12abc", 12}, {"-7", -7}, {"+3", 3}, {"x", 0}, {"99999999999", 2147483647}, {"-", 0}, {"(none left)", 0}};
+    for (const auto& t : tokens) {
+        SCOPED_TRACE(t.token);
+        EXPECT_EQ(file.ReadInt(), t.want);
+    }
 }
 
 } // namespace

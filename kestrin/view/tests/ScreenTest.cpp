@@ -44,6 +44,7 @@ protected:
 TEST_F(ScreenTest, DesktopOfAnotherDepthEndsTheProgram)
 {
     for (int depth : {16, 24}) {
+        SCOPED_TRACE(testing::Message() << depth << "-bit desktop");
         FakeWindow shallow(nullptr, depth);
         theEngine.gameViewWindow = &shallow;
         DDrawScreen s;
@@ -135,6 +136,7 @@ TEST_P(PresentTest, StepBetweenTwoColoursRisesSteadily)
 {
     const uint32_t a = 0xFF102030u, b = 0xFFF0E0D0u;
     for (bool vertical : {false, true}) {
+        SCOPED_TRACE((vertical ? "vertical" : "horizontal"));
         Present([&](int x, int y) { return (vertical ? y < 160 : x < 192) ? a : b; });
         const int lines = vertical ? w : h, along = vertical ? h : w;
         for (int line = 0; line < lines; line += 13) {
@@ -173,6 +175,7 @@ TEST_F(ScreenTest, ResizeDisplayFollowsTheViewWithAMinimum)
     ASSERT_TRUE(s.Init());
     struct { int w, h, wantW, wantH; } cases[] = {{40, 30, 64, 64}, {700, 500, 700, 500}, {-5, 100, 64, 100}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
         theDisplayState.viewWidth = c.w;
         theDisplayState.viewHeight = c.h;
         ASSERT_TRUE(s.ResizeDisplay());
@@ -225,6 +228,8 @@ TEST_F(ScreenTest, OverlayTextLastsOneFrame)
     };
     std::vector<std::pair<int, int>> shown;
     for (const auto& f : frames) {
+        SCOPED_TRACE(testing::Message() << "frame with text at " << f.textX << "," << f.textY
+                                        << (f.present ? "" : ", not presented"));
         s.Clear(DDrawScreen::kOverlayKey);
         OverlayCanvas* canvas;
         ASSERT_TRUE(s.GetOverlayDC(canvas));

@@ -22,6 +22,8 @@ TEST(Md5Hex, KnownDigests)
         {std::string(65, 'x'), "1BC932052302D074BDEC39795FE00CF6"},
         {"中文", "BCCE109775E8E1972E9F5FCDA3E12895"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
         EXPECT_EQ(Md5Hex(c.text), c.digest) << c.text.size();
+    }
 }

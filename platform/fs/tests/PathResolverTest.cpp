@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -35,8 +36,10 @@ TEST_F(PathResolverTest, MatchesComponentsWithoutRegardToCaseOrSeparator)
 {
     const std::string want = root + "/GameData/Wnd/wnd.png";
     for (const char* name : {"GameData\\Wnd\\wnd.png", "gamedata\\WND\\WND.PNG", "GAMEDATA/wnd/Wnd.png",
-                             "\\GameData\\\\Wnd\\wnd.png", ".\\GameData\\.\\Wnd\\wnd.png", "..\\..\\GameData\\Wnd\\wnd.png"})
-        EXPECT_EQ(PathResolver::Resolve(name), want) << name;
+                             "\\GameData\\\\Wnd\\wnd.png", ".\\GameData\\.\\Wnd\\wnd.png", "..\\..\\GameData\\Wnd\\wnd.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(PathResolver::Resolve(name), want);
+    }
 }
 
 TEST_F(PathResolverTest, ConvertsGbkNamesAndKeepsTheirTrailBytes)
@@ -68,6 +71,17 @@ TEST_F(PathResolverTest, MissingComponentGivesNothingButAWritePath)
               root + "/GameData/Info/Message/a.txt");
 }
 
+TEST_F(PathResolverTest, RefusesANameHoldingANulByte)
+{
+    using namespace std::string_literals;
+    for (const std::string& name : {"GameData\\Wnd\\wnd.png\0.txt"s, "GameData\0\\Wnd\\wnd.png"s, "\0"s,
+                                    "GameData\\Wnd\\wnd.png\0"s}) {
+        SCOPED_TRACE(testing::PrintToString(name));
+        EXPECT_EQ(PathResolver::Resolve(name), "");
+        EXPECT_EQ(PathResolver::ResolveForWrite(name), "");
+    }
+}
+
 TEST_F(PathResolverTest, ExplicitBaseFolder)
 {
     EXPECT_EQ(PathResolver::Resolve("WND.png", root + "/GameData/Wnd/"), root + "/GameData/Wnd/wnd.png");
@@ -83,6 +97,8 @@ TEST(PathResolverServerName, RejectsNamesThatLeaveTheirFolder)
         // 0x2F can't end a GBK character: a stray lead byte does not hide it.
         {"\x81/x", false}, {"\x81\\x", true},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(PathResolver::IsSafeServerName(c.name), c.safe) << c.name;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.name));
+        EXPECT_EQ(PathResolver::IsSafeServerName(c.name), c.safe);
+    }
 }

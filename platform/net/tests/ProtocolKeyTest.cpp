@@ -31,6 +31,7 @@ TEST_F(ProtocolKeyFile, DefaultIsValid)
     ProtocolKey k = ProtocolKey::Default();
     bool seen[15] = {};
     for (int i = 0; i < 15; ++i) {
+        SCOPED_TRACE(testing::Message() << "byte " << i);
         EXPECT_NE(k.Standard()[i], 0);
         ASSERT_LT(k.GraphicOrder()[i], 15);
         EXPECT_FALSE(seen[k.GraphicOrder()[i]]);
@@ -66,6 +67,7 @@ TEST_F(ProtocolKeyFile, FaultyFilesFallBackToTheDefault)
         "key 01 02\n",
     };
     for (const char* text : bad) {
+        SCOPED_TRACE(testing::PrintToString(std::string(text)));
         Write(text);
         std::string err;
         EXPECT_EQ(ProtocolKey::Load(path_, &err), ProtocolKey::Default()) << text;

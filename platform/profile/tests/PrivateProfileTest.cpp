@@ -78,8 +78,10 @@ TEST_F(ProfileFile, GetIntReadsLeadingDigits)
         const char* key;
         int32_t expected;
     } cases[] = {{"A", 5000}, {"B", 12}, {"C", 0}, {"D", 0}, {"E", INT32_MAX}, {"F", 7}, {"G", 42}};
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
         EXPECT_EQ(PrivateProfile::GetInt("login", c.key, 42, path_), c.expected) << c.key;
+    }
 }
 
 TEST(PrivateProfileHold, ValuesThatReadBackUnchanged)
@@ -87,8 +89,10 @@ TEST(PrivateProfileHold, ValuesThatReadBackUnchanged)
     EXPECT_TRUE(PrivateProfile::CanHold("abc"));
     EXPECT_TRUE(PrivateProfile::CanHold("\x80\x7F\x81\xFE"));
     EXPECT_TRUE(PrivateProfile::CanHold("\"a"));
-    for (const char* bad : {" a", "a\t", "a\nb", "a\rb", "\"q\"", "'q'"})
+    for (const char* bad : {" a", "a\t", "a\nb", "a\rb", "\"q\"", "'q'"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(bad)));
         EXPECT_FALSE(PrivateProfile::CanHold(bad)) << bad;
+    }
     EXPECT_FALSE(PrivateProfile::CanHold(std::string_view("a\0b", 3)));
 }
 

@@ -15,6 +15,8 @@ TEST(DecimalText, ReadsLikeTheServerWritesAndSaturates)
         {"-2147483648", INT32_MIN},            {"-99999999999999999999", INT32_MIN},
         {"\t\n7", 7},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
         EXPECT_EQ(DecimalText::ToInt32(c.text), c.expect) << '"' << c.text << '"';
+    }
 }

@@ -69,6 +69,7 @@ TEST_F(Loopback, ConnectFailuresAreReportedWithTheirText)
         int port;
     };
     for (const Case& k : {Case{"127.0.0.1", LoopbackPeer::ClosedPort()}, Case{"localhost", peer.Port()}}) {
+        SCOPED_TRACE(k.host);
         events.clear();
         c.SetConnectTarget(k.host.c_str(), k.port, nullptr, 0, nullptr, nullptr);
         c.Connect();
@@ -194,6 +195,7 @@ TEST_F(Loopback, ConnectAnnouncesItselfUnlessTheFlagsSayOtherwise)
     };
     c.SetConnectTarget("127.0.0.1", peer.Port(), nullptr, 0, nullptr, nullptr);
     for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
         c.printed.clear();
         if (k.flag)
             *k.flag = 1;

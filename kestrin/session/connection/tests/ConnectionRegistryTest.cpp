@@ -96,6 +96,7 @@ TEST_F(Registry, SelectedObjectMustStillBeAtHand)
         {"detached", nullptr, false, false},
     };
     for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
         WorldObject* o = c.GetOrCreateObject(20, false, k.place);
         o->SetInt("is_user", k.isUser ? 1 : 0);
         c.SelectObject(20);

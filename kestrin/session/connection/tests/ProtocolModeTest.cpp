@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "kestrin/session/connection/GameConnection.h"
+#include "platform/fs/ProgramFolder.h"
 
 namespace {
 
@@ -35,29 +36,39 @@ INSTANTIATE_TEST_SUITE_P(Protocol, GraphicName,
                                            NameCase{"\xCD\xBC\xCF\xF1\xB7\xFE", true},             // 图像服 GBK
                                            NameCase{"\xE5\x9B\xBE\xE5\x83\x8F\xE6\x9C\x8D", false})); // 图像服 UTF-8
 
-// Runs a test in a fresh working folder, the one the marker file is looked for in.
+// Runs a test with a fresh program folder, the one the marker file is looked for in,
+// and another fresh folder as the working folder.
 class ScrambleMode : public ::testing::Test {
 protected:
     void SetUp() override
     {
         old_ = std::filesystem::current_path();
-        char tmpl[] = "/tmp/conn-mode-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        std::filesystem::current_path(dir_);
+        dir_ = MakeFolder();
+        work_ = MakeFolder();
+        ProgramFolder::Override(dir_.string());
+        std::filesystem::current_path(work_);
     }
     void TearDown() override
     {
         std::filesystem::current_path(old_);
+        ProgramFolder::Override({});
         std::filesystem::remove_all(dir_);
+        std::filesystem::remove_all(work_);
     }
-    void PutMarker()
+    static std::filesystem::path MakeFolder()
     {
-        std::FILE* f = std::fopen(GameConnection::kForceGraphicFile, "w");
+        char tmpl[] = "/tmp/conn-mode-XXXXXX";
+        const char* made = mkdtemp(tmpl);
+        EXPECT_NE(made, nullptr);
+        return made ? made : "/tmp";
+    }
+    static void PutMarker(const std::filesystem::path& at)
+    {
+        std::FILE* f = std::fopen(at.c_str(), "w");
         ASSERT_NE(f, nullptr);
         std::fclose(f);
     }
-    std::filesystem::path old_, dir_;
+    std::filesystem::path old_, dir_, work_;
 };
 
 TEST_F(ScrambleMode, FollowsTheServerName)
@@ -74,15 +85,28 @@ TEST_F(ScrambleMode, FollowsTheServerName)
 
 TEST_F(ScrambleMode, MarkerFileForcesTheGraphicModeForEveryServer)
 {
-    PutMarker();
+    const std::filesystem::path marker = dir_ / GameConnection::kForceGraphicFile;
+    PutMarker(marker);
     GameConnection c;
     c.SetServerName("\xB1\xEA\xD7\xBC\xB7\xFE");
     EXPECT_EQ(c.ScrambleMode(), 1);
     c.SetServerName("");
     EXPECT_EQ(c.ScrambleMode(), 1);
-    std::filesystem::remove(GameConnection::kForceGraphicFile);
+    std::filesystem::remove(marker);
     c.ChooseScrambleMode();
     EXPECT_EQ(c.ScrambleMode(), 0);
+}
+
+TEST_F(ScrambleMode, MarkerIsLookedForBesideTheProgramNotInTheWorkingFolder)
+{
+    PutMarker(work_ / GameConnection::kForceGraphicFile);
+    GameConnection c;
+    c.SetServerName("\xB1\xEA\xD7\xBC\xB7\xFE");
+    EXPECT_EQ(c.ScrambleMode(), 0) << "a marker in the working folder is not the program's";
+    // Found as other program files are, without regard to letter case.
+    PutMarker(dir_ / "Force_Tuwen_Crypto");
+    c.ChooseScrambleMode();
+    EXPECT_EQ(c.ScrambleMode(), 1);
 }
 
 TEST_F(ScrambleMode, ServerNameIsCutAt63BytesNeverInsideACharacter)
@@ -101,6 +125,7 @@ TEST(ProtocolScrambleMode, AnyNonZeroFlagIsOne)
 {
     GameConnection c;
     for (int flag : {0, 1, 7, -1}) {
+        SCOPED_TRACE(testing::Message() << "flag " << flag);
         c.SetScrambleMode(flag);
         EXPECT_EQ(c.ScrambleMode(), flag ? 1 : 0);
     }

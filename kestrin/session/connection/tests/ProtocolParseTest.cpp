@@ -77,6 +77,7 @@ TEST(ProtocolParse, OnReceivedDescramblesBeforeTheHook)
     } c;
     c.SetProtocolKey(ProtocolKey::Default());
     for (int mode : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
         c.SetScrambleMode(mode);
         char buf[] = "&C=30&M=hello world";
         c.Scramble(buf);

@@ -54,6 +54,7 @@ TEST(ProtocolScramble, MatchesTheIndependentVectorsInBothModes)
     c.SetProtocolKey(ProtocolKey::Default());
     bool seen[2] = {};
     for (const Vector& v : vectors) {
+        SCOPED_TRACE(testing::Message() << "mode " << v.mode << ", input of " << v.input.size() << " bytes");
         seen[v.mode] = true;
         std::string buf = v.input;
         c.SetScrambleMode(v.mode);

@@ -48,6 +48,7 @@ protected:
 TEST_F(Sending, CommandLineCarriesThePlayerIdScrambledWithTabAndLineFeed)
 {
     for (int mode : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
         sock.wire.clear();
         c.SetScrambleMode(mode);
         EXPECT_EQ(c.SendCommandLine("look"), 1);
@@ -164,6 +165,7 @@ TEST_F(Sending, RequestLongerThanALineKeepsItsTabWithinTheLineCut)
     // 1021 bytes and the TAB fill the 1022 a line may carry; a double-byte
     // character across the cut is left out whole.
     for (const Case& k : {Case{head + std::string(1100, 'x'), 1021}, Case{gbk, 1020}}) {
+        SCOPED_TRACE(testing::Message() << "keeps " << k.kept);
         sock.wire.clear();
         c.AddToBatch(k.request.c_str());
         EXPECT_EQ(c.BatchCount(), 0);
@@ -198,6 +200,7 @@ TEST_F(Sending, SendReportsAFailedLine)
         {"SendLoginLine", [&] { return c.SendLoginLine("login x"); }},
     };
     for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
         sock.waits.clear();
         sock.writableFor = 0;
         EXPECT_EQ(k.send(), 0) << k.name;
@@ -267,6 +270,7 @@ TEST(ProtocolSendLine, TimeOutIsInWholeSecondsWithThreeForNone)
         int expectMs;
     };
     for (Case k : {Case{0, 3000}, Case{-4, 3000}, Case{5, 5000}}) {
+        SCOPED_TRACE(testing::Message() << k.seconds << " s");
         RecordingLineSocket s;
         ASSERT_TRUE(SendLine(s, "x", k.seconds));
         ASSERT_EQ(s.waits.size(), 1u);

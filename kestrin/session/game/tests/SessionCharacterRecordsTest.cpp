@@ -84,6 +84,7 @@ TEST(SessionCharacterInfo, AttributeTableFollowsTheLogin)
         bool extended;
     };
     for (const Case& c : {Case{1, "spi", true}, Case{0, "dex", false}, Case{2, "dex", false}}) {
+        SCOPED_TRACE(testing::Message() << "attribute set " << c.attributeSet);
         RecordingSession s;
         s.Login(100);
         s.attributeSet = c.attributeSet;

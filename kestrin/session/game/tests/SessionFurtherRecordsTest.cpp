@@ -66,6 +66,7 @@ TEST_F(KindsFixture, FightActions)
         {5, 100, 30, 0, 70}, {5, 100, -1, 1, 100}, {5, 100, -2, 2, 100}, {100, 5, 30, 0, 100}, {5, 100, 0, 0, 100},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.attacker << " hits " << c.victim << " for " << c.damage);
         player->SetInt("hp", 100);
         s.Forget();
         s.Feed("&C=22&A=" + std::to_string(c.attacker) + "&V=" + std::to_string(c.victim) + "&D=" +

@@ -41,8 +41,13 @@ TEST(SessionDispatch, IgnoresEmptyUnknownAndMalformedRecords)
     s.Feed("&C=10&R=5&N=old");
     s.Forget();
     for (const char* record : {"", "&C=20&R=9", "&C=39&R=9", "&C=9&R=9", "&C=-2147483648&R=9", "C=10&R=9",
-                               "&R=9&N=x"})
+                               "&R=9&N=x"}) {
+        SCOPED_TRACE(record);
         s.Feed(record);
+        EXPECT_TRUE(s.calls.empty());
+        EXPECT_EQ(s.CurrentRoom().GetInt("object"), 5);
+        EXPECT_EQ(s.CurrentRoom().GetString("name"), "old");
+    }
     EXPECT_EQ(s.Feed(""), 0);
     EXPECT_TRUE(s.calls.empty());
     EXPECT_EQ(s.CurrentRoom().GetInt("object"), 5);
@@ -69,6 +74,7 @@ TEST(SessionStartup, ChannelVerbsFromMenuFile)
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                          ("session-menu-" + std::to_string(::getpid()));
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.content ? testing::PrintToString(std::string(c.content)) : std::string("no file"));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         if (c.content)
@@ -222,6 +228,7 @@ TEST(SessionLogin, AcceptanceAndRefusal)
         {0, "【系统】S已经运行了。当前版本v2。"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "running " << c.running);
         RecordingSession s;
         s.Feed("&C=10&R=1&N=Inn&I=inn");
         s.Feed("&C=11&E=1&T=5&i=0");
@@ -280,6 +287,7 @@ TEST_F(WorldFixture, StatusOutsideAFight)
         {"&wor=1&fol=1", 5},        {"&fol=1", 6},               {"&dis=other", 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
         s.Forget();
         s.Feed(std::string("&C=23&T=5&tea=-1") + c.keys);
         EXPECT_EQ(s.calls, (Calls{"Status(#5," + std::to_string(c.kind) + ",0)"})) << c.keys;
@@ -302,6 +310,7 @@ TEST_F(WorldFixture, StatusInAFightPoisonAndTeams)
     };
     const Step steps[] = {{5, {"Status(#5,7,1)"}}, {5, {}}, {3, {"Status(#5,8,1)"}}, {0, {"Status(#5,8,1)"}}};
     for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "poison " << step.poison);
         s.Forget();
         s.Feed("&C=23&T=5&tea=-1&poi=" + std::to_string(step.poison));
         EXPECT_EQ(s.calls, step.calls) << step.poison;

@@ -104,8 +104,10 @@ TEST_F(ModelContainer, MovesIntoItselfOrItsOwnContentsAreRefused)
     bag.SetOwnEncumbrance(2);
     bag.MoveTo(&person);
     pouch.MoveTo(&bag);
-    for (WorldObject* target : {static_cast<WorldObject*>(&person), static_cast<WorldObject*>(&bag),
-                                static_cast<WorldObject*>(&pouch)}) {
+    const struct { const char* name; WorldObject* object; } targets[] = {
+        {"itself", &person}, {"its bag", &bag}, {"the pouch in its bag", &pouch}};
+    for (const auto& [name, target] : targets) {
+        SCOPED_TRACE(name);
         EXPECT_EQ(person.MoveTo(target), 0);
         EXPECT_EQ(person.Owner(), &room);
     }
@@ -146,8 +148,9 @@ TEST_F(ModelContainer, DetachContentsEmptiesTheContainer)
     room.DetachContents();
     EXPECT_TRUE(room.Contents().empty());
     EXPECT_EQ(room.GetInt("encumb"), 0);
-    for (WorldObject* object : {static_cast<WorldObject*>(&a), static_cast<WorldObject*>(&b),
-                                static_cast<WorldObject*>(&person)}) {
+    const struct { const char* name; WorldObject* object; } detached[] = {{"a", &a}, {"b", &b}, {"person", &person}};
+    for (const auto& [name, object] : detached) {
+        SCOPED_TRACE(name);
         EXPECT_EQ(object->Owner(), nullptr);
         EXPECT_EQ(object->ExpiryTime(), now + WorldObject::kExpiryDelayMs);
     }

@@ -30,8 +30,10 @@ class ModelKinds : public ::testing::TestWithParam<KindCase> {};
 TEST_P(ModelKinds, AnswersOnlyItsOwnKindAndStartsWithItsName)
 {
     const auto object = GetParam().make();
-    for (int kind : {-1, 0, 1, 2, 3, 4, 5, 6})
+    for (int kind : {-1, 0, 1, 2, 3, 4, 5, 6}) {
+        SCOPED_TRACE(testing::Message() << "kind " << kind);
         EXPECT_EQ(object->IsKind(kind), kind == GetParam().trueKind) << kind;
+    }
     EXPECT_EQ(object->GetString("name"), GetParam().defaultName);
 }
 
@@ -178,6 +180,7 @@ TEST(ModelSkill, SpellsAreCreatedOnceWithTheirStartValues)
 TEST(ModelEquipSlots, NamesFitFourBytesAndOutsideSlotsAreEmpty)
 {
     for (int slot = 0; slot < 20; ++slot) {
+        SCOPED_TRACE(testing::Message() << "slot " << slot);
         ASSERT_NE(EquipSlotName(slot), nullptr);
         const std::size_t length = std::strlen(EquipSlotName(slot));
         EXPECT_TRUE(length == 2 || length == 4) << slot;

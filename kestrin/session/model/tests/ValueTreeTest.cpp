@@ -80,8 +80,10 @@ TEST(ValueTreeMaps, IsMissingSeesEveryKindOfValue)
     tree.SetInt("i", 0);
     tree.SetChild("c", ValueTree());
     tree.SetArray("a", ValueArray());
-    for (const char* key : {"s", "i", "c", "a"})
+    for (const char* key : {"s", "i", "c", "a"}) {
+        SCOPED_TRACE(key);
         EXPECT_FALSE(tree.IsMissing(key)) << key;
+    }
     EXPECT_TRUE(tree.IsMissing("x"));
     EXPECT_TRUE(tree.IsMissing("c/x"));
 }

@@ -70,6 +70,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseMappingTest, ::testing::Values(
     MappingCase{"GbkBytesKept", "([\"\xb5\xb6\":\"\xc4\xb3\\\\\",])", kWhole, "([\"\xb5\xb6\":\"\xc4\xb3\\\\\",])"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A mapping nested `depth` deep: ([ "k":([ ... ]), ]) with the innermost holding "x":1.
+std::string Nested(int depth)
+{
+    std::string text;
+    for (int i = 1; i < depth; ++i)
+        text += R"((["k":)";
+    text += R"((["x":1,]))";
+    for (int i = 1; i < depth; ++i)
+        text += ",])";
+    return text;
+}
+
+TEST(ValueTreeText, NestingIsBounded)
+{
+    ValueTree tree;
+    const std::string deepest = Nested(ValueTree::kMaxNesting);
+    ASSERT_EQ(tree.ParseMapping(deepest), static_cast<int>(deepest.size()));
+    std::string path = "k";
+    for (int i = 2; i < ValueTree::kMaxNesting; ++i)
+        path += "/k";
+    EXPECT_EQ(tree.GetInt(path + "/x"), 1);
+
+    EXPECT_EQ(tree.ParseMapping(R"((["a":1,"k":)" + Nested(ValueTree::kMaxNesting) + ",])"), -1);
+    EXPECT_EQ(tree.WriteText(), R"((["a":1,]))") << "entries before the refused one stay";
+    // Far deeper than any stack would take: refused, not a crash.
+    std::string hostile;
+    for (int i = 0; i < 1000000; ++i)
+        hostile += R"((["k":)";
+    EXPECT_EQ(tree.ParseMapping(hostile), -1);
+}
+
 TEST(ValueTreeText, ParseTextAcceptsNoText)
 {
     ValueTree tree;

@@ -59,6 +59,8 @@ TEST(QtOverlayCanvasTest, TextLandsAtItsCellAndNeverAsTheKey)
         {true, 255, 255, 0, false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.transparent ? "transparent" : "opaque") << " rgb " << int(c.r) << ","
+                                        << int(c.g) << "," << int(c.b));
         const int w = 200, h = 60;
         std::vector<uint32_t> px(w * h, kKey);
         {
