@@ -20,9 +20,10 @@ public:
     int Play(bool loop);
     int Stop();
     int Rewind();
+    // Back to no samples.
+    void Release();
 
 private:
-    void Release();
     uint32_t buffer_ = 0;
     uint32_t source_ = 0;
 };
