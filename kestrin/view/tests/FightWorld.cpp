@@ -5,7 +5,7 @@
 WorldObject* FightWorld::Add(int32_t id, const std::string& gbkName, int32_t icon, bool isUser, int32_t hp,
                              int32_t effective, int32_t maximum)
 {
-    WorldObject* o = GetOrCreateObject(id, false, nullptr);
+    WorldObject* o = GetOrCreateObject(id, false, &CurrentRoom()); // all in one room, so they can be selected
     o->SetInt("object", id);
     o->SetString("name", gbkName);
     o->SetInt("icon", icon);
