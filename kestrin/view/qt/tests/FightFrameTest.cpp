@@ -84,6 +84,23 @@ protected:
             RenderFrame();
         }
     }
+    // The four fighters of both pictures: the player and a friend on side 0, two
+    // foes on side 1.
+    void Stage()
+    {
+        world.Add(1, "少侠", 1, true, 70, 90, 100);
+        world.Add(2, "店小二", 0, false, 45, 80, 120);
+        world.Add(3, "强盗", 1, false, 20, 20, 100);
+        world.Add(4, "江湖客", 0, true, 100, 100, 100);
+        world.MakePlayer(1, 40, 80);
+        ASSERT_TRUE(scene->EnterFight("city"));
+        for (int id : {1, 4, 2, 3})
+            ASSERT_TRUE(scene->AddFighter(id));
+        scene->PlaceFighter(1, 0);
+        scene->PlaceFighter(4, 0);
+        scene->PlaceFighter(2, 1);
+        scene->PlaceFighter(3, 1);
+    }
     std::string Save(const std::string& name)
     {
         const std::string file = std::string(FRAME_OUTPUT_DIR) + "/" + name + "-mode" + std::to_string(GetParam()) + ".png";
@@ -100,18 +117,7 @@ protected:
 
 TEST_P(FightFrameTest, BothSidesAnActionAndItsDamage)
 {
-    world.Add(1, "少侠", 1, true, 70, 90, 100);
-    world.Add(2, "店小二", 0, false, 45, 80, 120);
-    world.Add(3, "强盗", 1, false, 20, 20, 100);
-    world.Add(4, "江湖客", 0, true, 100, 100, 100);
-    world.MakePlayer(1, 40, 80);
-    ASSERT_TRUE(scene->EnterFight("city"));
-    for (int id : {1, 4, 2, 3})
-        ASSERT_TRUE(scene->AddFighter(id));
-    scene->PlaceFighter(1, 0);
-    scene->PlaceFighter(4, 0);
-    scene->PlaceFighter(2, 1);
-    scene->PlaceFighter(3, 1);
+    Stage();
     world.SelectObject(2);
     scene->ShowBanner("开战", 1600);
     scene->QueueAction(1, 2, FightActor::kAttack, 0); // with fire on the target
@@ -136,18 +142,7 @@ TEST_P(FightFrameTest, BothSidesAnActionAndItsDamage)
 
 TEST_P(FightFrameTest, MagicEffectsOverTheFighters)
 {
-    world.Add(1, "少侠", 1, true, 70, 90, 100);
-    world.Add(2, "店小二", 0, false, 45, 80, 120);
-    world.Add(3, "强盗", 1, false, 20, 20, 100);
-    world.Add(4, "江湖客", 0, true, 100, 100, 100);
-    world.MakePlayer(1, 40, 80);
-    ASSERT_TRUE(scene->EnterFight("city"));
-    for (int id : {1, 2, 3, 4})
-        ASSERT_TRUE(scene->AddFighter(id));
-    scene->PlaceFighter(1, 0);
-    scene->PlaceFighter(2, 1);
-    scene->PlaceFighter(3, 1);
-    scene->PlaceFighter(4, 0);
+    Stage();
     auto* magic = static_cast<MagicTable*>(theEngine.magicTable);
     scene->QueueAction(1, 2, FightActor::kMagic, 1); // ice on one
     scene->QueueAction(4, 3, FightActor::kMagic, 2); // thunder on another
