@@ -17,7 +17,7 @@ std::vector<uint8_t> Canonical()
 std::vector<uint8_t> WithField(std::vector<uint8_t> bytes, std::size_t offset, uint32_t value, int width)
 {
     for (int i = 0; i < width; ++i)
-        bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+        bytes.at(offset + i) = static_cast<uint8_t>(value >> (8 * i));
     return bytes;
 }
 
