@@ -251,6 +251,13 @@ void GameSound::StopMusic()
     SignalStop();
 }
 
+void GameSound::ShutdownMusic()
+{
+    JoinMusicThread();
+    poster_ = nullptr;
+    onSongEnded_ = nullptr;
+}
+
 bool GameSound::WaitMusicIdle(int milliseconds)
 {
     std::unique_lock<std::mutex> lock(idleMutex_);

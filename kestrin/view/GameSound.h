@@ -35,9 +35,12 @@ public:
     int PlayEffect(int32_t slot, float x, float y, float z, uint32_t flags);
     int ReplayEffect(int32_t slot, float x, float y, float z, uint32_t flags);
     int LoadWave(const char* fileName, int32_t slot);
+    const SoundBuffer3D& Effect(int32_t slot) const { return effects_[slot]; }
 
     void StartMusic();
     void StopMusic();
+    // Stops the song and waits for its thread: before the poster of song ends goes away.
+    void ShutdownMusic();
     // 1 while a fight goes on, 0 otherwise; the song playing now and the songs
     // after it play at that level's volume.
     void SetMusicVolume(int32_t level);

@@ -90,6 +90,13 @@ bool MidiPlayer::Open(std::string* error)
         return Fail(error, "no sound font at " + font);
     }
     driver_ = new_fluid_audio_driver(settings_, synth_);
+    // FluidSynth tries only its one default; a desktop may have another of these.
+    for (const char* other : {"pulseaudio", "pipewire", "alsa", "sdl2", "oss"}) {
+        if (driver_ || !options_.driver.empty())
+            break;
+        fluid_settings_setstr(settings_, "audio.driver", other);
+        driver_ = new_fluid_audio_driver(settings_, synth_);
+    }
     if (!driver_) {
         const std::string why = TakeLogError();
         Close();

@@ -67,6 +67,17 @@ int SoundBuffer3D::GetPlaying(bool& playing) const
     return alGetError();
 }
 
+int SoundBuffer3D::GetSampleOffset(int32_t& offset) const
+{
+    offset = 0;
+    if (!source_)
+        return AL_INVALID_NAME;
+    ALint value = 0;
+    alGetSourcei(source_, AL_SAMPLE_OFFSET, &value);
+    offset = value;
+    return alGetError();
+}
+
 int SoundBuffer3D::SetPosition(float x, float y, float z)
 {
     if (!source_)

@@ -16,6 +16,8 @@ public:
     int Create(const WaveData& wave, float rolloff);
     bool IsCreated() const { return source_ != 0; }
     int GetPlaying(bool& playing) const;
+    // The sample frame playing now, from the start of the effect.
+    int GetSampleOffset(int32_t& offset) const;
     int SetPosition(float x, float y, float z);
     int Play(bool loop);
     int Stop();

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <mutex>
 
@@ -128,6 +130,32 @@ TEST_F(GameSoundTest, EffectNamesMatchWithoutRegardToCase)
     GameSound sound;
     EXPECT_EQ(sound.Init(), 1);
     EXPECT_EQ(sound.ReplayEffect(0, 0, 0, 0, 0), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameSoundTest, PlayLeavesAPlayingEffectAloneAndReplayRestartsIt)
+{
+    WriteEffects();
+    GameSound sound;
+    ASSERT_EQ(sound.Init(), 1);
+    const SoundBuffer3D& effect = sound.Effect(3);
+    int32_t offset = 0;
+    ASSERT_EQ(sound.PlayEffect(3, 0, 0, 0, 0), 1);
+    // The null output plays in real time: wait (bounded) until the effect is well in.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (effect.GetSampleOffset(offset) == 0 && offset < 2000 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(offset, 2000);
+    ASSERT_EQ(sound.PlayEffect(3, 0, 0, 0, 0), 1);
+    int32_t after = 0;
+    ASSERT_EQ(effect.GetSampleOffset(after), 0);
+    EXPECT_GE(after, offset);
+    ASSERT_EQ(sound.ReplayEffect(3, 0, 0, 0, 0), 1);
+    ASSERT_EQ(effect.GetSampleOffset(after), 0);
+    EXPECT_LT(after, offset);
 }
 
 } // namespace

@@ -228,6 +228,22 @@ TEST_F(MusicTest, StopEndsTheSongWithoutANotice)
     EXPECT_EQ(Played().size(), 3u);
 }
 
+TEST_F(MusicTest, ShutdownWaitsForTheThreadAndForgetsThePoster)
+{
+    WriteSong("1.mid", Song("one"));
+    log.holdUntilStopped = true;
+    sound.StartMusic();
+    ASSERT_TRUE(queue.RunUntil([this] { return log.playing == 1; }, std::chrono::milliseconds(5000)));
+    sound.ShutdownMusic();
+    EXPECT_EQ(log.playing, 0);
+    EXPECT_TRUE(sound.WaitMusicIdle(0));
+    log.holdUntilStopped = false;
+    sound.StartMusic(); // plays, but tells no one
+    Settle();
+    EXPECT_EQ(Played().size(), 2u);
+    EXPECT_EQ(ended, 0);
+}
+
 TEST_F(MusicTest, AStopSignalLeftOverDoesNotStopTheNextSong)
 {
     WriteSong("1.mid", Song("one"));
@@ -282,6 +298,12 @@ TEST_F(MusicTest, SongFilesPlayOrAreRefusedWithATrace)
     sysex.Notes(1, {67}, SoundWriter::kDivision / 4, 90);
     sysex.SoundOff(1);
 
+    SoundWriter::Track systemCommon = notes; // a 0xF1 byte after the notes
+    systemCommon.Raw({0x00, 0xF1, 0x00});
+    SoundWriter::Track dataFirst; // data bytes before any status byte
+    dataFirst.Raw({0x00, 60, 100});
+    dataFirst.Program(0, 0);
+
     auto withBytes = [](std::vector<uint8_t> b, std::size_t at, std::initializer_list<uint8_t> bytes) {
         std::copy(bytes.begin(), bytes.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
         return b;
@@ -312,6 +334,8 @@ TEST_F(MusicTest, SongFilesPlayOrAreRefusedWithATrace)
         {"overSize", overSize, false, "size 8388609"},
         {"thirteenBytes", std::vector<uint8_t>(plain.begin(), plain.begin() + 13), false, "size 13"},
         {"notASong", std::vector<uint8_t>(200, 'x'), false, "no MThd header"},
+        {"systemCommonByte", SoundWriter::Midi(0, {systemCommon}), false, "FAIL parse/load mid"},
+        {"dataBeforeStatus", SoundWriter::Midi(0, {dataFirst}), false, "FAIL parse/load mid"},
     };
     sound.SetSongOutputFactory([this] {
         MidiPlayer::Options o;
