@@ -67,7 +67,15 @@ void ReportSoundError(int code, const char* sourceFile, int line)
     GameSound::DebugOut(text);
 }
 
-GameSound::GameSound() = default;
+GameSound::GameSound()
+{
+    // The program's object lives until after main: what its music thread may
+    // still use while it is destroyed is made first, so it is destroyed after.
+    TraceMutex();
+    TraceSink();
+    DebugTrace("%s", "");
+    MidiPlayer::InstallLog();
+}
 
 GameSound::~GameSound()
 {

@@ -29,7 +29,17 @@ void KeepError(int, const char* message, void*)
 
 void Quiet(int, const char*, void*) {}
 
-void InstallLog()
+std::string TakeLogError()
+{
+    std::lock_guard<std::mutex> lock(LogMutex());
+    std::string text = std::move(LastLogError());
+    LastLogError().clear();
+    return text;
+}
+
+} // namespace
+
+void MidiPlayer::InstallLog()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -38,15 +48,10 @@ void InstallLog()
         fluid_set_log_function(FLUID_INFO, Quiet, nullptr);
         fluid_set_log_function(FLUID_DBG, Quiet, nullptr);
     });
+    TakeLogError();
 }
 
-std::string TakeLogError()
-{
-    std::lock_guard<std::mutex> lock(LogMutex());
-    std::string text = std::move(LastLogError());
-    LastLogError().clear();
-    return text;
-}
+namespace {
 
 bool Fail(std::string* error, std::string text)
 {

@@ -33,6 +33,10 @@ public:
     void SetVolume(float level) override;
     void Close();
 
+    // Routes FluidSynth's log to the refusal texts (once). A program object that
+    // outlives main calls it while it is made, so what it needs outlives it.
+    static void InstallLog();
+
     // Silences every channel at once and resets the controllers.
     void AllNotesOff();
     // Voices sounding now (0 when silent).
