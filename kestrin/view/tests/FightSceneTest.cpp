@@ -293,3 +293,36 @@ TEST_F(FightSceneTest, ClicksSelectTheFighterUnderThePoint)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FightSceneTest, OfTwoOnOneLineTheLaterIsDrawnBehind)
+{
+    ASSERT_TRUE(scene.EnterFight("city"));
+    ASSERT_TRUE(scene.AddFighter(1)); // model 0, both at (100, 200)
+    ASSERT_TRUE(scene.AddFighter(2)); // model 1
+    theEngine.AnimationClock = 1;     // no tick moves while drawing
+    auto draw = [this] {
+        std::vector<uint32_t> px(384 * 320, 0);
+        scene.Draw(px.data(), 384, &canvas);
+        return px;
+    };
+    const std::vector<uint32_t> both = draw();
+    scene.RemoveFighter(2);
+    const std::vector<uint32_t> first = draw();
+    scene.RemoveFighter(1);
+    ASSERT_TRUE(scene.AddFighter(2));
+    const std::vector<uint32_t> second = draw();
+    scene.RemoveFighter(2);
+    const std::vector<uint32_t> none = draw();
+    EXPECT_NE(first, second); // so the picture tells which one is on top
+    int covered = 0;
+    for (std::size_t i = 0; i < both.size(); ++i)
+        if (first[i] != none[i]) {
+            ++covered;
+            EXPECT_EQ(both[i], first[i]) << "pixel " << i;
+        }
+    EXPECT_GT(covered, 1000);
+}
+
+} // namespace
