@@ -84,7 +84,10 @@ bool AddFighters(std::vector<File>& files, std::string* error)
 bool AddBackgrounds(std::vector<File>& files, const std::vector<std::string>& mapNames, std::string* error)
 {
     uint32_t tint = 0xFF506040u;
-    for (const std::string& map : mapNames) {
+    // Every fight room is entered as the map "city".
+    std::vector<std::string> maps = mapNames;
+    maps.push_back("city");
+    for (const std::string& map : maps) {
         for (int n = 0; n < 2; ++n) {
             PixelImage background(384, 320);
             for (int y = 0; y < 320; ++y) {

@@ -7,7 +7,5 @@
 
 class SoundDataGenerator {
 public:
-    static constexpr int kSampleRate = 22050;
-
     static void Add(std::vector<GameDataGenerator::File>& files);
 };

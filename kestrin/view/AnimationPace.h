@@ -1,0 +1,6 @@
+#pragma once
+#include <cstdint>
+
+// The pace of sprite ticks: false exactly once for each new animation clock value
+// that is a multiple of n (remembered in lastClock), true otherwise.
+bool SkipTick(int32_t& lastClock, int32_t n);

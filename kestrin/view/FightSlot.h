@@ -1,0 +1,9 @@
+#pragma once
+#include <cstdint>
+
+// One place in a side's formation.
+struct FightSlot {
+    int32_t objectId = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+};

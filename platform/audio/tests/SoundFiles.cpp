@@ -1,0 +1,47 @@
+#include "platform/audio/tests/SoundFiles.h"
+
+#include "platform/audio/WaveFile.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+SoundFiles::SoundFiles()
+{
+    char tmpl[] = "/tmp/soundfilesXXXXXX";
+    root_ = ::mkdtemp(tmpl);
+}
+
+SoundFiles::~SoundFiles()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+}
+
+std::string SoundFiles::Write(const std::string& name, const std::vector<uint8_t>& bytes) const
+{
+    const std::string path = Path(name);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+int SoundFiles::Peak(const std::string& path)
+{
+    WaveData wave;
+    if (!WaveFile::Read(path, wave, nullptr))
+        return -1;
+    int peak = 0;
+    for (int16_t s : wave.samples)
+        peak = std::max(peak, std::abs(static_cast<int>(s)));
+    return peak;
+}
+
+void SoundFiles::RouteOpenAlToFile(const std::string& wavPath) const
+{
+    const std::string conf = Path("alsoft.conf");
+    std::ofstream(conf) << "[general]\nchannels=stereo\n[wave]\nfile=" << wavPath << "\n";
+    ::setenv("ALSOFT_CONF", conf.c_str(), 1);
+    ::setenv("ALSOFT_DRIVERS", "wave", 1);
+}

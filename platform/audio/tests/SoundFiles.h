@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A scratch folder for sound tests, and what a test needs to look at output.
+class SoundFiles {
+public:
+    SoundFiles();
+    ~SoundFiles();
+    SoundFiles(const SoundFiles&) = delete;
+    SoundFiles& operator=(const SoundFiles&) = delete;
+
+    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const;
+    std::string Path(const std::string& name) const { return root_ + "/" + name; }
+
+    // Largest absolute sample of a WAV file; -1 when it cannot be read.
+    static int Peak(const std::string& path);
+    // Makes OpenAL Soft of this process write what it plays to a WAV file. Must run
+    // before the process's first OpenAL call.
+    void RouteOpenAlToFile(const std::string& wavPath) const;
+
+private:
+    std::string root_;
+};
