@@ -10,7 +10,7 @@ PACKAGES=(
   qt6-base-dev libqt6network6
   libpcre3-dev libpng-dev libssl-dev
   libopenal-dev libfluidsynth-dev timgm6mb-soundfont
-  fonts-wqy-microhei
+  fonts-wqy-microhei fonts-wqy-zenhei
   xvfb xauth
 )
 
