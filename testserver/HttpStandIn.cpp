@@ -2,12 +2,10 @@
 
 #include "testserver/SocketIo.h"
 #include "testserver/StandInCore.h"
+#include "testserver/WorkerThreads.h"
 
-#include <atomic>
-#include <list>
 #include <strings.h>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -15,11 +13,6 @@ namespace {
 constexpr int kReadLimitMs = 5000;
 constexpr std::size_t kHeadLimit = 16384;
 constexpr int kLingerMs = 500;
-
-struct Worker {
-    std::thread thread;
-    std::atomic<bool> done{false};
-};
 
 const char* Reason(int status)
 {
@@ -37,25 +30,6 @@ const char* Reason(int status)
 struct HttpStandIn::Impl : StandInCore {
     explicit Impl(Options o) : options(std::move(o)) {}
 
-    void Accept(int fd)
-    {
-        Worker& w = workers.emplace_back();
-        w.thread = std::thread([this, fd, &w] {
-            Serve(fd);
-            w.done = true;
-        });
-    }
-    void Reap()
-    {
-        for (auto it = workers.begin(); it != workers.end();) {
-            if (it->done) {
-                it->thread.join();
-                it = workers.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
     // Waits up to ms; false when stopping.
     bool Pause(int ms)
     {
@@ -65,7 +39,7 @@ struct HttpStandIn::Impl : StandInCore {
     void Serve(int fd);
 
     Options options;
-    std::list<Worker> workers;
+    WorkerThreads workers;
     std::vector<Request> requests;  // guarded by mutex
 };
 
@@ -151,8 +125,8 @@ HttpStandIn::~HttpStandIn()
 bool HttpStandIn::Start(std::string* error)
 {
     Impl& d = *impl_;
-    return d.Open(d.options.port, d.options.logFile, d.options.logToStdout, [&d](int fd) { d.Accept(fd); },
-                  [&d] { d.Reap(); }, "http listening on 127.0.0.1:", error);
+    return d.Open(d.options.port, d.options.logFile, d.options.logToStdout, [&d](int fd) { d.workers.Add([&d, fd] { d.Serve(fd); }); },
+                  [&d] { d.workers.Reap(); }, "http listening on 127.0.0.1:", error);
 }
 
 uint16_t HttpStandIn::Port() const
@@ -165,9 +139,7 @@ void HttpStandIn::Stop()
     Impl& d = *impl_;
     if (!d.BeginStop())
         return;
-    for (auto& w : d.workers)
-        w.thread.join();
-    d.workers.clear();
+    d.workers.JoinAll();
 }
 
 void HttpStandIn::SetResponse(Response response)

@@ -30,7 +30,7 @@ void Usage()
         "  --socks5-shape S       whole|short|split|silent\n"
         "  --socks5-stage S       method|auth|connect: which reply takes the shape\n"
         "  --http PORT            also run an HTTP stand-in serving the server list (0: a free port)\n"
-        "  --http-file FILE       the body it serves (default: the fixture \"good\")\n"
+        "  --http-file FILE       the body it serves (default: a list naming this game server)\n"
         "  --http-fixture NAME    good|missing|oversized|slow|malformed|html");
 }
 
@@ -55,7 +55,7 @@ int main(int argc, char** argv)
     int socksPort = -1;
     int httpPort = -1;
     HttpStandIn::Options http;
-    HttpStandIn::Fixture("good", http.response);
+    bool httpBodyGiven = false;
 
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -117,6 +117,7 @@ int main(int argc, char** argv)
             std::string s = value();
             if (!HttpStandIn::Fixture(s, http.response))
                 return std::fprintf(stderr, "unknown fixture %s\n", s.c_str()), 2;
+            httpBodyGiven = true;
         } else if (a == "--http-file") {
             const char* path = value();
             std::FILE* f = std::fopen(path, "rb");
@@ -128,6 +129,7 @@ int main(int argc, char** argv)
             while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
                 http.response.body.append(buf, n);
             std::fclose(f);
+            httpBodyGiven = true;
         } else {
             std::fprintf(stderr, "unknown option %s\n", a.c_str());
             Usage();
@@ -171,6 +173,11 @@ int main(int argc, char** argv)
     std::unique_ptr<HttpStandIn> web;
     if (httpPort >= 0) {
         http.port = static_cast<uint16_t>(httpPort);
+        // By default the list names this game server.
+        if (!httpBodyGiven) {
+            const std::string port = std::to_string(server.Port());
+            http.response.body = "127.0.0.1:" + port + ":" + port + ":Duskvale \xD1\xDD\xCA\xBE\xB7\xFE\r\n";
+        }
         web = std::make_unique<HttpStandIn>(http);
         if (!web->Start(&error)) {
             std::fprintf(stderr, "cannot start the HTTP stand-in: %s\n", error.c_str());

@@ -226,7 +226,10 @@ void ClientApp::FrameTick()
     const int ms = busy ? kBusyFrameMs : kFrameMs;
     if (frames_->interval() != ms)
         frames_->setInterval(ms);
-    RenderIfDue(static_cast<uint32_t>(ms));
+    // The clock counts whole milliseconds, so a tick that comes exactly one
+    // period later may read one less; without the slack every other frame
+    // would slip to the next tick.
+    RenderIfDue(static_cast<uint32_t>(ms - 1));
 }
 
 int ClientApp::ExitInstance()
