@@ -19,7 +19,7 @@ ColorRichEdit::ColorRichEdit(QWidget* parent) : QTextEdit(parent)
 {
     setReadOnly(true);
     setUndoRedoEnabled(false);
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
     setLineWrapMode(QTextEdit::WidgetWidth);
     document()->setDocumentMargin(2);
 }

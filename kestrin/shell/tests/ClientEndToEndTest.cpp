@@ -7,6 +7,7 @@
 #include "kestrin/shell/UiSession.h"
 #include "kestrin/shell/tests/ShellTestApp.h"
 #include "kestrin/state/ProgramFlags.h"
+#include "kestrin/view/EngineState.h"
 #include "kestrin/view/FrameDriver.h"
 #include "platform/text/qt/QtText.h"
 #include "platform/ui/MessageBoxes.h"
@@ -181,6 +182,29 @@ TEST(ClientEndToEndTest, EnterWorldTimeOutIsReportedAsAFailure)
     app.Main()->OnTimer(MainWnd::kEnterWorld);
     EXPECT_TRUE(ShowsText(app, "【系统】进入江湖超时"));
     EXPECT_FALSE(ShowsText(app, "已进入，可以开始游戏"));
+
+    // Frames: every 16 ms while active, none in the background, 40 ms while the map loads.
+    EXPECT_TRUE(app.FramesRunning());
+    EXPECT_EQ(app.FrameInterval(), 16);
+    app.SetActive(false);
+    EXPECT_FALSE(app.FramesRunning());
+    const uint32_t last = LastFrameTime;
+    now += 1000;
+    QTest::qWait(60);
+    app.FrameTick();
+    EXPECT_EQ(LastFrameTime, last);
+    app.SetActive(true);
+    EXPECT_TRUE(app.FramesRunning());
+    app.FrameTick();
+    EXPECT_EQ(LastFrameTime, now);
+    app.Main()->mapBusy = [] { return true; };
+    now += 20;
+    app.FrameTick();
+    EXPECT_EQ(app.FrameInterval(), 40);
+    EXPECT_EQ(LastFrameTime, now - 20);
+    now += 20;
+    app.FrameTick();
+    EXPECT_EQ(LastFrameTime, now);
     app.ExitInstance();
     SetFrameClock(nullptr);
     ResetFlags();
