@@ -2,6 +2,7 @@
 
 #include "kestrin/session/connection/GameConnection.h"
 #include "kestrin/shell/ServerListDownload.h"
+#include "kestrin/state/RecordsFolder.h"
 #include "kestrin/view/DebugTrace.h"
 #include "platform/text/DecimalText.h"
 #include "platform/text/TextCodec.h"
@@ -300,6 +301,7 @@ void LoginDlg::OnOK()
     std::error_code ec;
     fs::create_directories(records, ec);
     recordsFolder_ = "Info\\Message\\" + account;
+    TextCodec::CopyField(::RecordsFolder, kRecordsFolderSize, recordsFolder_);
 
     const ServerEntry* server = selected_ >= 0 ? &servers_[static_cast<std::size_t>(selected_)] : nullptr;
     session_.SetServerName(server ? server->name.c_str() : "");

@@ -9,8 +9,10 @@
 #include "kestrin/state/DisplaySettings.h"
 #include "kestrin/state/DisplayState.h"
 #include "kestrin/state/ProgramFlags.h"
+#include "kestrin/state/RecordsFolder.h"
 #include "kestrin/view/EngineState.h"
 #include "kestrin/view/FrameDriver.h"
+#include "platform/fs/PathResolver.h"
 #include "platform/text/qt/QtText.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/qt/CjkFonts.h"
@@ -315,6 +317,10 @@ void MainWnd::RunCommand(int id)
         break;
     case kClearAll:
         output_->ClearAll();
+        break;
+    case kDeleteRecords:
+        if (RecordsFolder[0])
+            DeleteTxtFiles(PathResolver::Resolve(RecordsFolder, folder_));
         break;
     default:
         // The screen size, path and site dialogs come with their own windows.

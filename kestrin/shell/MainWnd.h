@@ -33,7 +33,8 @@ public:
     enum Command {
         kReconnect = 32775, kMusic = 32789, kScreenSize = 32787, kAntiIdleItem = 32790, kExit = 32777,
         kHideImages = 32791, kWhoAll = 32780, kWhoSchool = 32781, kWhoGang = 32782, kClassify = 32792,
-        kClearScreen = 32785, kClearAll = 32793, kAutoPath = 32794, kSite = 32786,
+        kClearScreen = 32785, kClearAll = 32793, kAutoPath = 32794, kSite = 32786, kAbout = 32788,
+        kDeleteRecords = 32779,
     };
 
     MainWnd(UiSession& session, MessageBoxes& boxes, const std::string& folder);

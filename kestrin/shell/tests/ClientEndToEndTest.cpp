@@ -7,6 +7,7 @@
 #include "kestrin/shell/UiSession.h"
 #include "kestrin/shell/tests/ShellTestApp.h"
 #include "kestrin/state/ProgramFlags.h"
+#include "kestrin/state/RecordsFolder.h"
 #include "kestrin/view/EngineState.h"
 #include "kestrin/view/FrameDriver.h"
 #include "platform/text/qt/QtText.h"
@@ -18,6 +19,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -106,6 +108,9 @@ TEST(ClientEndToEndTest, LoginPlayLoseAndReconnect)
     EXPECT_EQ(cfg.substr(184, 12), std::string(12, '\0'));
     EXPECT_EQ(cfg.find("s3cret"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory(dir.Join("Info/Message/20261226")));
+    EXPECT_STREQ(RecordsFolder, "Info\\Message\\20261226");
+    // No notification area off screen: the client runs without the icon.
+    EXPECT_EQ(app.Tray() != nullptr, QSystemTrayIcon::isSystemTrayAvailable());
 
     // The login line byte for byte.
     ASSERT_TRUE(QTest::qWaitFor([&] { return game.FindLine("^login") >= 0; }, 8000));

@@ -9,6 +9,8 @@
 #include "kestrin/state/ClientConfig.h"
 #include "kestrin/state/DisplayState.h"
 #include "kestrin/state/ProgramFlags.h"
+#include "kestrin/state/RecordsFolder.h"
+#include "platform/text/TextCodec.h"
 #include "kestrin/view/FrameDriver.h"
 #include "platform/fs/ProgramFolder.h"
 #include "platform/text/qt/QtText.h"
@@ -148,6 +150,10 @@ TEST(MainWndTest, AFailedConnectSaysSoAndAFailedReconnectCountsDownAgain)
     // The connect of the start-up fails: no server there.
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.Shows("【系统】找不到服务器。"); }, 5000));
     EXPECT_FALSE(w.main->Chat()->Countdown().Running()); // only a lost link counts down
+    // The wait for the world ends, and says it did not get there.
+    w.main->OnTimer(MainWnd::kEnterWorld);
+    EXPECT_TRUE(w.Shows("【系统】未能进入江湖"));
+    EXPECT_FALSE(w.Shows("已进入，可以开始游戏"));
     // A lost link starts the countdown; its attempt fails, and it starts again.
     w.main->OnNetEvent(GameConnection::NetEvent::Closed);
     EXPECT_TRUE(w.Shows("【系统】失去与服务器的连接。"));
@@ -169,6 +175,20 @@ TEST(MainWndTest, AFailedConnectSaysSoAndAFailedReconnectCountsDownAgain)
     EXPECT_FALSE(bar->Countdown().Running());
     w.main->OnNetEvent(GameConnection::NetEvent::Closed);
     EXPECT_EQ(w.CountShown("【系统】失去与服务器的连接。"), 1);
+}
+
+TEST(MainWndTest, DeletingRecordsClearsTheAccountsTextFiles)
+{
+    ShellApp();
+    Window w("records");
+    std::filesystem::create_directories(w.dir.Join("Info/Message/555"));
+    std::ofstream(w.dir.Join("Info/Message/555/12.txt")) << "x";
+    std::ofstream(w.dir.Join("Info/Message/555/12.ini")) << "x";
+    TextCodec::CopyField(RecordsFolder, sizeof RecordsFolder, "Info\\Message\\555");
+    w.main->RunCommand(MainWnd::kDeleteRecords);
+    EXPECT_FALSE(std::filesystem::exists(w.dir.Join("Info/Message/555/12.txt")));
+    EXPECT_TRUE(std::filesystem::exists(w.dir.Join("Info/Message/555/12.ini")));
+    RecordsFolder[0] = '\0';
 }
 
 TEST(MainWndTest, ClosingStopsTheCountdownAndDisconnects)
