@@ -18,7 +18,9 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QAction>
 #include <QIcon>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -173,6 +175,16 @@ void ClientApp::AddTrayIcon()
             main_->activateWindow();
         }
     });
+    // Its own menu: the site and leaving the program.
+    trayMenu_ = std::make_unique<QMenu>();
+    trayMenu_->addAction(QtText::FromGbk("官方网站"));
+    trayMenu_->addSeparator();
+    QAction* exit = trayMenu_->addAction(QtText::FromGbk("退出"));
+    connect(exit, &QAction::triggered, this, [this] {
+        if (main_)
+            main_->OnClose();
+    });
+    tray_->setContextMenu(trayMenu_.get());
     tray_->show();
 }
 
@@ -241,6 +253,7 @@ int ClientApp::ExitInstance()
         frames_->stop();
     delete tray_;
     tray_ = nullptr;
+    trayMenu_.reset();
     if (session_)
         session_->Disconnect();
     delete main_;

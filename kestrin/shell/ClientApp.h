@@ -11,6 +11,7 @@
 #include <string>
 
 class LoginDlg;
+class QMenu;
 class MainWnd;
 class MessageBoxes;
 class QSystemTrayIcon;
@@ -75,6 +76,7 @@ private:
     MainWnd* main_ = nullptr;
     QTimer* frames_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
+    std::unique_ptr<QMenu> trayMenu_;
     bool windowless_ = false;
 };
 

@@ -10,6 +10,7 @@
 #include "kestrin/state/DisplayState.h"
 #include "kestrin/state/ProgramFlags.h"
 #include "kestrin/state/RecordsFolder.h"
+#include "kestrin/view/DDrawScreen.h"
 #include "kestrin/view/EngineState.h"
 #include "kestrin/view/FrameDriver.h"
 #include "platform/fs/PathResolver.h"
@@ -92,9 +93,14 @@ bool MainWnd::OnCreate()
     client_ = new QWidget(this);
     setCentralWidget(client_);
     const DisplayState& d = theDisplayState;
-    client_->setFixedSize(d.clientWidth, d.clientHeight);
-    if (d.displayMode == 3)
-        client_->setMinimumSize(400, 300), client_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (d.displayMode == 3) {
+        // Free resizing: the panes follow the client area.
+        client_->setMinimumSize(400, 300);
+        client_->resize(d.clientWidth, d.clientHeight);
+        resize(d.clientWidth, d.clientHeight + menuBar()->sizeHint().height());
+    } else {
+        client_->setFixedSize(d.clientWidth, d.clientHeight);
+    }
 
     view_ = new GameWnd(client_);
     view_->printLine = [this](const std::string& s) { PrintLine(s); };
@@ -428,4 +434,23 @@ void MainWnd::closeEvent(QCloseEvent* event)
 void MainWnd::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    if (theDisplayState.displayMode == 3 && client_ && !isMinimized())
+        Relayout(client_->width(), client_->height());
+}
+
+void MainWnd::Relayout(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    DisplayState& d = theDisplayState;
+    if (width != laidOut_.width() || height != laidOut_.height()) {
+        laidOut_ = QSize(width, height);
+        d.FitFreeStretchView(width, height);
+        if (theEngine.screen)
+            theEngine.screen->ResizeDisplay();
+        if (view_)
+            view_->setGeometry(0, 0, d.viewWidth, d.viewHeight);
+        LayoutChildren();
+    }
+    CreateFonts();
 }

@@ -6,6 +6,7 @@
 #include "kestrin/state/EnterWorldWait.h"
 
 #include <QMainWindow>
+#include <QSize>
 
 #include <functional>
 #include <map>
@@ -51,6 +52,8 @@ public:
     void SetChannelCaption(const std::string& gbk);
 
     void LayoutChildren();
+    // Free resizing: the view and the panes fitted to a new client size.
+    void Relayout(int width, int height);
     void CreateFonts();
     void OnNetEvent(GameConnection::NetEvent event);
     void OnTimer(int id);
@@ -96,6 +99,7 @@ private:
     bool countdownAttempt_ = false;
     bool closed_ = false;
     EnterWorldWait enterWorld_;
+    QSize laidOut_;
 };
 
 // The main window while it exists; the session asks for it at every call.

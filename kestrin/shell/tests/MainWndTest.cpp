@@ -11,6 +11,8 @@
 #include "kestrin/state/ProgramFlags.h"
 #include "kestrin/state/RecordsFolder.h"
 #include "platform/text/TextCodec.h"
+#include "kestrin/view/DDrawScreen.h"
+#include "kestrin/view/EngineState.h"
 #include "kestrin/view/FrameDriver.h"
 #include "platform/fs/ProgramFolder.h"
 #include "platform/text/qt/QtText.h"
@@ -34,11 +36,12 @@ namespace {
 
 // A main window on a session that connects nowhere (a closed local port).
 struct Window {
-    explicit Window(const std::string& tag) : dir(tag), poster(&context)
+    explicit Window(const std::string& tag, int mode = 0) : dir(tag), poster(&context)
     {
         AppActive = SessionStarted = PreLoginRender = SceneEntered = ClientClosing = ManualReconnect = 0;
         ProgramFolder::Override(dir.Path());
         theDisplayState = DisplayState();
+        theDisplayState.ApplyDisplayMode(mode);
         {
             TestServer closed;
             closed.Start();
@@ -57,6 +60,7 @@ struct Window {
         poster.Shutdown();
         ReleaseEngine();
         ProgramFolder::Override("");
+        theDisplayState = DisplayState();
         AppActive = SessionStarted = PreLoginRender = SceneEntered = ClientClosing = ManualReconnect = 0;
     }
     bool Shows(const char* gbk) const
@@ -204,6 +208,22 @@ TEST(MainWndTest, ClosingStopsTheCountdownAndDisconnects)
     EXPECT_EQ(ClientClosing, 1);
     EXPECT_FALSE(w.main->Chat()->Countdown().Running());
     EXPECT_FALSE(w.main->Timers().IsActive(MainWnd::kAntiIdle));
+}
+
+TEST(MainWndTest, FreeResizingFitsTheViewAndPanes)
+{
+    ShellApp();
+    Window w("mode3", 3);
+    w.main->Relayout(800, 655);
+    const DisplayState& d = theDisplayState;
+    EXPECT_EQ(d.clientWidth, 800);
+    EXPECT_EQ(d.clientHeight, 655);
+    EXPECT_EQ(w.main->View()->geometry(), QRect(0, 0, d.viewWidth, d.viewHeight));
+    EXPECT_EQ(d.viewWidth, MulDiv(384, 800, 635));
+    const int bar = MulDiv(26, 655, 520);
+    EXPECT_EQ(w.main->Chat()->geometry(), QRect(0, 655 - bar, 800, bar));
+    EXPECT_EQ(w.main->Output()->geometry().top(), d.viewHeight);
+    EXPECT_EQ(theEngine.screen->DisplayWidth(), d.viewWidth);
 }
 
 TEST(GameWndTest, WindowPointsBecomePicturePoints)
