@@ -3,6 +3,7 @@
 #include "platform/text/TextCodec.h"
 #include "platform/text/qt/QtText.h"
 
+#include <QMetaObject>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -22,6 +23,19 @@ ColorRichEdit::ColorRichEdit(QWidget* parent) : QTextEdit(parent)
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     setLineWrapMode(QTextEdit::WidgetWidth);
     document()->setDocumentMargin(2);
+    // Only the reader's own scrolling decides whether the view stays put;
+    // the range grows later than the text when the layout catches up.
+    QScrollBar* bar = verticalScrollBar();
+    connect(bar, &QScrollBar::actionTriggered, this, [this, bar] {
+        QMetaObject::invokeMethod(this, [this, bar] { readerAway_ = bar->value() < bar->maximum(); },
+                                  Qt::QueuedConnection);
+    });
+}
+
+void ColorRichEdit::wheelEvent(QWheelEvent* event)
+{
+    QTextEdit::wheelEvent(event);
+    readerAway_ = verticalScrollBar()->value() < verticalScrollBar()->maximum();
 }
 
 void ColorRichEdit::LoadColors(const std::string& colorFile)
@@ -74,7 +88,7 @@ void ColorRichEdit::AppendText(std::string_view text, bool forceBottom)
     const QTextCursor caret = textCursor();
     // The reader put the caret or a selection inside the text, or scrolled up.
     const bool readerAway = (caret.selectionStart() < length - 1 && caret.selectionEnd() < length - 1)
-                            || oldScroll < bar->maximum();
+                            || readerAway_;
     const bool follow = forceBottom || !readerAway;
 
     SetColorByCode("COM");
@@ -118,7 +132,9 @@ void ColorRichEdit::AppendText(std::string_view text, bool forceBottom)
         QTextCursor end(document());
         end.movePosition(QTextCursor::End);
         setTextCursor(end);
+        ensureCursorVisible();
         bar->setValue(bar->maximum());
+        readerAway_ = false;
     } else {
         setTextCursor(caret);
         bar->setValue(oldScroll);
@@ -130,7 +146,9 @@ void ColorRichEdit::ScrollToBottom()
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
     setTextCursor(end);
+    ensureCursorVisible();
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    readerAway_ = false;
 }
 
 void ColorRichEdit::TrimLines()

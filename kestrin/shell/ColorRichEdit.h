@@ -31,10 +31,14 @@ public:
     // Pieces written by the last append, for tests of the cut.
     int LastPieces() const { return lastPieces_; }
 
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     void WritePending(std::string& pending);
 
     ColorTable colors_;
     QColor current_;
     int lastPieces_ = 0;
+    bool readerAway_ = false; // scrolled up by the reader
 };

@@ -36,7 +36,7 @@ QString T(const char* gbk)
 std::string Field(const QLineEdit* edit, std::size_t max)
 {
     std::string s = QtText::ToGbk(edit->text());
-    s.erase(0, s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
+    s.erase(0, std::min(s.find_first_not_of(' '), s.size()));
     return TextCodec::Cut(s, max);
 }
 

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
 #include <QTabBar>
+#include <QTextCursor>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -159,6 +161,50 @@ TEST(OutputDlgTest, FightTabCountsUnreadLines)
     theDisplayState.messageClassification = false;
     out.AppendFight("into general");
     EXPECT_EQ(out.General()->LineCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ColorRichEditTest, FollowsTheEndUntilTheReaderMovesAway)
+{
+    ShellApp();
+    ColorRichEdit v;
+    v.resize(300, 120);
+    v.show();
+    QScrollBar* bar = v.verticalScrollBar();
+    for (int i = 0; i < 60; ++i)
+        v.AppendText("line " + std::to_string(i), false);
+    QCoreApplication::processEvents();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    // Scrolled up with the scroll bar: new lines leave the view where it is.
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    QCoreApplication::processEvents();
+    const int kept = bar->value();
+    ASSERT_LT(kept, bar->maximum());
+    for (int i = 0; i < 5; ++i)
+        v.AppendText("more", false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), kept);
+    // A forced line (a fight line) and the end again.
+    v.AppendText("forced", true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    // The caret put into the middle of the text holds the view as well.
+    QTextCursor middle(v.document()->findBlockByNumber(10));
+    v.setTextCursor(middle);
+    v.verticalScrollBar()->setValue(0);
+    v.AppendText("after the click", false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0);
+    v.ScrollToBottom();
+    v.AppendText("following again", false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 } // namespace
