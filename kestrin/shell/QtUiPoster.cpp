@@ -2,7 +2,7 @@
 
 #include <QMetaObject>
 
-QtUiPoster::QtUiPoster(QObject* context) : context_(context), open_(std::make_shared<std::atomic<bool>>(true)) {}
+QtUiPoster::QtUiPoster(QObject* context) : context_(context), state_(std::make_shared<State>()) {}
 
 QtUiPoster::~QtUiPoster()
 {
@@ -11,13 +11,15 @@ QtUiPoster::~QtUiPoster()
 
 bool QtUiPoster::Post(std::function<void()> call)
 {
-    if (!*open_)
+    if (!state_->open)
         return false;
-    auto open = open_;
+    { std::lock_guard<std::mutex> lock(state_->handOver); }
+    auto state = state_;
     return QMetaObject::invokeMethod(
         context_,
-        [open, call = std::move(call)] {
-            if (*open)
+        [state, call = std::move(call)] {
+            { std::lock_guard<std::mutex> lock(state->handOver); }
+            if (state->open)
                 call();
         },
         Qt::QueuedConnection);
@@ -25,5 +27,5 @@ bool QtUiPoster::Post(std::function<void()> call)
 
 void QtUiPoster::Shutdown()
 {
-    *open_ = false;
+    state_->open = false;
 }

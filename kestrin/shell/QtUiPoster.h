@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class QtUiPoster : public UiPoster {
 public:
@@ -16,6 +17,13 @@ public:
     void Shutdown();
 
 private:
+    struct State {
+        std::atomic<bool> open{true};
+        // Taken by the poster after its writes and by the call before it
+        // runs: the hand-over in Qt's own queue, made visible to the race
+        // detector, which does not see inside Qt.
+        std::mutex handOver;
+    };
     QObject* context_;
-    std::shared_ptr<std::atomic<bool>> open_;
+    std::shared_ptr<State> state_;
 };
