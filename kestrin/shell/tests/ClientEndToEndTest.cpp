@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 namespace {
 
@@ -259,6 +260,30 @@ TEST(ClientStartTest, LoginDialogChecksBeforeAnythingIsWritten)
         // Without clientlist.txt the default server stands.
         EXPECT_EQ(dlg.ChosenPort(), "6600");
     }
+}
+
+TEST(ClientStartTest, WithoutGameDataTheProgramEndsWithAMessage)
+{
+    ShellApp();
+    const std::string empty = (std::filesystem::temp_directory_path() / ("kestrin_nodata_" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(empty);
+    MessageBoxRecorder boxes;
+    ClientApp::Options o;
+    o.folder = empty;
+    o.changeFolder = false;
+    o.boxes = &boxes;
+    bool asked = false;
+    o.runLogin = [&](LoginDlg&) {
+        asked = true;
+        return 0;
+    };
+    ClientApp app(o);
+    EXPECT_FALSE(app.InitInstance({}));
+    EXPECT_FALSE(asked);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "data.pk not found beside exe. Set shortcut Start-In to game folder.");
+    EXPECT_EQ(app.ExitInstance(), 0);
+    std::filesystem::remove_all(empty);
 }
 
 TEST(ClientStartTest, EmbeddingSwitchesEndWithoutAWindow)
