@@ -2,6 +2,7 @@
 
 #include "testserver/SocketIo.h"
 #include "testserver/StandInCore.h"
+#include "testserver/WorkerThreads.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -23,11 +24,6 @@ constexpr int kReadLimitMs = 10000;
 constexpr int kConnectLimitMs = 3000;
 constexpr int kSplitGapMs = 20;
 constexpr int kLingerMs = 1000;
-
-struct Worker {
-    std::thread thread;
-    std::atomic<bool> done{false};
-};
 
 // Connects to host:port within the limit; -1 on failure.
 int ConnectTarget(const sockaddr_in& addr)
@@ -57,7 +53,7 @@ struct Socks5Proxy::Impl : StandInCore {
     explicit Impl(Options o) : options(std::move(o)) {}
 
     Options options;
-    std::list<Worker> workers;  // touched by the accepting thread, then by Stop
+    WorkerThreads workers;  // touched by the accepting thread, then by Stop
     std::vector<Session> sessions;
     std::vector<int> reached;  // per session: 0 none, 1 method, 2 auth, 3 connect
 
@@ -119,9 +115,7 @@ void Socks5Proxy::Stop()
     Impl& d = *impl_;
     if (!d.BeginStop())
         return;
-    for (auto& w : d.workers)
-        w.thread.join();
-    d.workers.clear();
+    d.workers.JoinAll();
 }
 
 std::vector<Socks5Proxy::Session> Socks5Proxy::Sessions() const
@@ -150,14 +144,7 @@ std::vector<std::string> Socks5Proxy::LogText() const
 
 void Socks5Proxy::Impl::Reap()
 {
-    for (auto it = workers.begin(); it != workers.end();) {
-        if (it->done) {
-            it->thread.join();
-            it = workers.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    workers.Reap();
 }
 
 void Socks5Proxy::Impl::Accept(int fd)
@@ -170,11 +157,7 @@ void Socks5Proxy::Impl::Accept(int fd)
         reached.push_back(0);
     }
     changed.notify_all();
-    Worker& w = workers.emplace_back();
-    w.thread = std::thread([this, fd, index, &w] {
-        Serve(fd, index);
-        w.done = true;
-    });
+    workers.Add([this, fd, index] { Serve(fd, index); });
 }
 
 bool Socks5Proxy::Impl::ReadExact(int fd, std::size_t n, std::string& out)

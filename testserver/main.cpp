@@ -1,5 +1,6 @@
 // duskvale-testserver: the stand-in game server (and optionally a SOCKS5
 // stand-in) for the demo and for trying the clients by hand.
+#include "testserver/HttpStandIn.h"
 #include "testserver/Socks5Proxy.h"
 #include "testserver/TestServer.h"
 
@@ -27,7 +28,10 @@ void Usage()
         "  --socks5-refuse        refuse every method\n"
         "  --socks5-reply CODE    answer CONNECT with this code (1-255)\n"
         "  --socks5-shape S       whole|short|split|silent\n"
-        "  --socks5-stage S       method|auth|connect: which reply takes the shape");
+        "  --socks5-stage S       method|auth|connect: which reply takes the shape\n"
+        "  --http PORT            also run an HTTP stand-in serving the server list (0: a free port)\n"
+        "  --http-file FILE       the body it serves (default: a list naming this game server)\n"
+        "  --http-fixture NAME    good|missing|oversized|slow|malformed|html");
 }
 
 bool ParsePort(const char* text, int& out)
@@ -49,6 +53,9 @@ int main(int argc, char** argv)
     std::string scenario;
     bool quiet = false;
     int socksPort = -1;
+    int httpPort = -1;
+    HttpStandIn::Options http;
+    bool httpBodyGiven = false;
 
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -103,6 +110,26 @@ int main(int argc, char** argv)
             else if (s == "auth") proxy.shapeStage = Socks5Proxy::Stage::Auth;
             else if (s == "connect") proxy.shapeStage = Socks5Proxy::Stage::Connect;
             else return std::fprintf(stderr, "bad stage %s\n", s.c_str()), 2;
+        } else if (a == "--http") {
+            if (!ParsePort(value(), httpPort))
+                return std::fprintf(stderr, "bad port\n"), 2;
+        } else if (a == "--http-fixture") {
+            std::string s = value();
+            if (!HttpStandIn::Fixture(s, http.response))
+                return std::fprintf(stderr, "unknown fixture %s\n", s.c_str()), 2;
+            httpBodyGiven = true;
+        } else if (a == "--http-file") {
+            const char* path = value();
+            std::FILE* f = std::fopen(path, "rb");
+            if (!f)
+                return std::fprintf(stderr, "cannot read %s\n", path), 2;
+            http.response = HttpStandIn::Response{};
+            char buf[4096];
+            std::size_t n;
+            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+                http.response.body.append(buf, n);
+            std::fclose(f);
+            httpBodyGiven = true;
         } else {
             std::fprintf(stderr, "unknown option %s\n", a.c_str());
             Usage();
@@ -112,6 +139,8 @@ int main(int argc, char** argv)
     options.logToStdout = !quiet;
     proxy.logToStdout = !quiet;
     proxy.logFile = options.logFile;
+    http.logToStdout = !quiet;
+    http.logFile = options.logFile;
 
     // Signals are taken by sigwait below, not by the server threads.
     sigset_t stopSignals;
@@ -141,10 +170,27 @@ int main(int argc, char** argv)
         }
         std::printf("duskvale-testserver: socks5 on 127.0.0.1:%u\n", socks->Port());
     }
+    std::unique_ptr<HttpStandIn> web;
+    if (httpPort >= 0) {
+        http.port = static_cast<uint16_t>(httpPort);
+        // By default the list names this game server.
+        if (!httpBodyGiven) {
+            const std::string port = std::to_string(server.Port());
+            http.response.body = "127.0.0.1:" + port + ":" + port + ":Duskvale \xD1\xDD\xCA\xBE\xB7\xFE\r\n";
+        }
+        web = std::make_unique<HttpStandIn>(http);
+        if (!web->Start(&error)) {
+            std::fprintf(stderr, "cannot start the HTTP stand-in: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("duskvale-testserver: http on 127.0.0.1:%u\n", web->Port());
+    }
     std::fflush(stdout);
 
     int sig = 0;
     sigwait(&stopSignals, &sig);
+    if (web)
+        web->Stop();
     if (socks)
         socks->Stop();
     server.Stop();

@@ -1,0 +1,15 @@
+// Kestrin, the graphical client: login dialog, then the main window.
+#include "kestrin/shell/ClientApp.h"
+
+#include <QApplication>
+
+#include <csignal>
+
+int main(int argc, char** argv)
+{
+    // A lost connection shows up as a failed send, never as a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+    QApplication app(argc, argv);
+    ClientApp client;
+    return client.Run(QCoreApplication::arguments().mid(1));
+}

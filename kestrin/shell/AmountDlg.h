@@ -1,0 +1,17 @@
+#pragma once
+// Asks for an amount: OK with the number, "all", or cancel.
+#include <QDialog>
+
+class QLineEdit;
+
+class AmountDlg : public QDialog {
+public:
+    static constexpr int kAll = 1057;
+    explicit AmountDlg(QWidget* parent = nullptr);
+    int amount = 0;
+    QLineEdit* Edit() const { return edit_; }
+    void OnOK();
+
+private:
+    QLineEdit* edit_;
+};

@@ -1,0 +1,456 @@
+#include "kestrin/shell/MainWnd.h"
+
+#include "kestrin/shell/ChatDlg.h"
+#include "kestrin/shell/GameWnd.h"
+#include "kestrin/shell/OutputDlg.h"
+#include "kestrin/shell/UiSession.h"
+#include "kestrin/state/ClientConfig.h"
+#include "kestrin/state/ColorTable.h"
+#include "kestrin/state/DisplaySettings.h"
+#include "kestrin/state/DisplayState.h"
+#include "kestrin/state/ProgramFlags.h"
+#include "kestrin/state/RecordsFolder.h"
+#include "kestrin/view/DDrawScreen.h"
+#include "kestrin/view/EngineState.h"
+#include "kestrin/view/FrameDriver.h"
+#include "platform/fs/PathResolver.h"
+#include "platform/text/qt/QtText.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/qt/CjkFonts.h"
+#include "platform/ui/qt/TimerSet.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QListWidget>
+#include <QMenuBar>
+
+#include <algorithm>
+
+MainWnd* MainWindowHandle = nullptr;
+
+namespace {
+QString T(const char* gbk)
+{
+    return QtText::FromGbk(gbk);
+}
+} // namespace
+
+MainWnd::MainWnd(UiSession& session, MessageBoxes& boxes, const std::string& folder)
+    : session_(session), boxes_(boxes), folder_(folder),
+      timers_(std::make_unique<TimerSet>([this](int id) { OnTimer(id); }))
+{
+    setWindowTitle("Duskvale");
+    setObjectName("MainWnd");
+}
+
+MainWnd::~MainWnd()
+{
+    timers_->KillAll();
+    if (MainWindowHandle == this)
+        MainWindowHandle = nullptr;
+    session_.SetNetEventHandler(nullptr);
+}
+
+QAction* MainWnd::Action(int id) const
+{
+    auto it = actions_.find(id);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void MainWnd::BuildMenu()
+{
+    auto add = [this](QMenu* menu, int id, const char* label, bool checkable) {
+        QAction* a = menu->addAction(T(label));
+        a->setCheckable(checkable);
+        actions_[id] = a;
+        connect(a, &QAction::triggered, this, [this, id] { RunCommand(id); });
+    };
+    QMenu* options = menuBar()->addMenu(T("选项"));
+    add(options, kReconnect, "重新链接", false);
+    add(options, kMusic, "背景音乐", true);
+    add(options, kScreenSize, "窗口大小", false);
+    add(options, kAntiIdleItem, "防掉线", true);
+    add(options, kExit, "退出", false);
+    QMenu* text = menuBar()->addMenu(T("文字版"));
+    add(text, kHideImages, "隐藏图像", true);
+    add(text, kWhoAll, "用户在线", false);
+    add(text, kWhoSchool, "门派在线", false);
+    add(text, kWhoGang, "帮派在线", false);
+    add(text, kClassify, "消息分类", true);
+    add(text, kClearScreen, "清除屏幕", false);
+    add(text, kClearAll, "清除全部", false);
+    text->addSeparator();
+    add(text, kAutoPath, "自动寻路", false);
+    QMenu* help = menuBar()->addMenu(T("帮助"));
+    add(help, kSite, "官方网站", false);
+}
+
+bool MainWnd::OnCreate()
+{
+    MainWindowHandle = this;
+    BuildMenu();
+    client_ = new QWidget(this);
+    setCentralWidget(client_);
+    const DisplayState& d = theDisplayState;
+    if (d.displayMode == 3) {
+        // Free resizing: the panes follow the client area.
+        client_->setMinimumSize(400, 300);
+        client_->resize(d.clientWidth, d.clientHeight);
+        resize(d.clientWidth, d.clientHeight + menuBar()->sizeHint().height());
+    } else {
+        client_->setFixedSize(d.clientWidth, d.clientHeight);
+    }
+
+    view_ = new GameWnd(client_);
+    view_->printLine = [this](const std::string& s) { PrintLine(s); };
+    if (!view_->OnCreate()) {
+        delete view_;
+        view_ = nullptr;
+    } else {
+        view_->setVisible(!d.imagesHidden);
+        antiIdle_ = false;
+        RunCommand(kAntiIdleItem);
+    }
+    side_ = new QFrame(client_);
+    side_->setObjectName("sideFrame");
+    side_->setFrameShape(QFrame::Box);
+    output_ = new OutputDlg((std::string(folder_) + "/" + ColorTable::kFileName), client_);
+    items_ = new QListWidget(client_);
+    items_->setObjectName("itemsPanel");
+    chat_ = new ChatDlg(session_, boxes_, client_);
+    chat_->linkBusy = [this] { return LinkBusy(); };
+    chat_->connect = [this] {
+        countdownAttempt_ = true;
+        Connect();
+    };
+    chat_->trayUpdate = [this](const std::string& tip, bool blink) {
+        if (trayUpdate)
+            trayUpdate(tip, blink);
+    };
+    session_.SetNetEventHandler([this](GameConnection::NetEvent e) { OnNetEvent(e); });
+
+    CreateFonts();
+    LayoutChildren();
+    Action(kClassify)->setChecked(d.messageClassification);
+    Action(kMusic)->setChecked(d.backgroundMusic);
+    Action(kHideImages)->setChecked(d.imagesHidden);
+    SceneEntered = 0;
+    PreLoginRender = 0;
+
+    show();
+    PrintLine("$HIY【系统】正在进入江湖，请稍候…$COM");
+    if (view_)
+        view_->LoadBootSplash();
+    AppActive = 1;
+    PreLoginRender = 1;
+    RenderFrame();
+    timers_->Start(kRedock, 300);
+    if (view_)
+        view_->LoadHeavyAssets();
+    PrintLine("$HIY【系统】正在连接服务器，请稍候…$COM");
+    RenderIfDue(0);
+    Connect();
+    SessionStarted = 1;
+    enterWorld_.Start(FrameClockNow());
+    timers_->Start(kEnterWorld, kEnterWorldPollMs);
+    return true;
+}
+
+void MainWnd::Connect()
+{
+    connecting_ = true;
+    session_.Connect();
+    // Connect ends at once without a thread when the client is closing or
+    // a player was still logged in.
+    if (!session_.HasConnectThread())
+        connecting_ = false;
+}
+
+bool MainWnd::LinkBusy() const
+{
+    return connecting_ || session_.IsConnected();
+}
+
+void MainWnd::ConnectIfIdle()
+{
+    if (!LinkBusy())
+        Connect();
+}
+
+void MainWnd::PrintLine(const std::string& gbk)
+{
+    if (output_)
+        output_->AppendGeneral(gbk);
+}
+
+void MainWnd::PrintFightLine(const std::string& gbk)
+{
+    if (output_)
+        output_->AppendFight(gbk);
+}
+
+void MainWnd::UpdateTargetButton()
+{
+    if (chat_)
+        chat_->UpdateTargetButton();
+}
+
+void MainWnd::SetChannelCaption(const std::string& gbk)
+{
+    if (chat_)
+        chat_->SetChannelCaption(gbk);
+}
+
+void MainWnd::LayoutChildren()
+{
+    const DisplayState& d = theDisplayState;
+    const int W = d.clientWidth, H = d.clientHeight, VW = d.viewWidth, VH = d.viewHeight;
+    int bar = 26, side = 120, column = 250;
+    if (d.displayMode >= 2) {
+        bar = MulDiv(26, H, 520);
+        side = MulDiv(120, W, 635);
+        column = MulDiv(250, W, 635);
+    }
+    if (chat_)
+        chat_->setGeometry(0, H - bar, W, bar);
+    if (!d.imagesHidden) {
+        if (view_) {
+            view_->setGeometry(0, 0, VW, VH);
+            view_->show();
+        }
+        output_->setGeometry(0, VH, W - side, H - VH - bar);
+        side_->setGeometry(VW, 0, W - VW, VH);
+        items_->setGeometry(W - side, VH, side, H - VH - bar);
+    } else {
+        if (view_)
+            view_->hide();
+        output_->setGeometry(0, 0, W - column, H - bar);
+        side_->setGeometry(W - column, 0, column, VH);
+        items_->setGeometry(W - column, VH, column, H - VH - bar);
+    }
+    side_->show();
+    items_->show();
+    output_->show();
+    output_->raise();
+    output_->Layout();
+    if (chat_)
+        chat_->CreateMe();
+}
+
+void MainWnd::CreateFonts()
+{
+    const DisplayState& d = theDisplayState;
+    int height = 12, line = 200;
+    if (d.displayMode >= 2) {
+        height = std::max(MulDiv(12, d.clientHeight, 520), 10);
+        line = std::max(MulDiv(200, d.clientHeight, 520), 120);
+    }
+    QFont panel = CjkFonts::ForFamily(QStringLiteral("SimSun"), 9);
+    panel.setPixelSize(height);
+    if (output_) {
+        output_->SetFontHeight(line);
+        output_->Layout();
+    }
+    for (QWidget* w : {static_cast<QWidget*>(items_), static_cast<QWidget*>(chat_)}) {
+        if (!w)
+            continue;
+        w->setFont(panel);
+        for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            child->setFont(panel);
+    }
+}
+
+void MainWnd::WriteDisplaySettings()
+{
+    ClientConfig::WriteDisplay(folder_ + "/" + ClientConfig::kFileName, DisplaySettings::FromState(theDisplayState));
+}
+
+void MainWnd::RunCommand(int id)
+{
+    DisplayState& d = theDisplayState;
+    switch (id) {
+    case kReconnect:
+        ManualReconnect = 1;
+        countdownAttempt_ = false;
+        if (chat_)
+            chat_->ResetReconnect();
+        if (session_.Player()) {
+            session_.CloseSocket();
+            session_.Disconnect();
+        }
+        Connect();
+        break;
+    case kMusic:
+        d.backgroundMusic = !d.backgroundMusic;
+        WriteDisplaySettings();
+        Action(kMusic)->setChecked(d.backgroundMusic);
+        break;
+    case kAntiIdleItem:
+        antiIdle_ = !antiIdle_;
+        if (QAction* a = Action(kAntiIdleItem))
+            a->setChecked(antiIdle_);
+        timers_->Kill(kAntiIdle);
+        if (antiIdle_)
+            timers_->Start(kAntiIdle, kAntiIdleMs);
+        break;
+    case kExit:
+        OnClose();
+        break;
+    case kHideImages:
+        d.imagesHidden = !d.imagesHidden;
+        WriteDisplaySettings();
+        Action(kHideImages)->setChecked(d.imagesHidden);
+        LayoutChildren();
+        break;
+    case kWhoAll:
+        session_.SendCommand("who 0 0 0");
+        break;
+    case kWhoSchool:
+        session_.SendCommand("who 0 0 1");
+        break;
+    case kWhoGang:
+        session_.SendCommand("who 0 0 2");
+        break;
+    case kClassify:
+        d.messageClassification = !d.messageClassification;
+        WriteDisplaySettings();
+        Action(kClassify)->setChecked(d.messageClassification);
+        output_->Layout();
+        break;
+    case kClearScreen:
+        output_->ClearScreen();
+        break;
+    case kClearAll:
+        output_->ClearAll();
+        break;
+    case kDeleteRecords:
+        if (RecordsFolder[0])
+            DeleteTxtFiles(PathResolver::Resolve(RecordsFolder, folder_));
+        break;
+    default:
+        // The screen size, path and site dialogs come with their own windows.
+        break;
+    }
+}
+
+void MainWnd::OnTimer(int id)
+{
+    switch (id) {
+    case kAntiIdle:
+        session_.SendCommandLine("downloadobject 0");
+        break;
+    case kSoundStart:
+        timers_->Kill(kSoundStart);
+        break;
+    case kRedock:
+        timers_->Kill(kRedock);
+        LayoutChildren();
+        break;
+    case kEnterWorld:
+        switch (enterWorld_.Poll(FrameClockNow(), SceneEntered != 0)) {
+        case EnterWorldWait::Result::Entered:
+            timers_->Kill(kEnterWorld);
+            if (session_.Player())
+                PrintLine("$HIG【系统】已进入，可以开始游戏$COM");
+            else
+                PrintLine("$HIR【系统】未能进入江湖，请选择“重新链接”。$COM");
+            timers_->Start(kSoundStart, 300);
+            break;
+        case EnterWorldWait::Result::TimedOut:
+            timers_->Kill(kEnterWorld);
+            PrintLine("$HIR【系统】进入江湖超时，请选择“重新链接”。$COM");
+            timers_->Start(kSoundStart, 300);
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWnd::OnNetEvent(GameConnection::NetEvent event)
+{
+    switch (event) {
+    case GameConnection::NetEvent::Connected:
+        connecting_ = false;
+        countdownAttempt_ = false;
+        session_.OnConnected();
+        break;
+    case GameConnection::NetEvent::ConnectFailed: {
+        connecting_ = false;
+        session_.OnDisconnected();
+        session_.PrintText("【系统】找不到服务器。");
+        // A failed attempt of the countdown keeps trying.
+        if (countdownAttempt_ && !ClientClosing && chat_)
+            chat_->StartReconnect();
+        countdownAttempt_ = false;
+        break;
+    }
+    case GameConnection::NetEvent::Closed:
+        connecting_ = false;
+        // The link is down, whatever the countdown does next.
+        session_.ClearConnected();
+        session_.ForgetPlayer();
+        if (!ManualReconnect) {
+            session_.PrintText("【系统】失去与服务器的连接。");
+            session_.PrintText("【系统】耐心等待重连……。");
+            if (chat_) {
+                if (!ClientClosing && SessionStarted)
+                    chat_->StartReconnect();
+                else
+                    chat_->ResetReconnect();
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWnd::OnClose()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    ClientClosing = 1;
+    if (chat_)
+        chat_->ResetReconnect();
+    timers_->KillAll();
+    session_.Disconnect();
+    hide();
+    if (onClosed)
+        onClosed();
+}
+
+void MainWnd::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    OnClose();
+}
+
+void MainWnd::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (theDisplayState.displayMode == 3 && client_ && !isMinimized())
+        Relayout(client_->width(), client_->height());
+}
+
+void MainWnd::Relayout(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    DisplayState& d = theDisplayState;
+    if (width != laidOut_.width() || height != laidOut_.height()) {
+        laidOut_ = QSize(width, height);
+        d.FitFreeStretchView(width, height);
+        if (theEngine.screen)
+            theEngine.screen->ResizeDisplay();
+        if (view_)
+            view_->setGeometry(0, 0, d.viewWidth, d.viewHeight);
+        LayoutChildren();
+    }
+    CreateFonts();
+}

@@ -1,0 +1,106 @@
+#pragma once
+// The client's one top-level window: game view, side frame, output panel,
+// items panel and command bar, the menu, the window timers, the enter-world
+// wait and the answers to the connection's events.
+#include "kestrin/session/connection/GameConnection.h"
+#include "kestrin/state/EnterWorldWait.h"
+
+#include <QMainWindow>
+#include <QSize>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+class ChatDlg;
+class GameWnd;
+class MessageBoxes;
+class OutputDlg;
+class QAction;
+class QFrame;
+class QListWidget;
+class QMenu;
+class TimerSet;
+class UiSession;
+
+class MainWnd : public QMainWindow {
+public:
+    enum TimerId { kAntiIdle = 55, kSoundStart = 1002, kRedock = 1003, kSceneSlice = 1004, kEnterWorld = 1005 };
+    static constexpr int kAntiIdleMs = 120000;
+    static constexpr int kEnterWorldPollMs = 100;
+
+    // Menu commands by id.
+    enum Command {
+        kReconnect = 32775, kMusic = 32789, kScreenSize = 32787, kAntiIdleItem = 32790, kExit = 32777,
+        kHideImages = 32791, kWhoAll = 32780, kWhoSchool = 32781, kWhoGang = 32782, kClassify = 32792,
+        kClearScreen = 32785, kClearAll = 32793, kAutoPath = 32794, kSite = 32786, kAbout = 32788,
+        kDeleteRecords = 32779,
+    };
+
+    MainWnd(UiSession& session, MessageBoxes& boxes, const std::string& folder);
+    ~MainWnd() override;
+
+    // Builds the panes, shows the window, loads and starts connecting.
+    bool OnCreate();
+    void OnClose();
+
+    // Forwarders for the session's hooks.
+    void PrintLine(const std::string& gbk);
+    void PrintFightLine(const std::string& gbk);
+    void UpdateTargetButton();
+    void SetChannelCaption(const std::string& gbk);
+
+    void LayoutChildren();
+    // Free resizing: the view and the panes fitted to a new client size.
+    void Relayout(int width, int height);
+    void CreateFonts();
+    void OnNetEvent(GameConnection::NetEvent event);
+    void OnTimer(int id);
+    void RunCommand(int id);
+    // Connects unless a connection is up or being made.
+    void ConnectIfIdle();
+    bool LinkBusy() const;
+
+    OutputDlg* Output() const { return output_; }
+    ChatDlg* Chat() const { return chat_; }
+    GameWnd* View() const { return view_; }
+    QAction* Action(int id) const;
+    TimerSet& Timers() const { return *timers_; }
+    // Blinks and tips the tray icon, when there is one.
+    std::function<void(const std::string& gbkTip, bool blink)> trayUpdate;
+    // After the window closed: the program ends.
+    std::function<void()> onClosed;
+    // True while the map is loading a room (frames slow down then).
+    std::function<bool()> mapBusy;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildMenu();
+    void WriteDisplaySettings();
+    void Connect();
+
+    UiSession& session_;
+    MessageBoxes& boxes_;
+    std::string folder_;
+    QWidget* client_ = nullptr;
+    GameWnd* view_ = nullptr;
+    QFrame* side_ = nullptr;
+    OutputDlg* output_ = nullptr;
+    QListWidget* items_ = nullptr;
+    ChatDlg* chat_ = nullptr;
+    std::unique_ptr<TimerSet> timers_;
+    std::map<int, QAction*> actions_;
+    bool antiIdle_ = false;
+    bool connecting_ = false;
+    bool countdownAttempt_ = false;
+    bool closed_ = false;
+    EnterWorldWait enterWorld_;
+    QSize laidOut_;
+};
+
+// The main window while it exists; the session asks for it at every call.
+extern MainWnd* MainWindowHandle;

@@ -1,0 +1,248 @@
+#include "kestrin/shell/ChatDlg.h"
+#include "kestrin/shell/ColorRichEdit.h"
+#include "kestrin/shell/GameWnd.h"
+#include "kestrin/shell/MainWnd.h"
+#include "kestrin/shell/OutputDlg.h"
+#include "kestrin/shell/QtUiPoster.h"
+#include "kestrin/shell/UiSession.h"
+#include "kestrin/shell/tests/ShellTestApp.h"
+#include "kestrin/state/ClientConfig.h"
+#include "kestrin/state/DisplayState.h"
+#include "kestrin/state/ProgramFlags.h"
+#include "kestrin/state/RecordsFolder.h"
+#include "platform/text/TextCodec.h"
+#include "kestrin/view/DDrawScreen.h"
+#include "kestrin/view/EngineState.h"
+#include "kestrin/view/FrameDriver.h"
+#include "platform/fs/ProgramFolder.h"
+#include "platform/text/qt/QtText.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/qt/TimerSet.h"
+#include "testserver/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace {
+
+// A main window on a session that connects nowhere (a closed local port).
+struct Window {
+    explicit Window(const std::string& tag, int mode = 0) : dir(tag), poster(&context)
+    {
+        AppActive = SessionStarted = PreLoginRender = SceneEntered = ClientClosing = ManualReconnect = 0;
+        ProgramFolder::Override(dir.Path());
+        theDisplayState = DisplayState();
+        theDisplayState.ApplyDisplayMode(mode);
+        {
+            TestServer closed;
+            closed.Start();
+            port = closed.Port();
+        }
+        session.SetUiPoster(&poster);
+        session.SetNetTimeouts(2000, 2000);
+        session.SetConnectTarget("127.0.0.1", port, nullptr, 0, nullptr, nullptr);
+        main = std::make_unique<MainWnd>(session, boxes, dir.Path());
+        main->OnCreate();
+    }
+    ~Window()
+    {
+        main.reset();
+        session.Disconnect();
+        poster.Shutdown();
+        ReleaseEngine();
+        ProgramFolder::Override("");
+        theDisplayState = DisplayState();
+        AppActive = SessionStarted = PreLoginRender = SceneEntered = ClientClosing = ManualReconnect = 0;
+    }
+    bool Shows(const char* gbk) const
+    {
+        return main->Output()->General()->toPlainText().contains(QtText::FromGbk(gbk));
+    }
+    int CountShown(const char* gbk) const
+    {
+        return static_cast<int>(main->Output()->General()->toPlainText().count(QtText::FromGbk(gbk)));
+    }
+
+    ScratchFolder dir;
+    QObject context;
+    QtUiPoster poster;
+    MessageBoxRecorder boxes;
+    UiSession session;
+    uint16_t port = 0;
+    std::unique_ptr<MainWnd> main;
+};
+
+std::string Bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(MainWndTest, TogglesKeepTheirByteInClientCfgOnlyWhenItExists)
+{
+    ShellApp();
+    Window w("toggles");
+    const std::string cfg = w.dir.Join("client.cfg");
+    w.main->RunCommand(MainWnd::kMusic);
+    EXPECT_TRUE(theDisplayState.backgroundMusic);
+    EXPECT_TRUE(w.main->Action(MainWnd::kMusic)->isChecked());
+    EXPECT_FALSE(std::filesystem::exists(cfg));
+
+    LoginConfig c;
+    c.account = "77";
+    ASSERT_TRUE(ClientConfig::Write(cfg, c));
+    w.main->RunCommand(MainWnd::kClassify);
+    EXPECT_EQ(Bytes(cfg)[187], 1);
+    EXPECT_EQ(Bytes(cfg)[185], 1); // music from before, written with it
+    w.main->RunCommand(MainWnd::kClassify);
+    EXPECT_EQ(Bytes(cfg)[187], 0);
+    EXPECT_EQ(std::string(Bytes(cfg).c_str()), "77");
+}
+
+TEST(MainWndTest, TextOnlyLayoutKeepsTheWindowSize)
+{
+    ShellApp();
+    Window w("layout");
+    const QSize before = w.main->size();
+    OutputDlg* out = w.main->Output();
+    EXPECT_EQ(out->geometry(), QRect(0, 320, 635 - 120, 520 - 320 - 26));
+    EXPECT_TRUE(w.main->View()->isVisible());
+    w.main->RunCommand(MainWnd::kHideImages);
+    EXPECT_EQ(out->geometry(), QRect(0, 0, 635 - 250, 520 - 26));
+    EXPECT_FALSE(w.main->View()->isVisible());
+    EXPECT_EQ(w.main->Chat()->geometry(), QRect(0, 520 - 26, 635, 26));
+    EXPECT_EQ(w.main->size(), before);
+    w.main->RunCommand(MainWnd::kHideImages);
+    EXPECT_TRUE(w.main->View()->isVisible());
+}
+
+TEST(MainWndTest, MenuAndAntiIdleAfterStartUp)
+{
+    ShellApp();
+    Window w("menu");
+    EXPECT_TRUE(w.main->Action(MainWnd::kAntiIdleItem)->isChecked());
+    EXPECT_EQ(w.main->Timers().Interval(MainWnd::kAntiIdle), 120000);
+    w.main->RunCommand(MainWnd::kAntiIdleItem);
+    EXPECT_FALSE(w.main->Timers().IsActive(MainWnd::kAntiIdle));
+    // "自动寻路" once, after a separator, at the end of the second menu.
+    const QList<QAction*> menus = w.main->menuBar()->actions();
+    ASSERT_EQ(menus.size(), 3);
+    const QList<QAction*> items = menus[1]->menu()->actions();
+    ASSERT_GE(items.size(), 2);
+    EXPECT_EQ(QtText::ToGbk(items.back()->text()), "自动寻路");
+    EXPECT_TRUE(items[items.size() - 2]->isSeparator());
+    int found = 0;
+    for (QAction* a : items)
+        found += QtText::ToGbk(a->text()) == "自动寻路";
+    EXPECT_EQ(found, 1);
+    EXPECT_TRUE(w.Shows("【系统】正在进入江湖，请稍候…"));
+}
+
+TEST(MainWndTest, AFailedConnectSaysSoAndAFailedReconnectCountsDownAgain)
+{
+    ShellApp();
+    Window w("reconnect");
+    // The connect of the start-up fails: no server there.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Shows("【系统】找不到服务器。"); }, 5000));
+    EXPECT_FALSE(w.main->Chat()->Countdown().Running()); // only a lost link counts down
+    // The wait for the world ends, and says it did not get there.
+    w.main->OnTimer(MainWnd::kEnterWorld);
+    EXPECT_TRUE(w.Shows("【系统】未能进入江湖"));
+    EXPECT_FALSE(w.Shows("已进入，可以开始游戏"));
+    // A lost link starts the countdown; its attempt fails, and it starts again.
+    w.main->OnNetEvent(GameConnection::NetEvent::Closed);
+    EXPECT_TRUE(w.Shows("【系统】失去与服务器的连接。"));
+    ChatDlg* bar = w.main->Chat();
+    ASSERT_TRUE(bar->Countdown().Running());
+    for (int i = 0; i < 30; ++i)
+        bar->OnTick();
+    EXPECT_FALSE(bar->Countdown().Running());
+    EXPECT_TRUE(w.main->LinkBusy());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.CountShown("【系统】找不到服务器。") == 2; }, 5000));
+    EXPECT_TRUE(bar->Countdown().Running());
+    EXPECT_EQ(bar->Countdown().Count(), 1);
+    // "重新链接" during the countdown resets it and prints no loss lines.
+    for (int i = 0; i < 10; ++i)
+        bar->OnTick();
+    w.main->RunCommand(MainWnd::kReconnect);
+    EXPECT_FALSE(bar->Countdown().Running());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.CountShown("【系统】找不到服务器。") == 3; }, 5000));
+    EXPECT_FALSE(bar->Countdown().Running());
+    w.main->OnNetEvent(GameConnection::NetEvent::Closed);
+    EXPECT_EQ(w.CountShown("【系统】失去与服务器的连接。"), 1);
+}
+
+TEST(MainWndTest, DeletingRecordsClearsTheAccountsTextFiles)
+{
+    ShellApp();
+    Window w("records");
+    std::filesystem::create_directories(w.dir.Join("Info/Message/555"));
+    std::ofstream(w.dir.Join("Info/Message/555/12.txt")) << "x";
+    std::ofstream(w.dir.Join("Info/Message/555/12.ini")) << "x";
+    TextCodec::CopyField(RecordsFolder, sizeof RecordsFolder, "Info\\Message\\555");
+    w.main->RunCommand(MainWnd::kDeleteRecords);
+    EXPECT_FALSE(std::filesystem::exists(w.dir.Join("Info/Message/555/12.txt")));
+    EXPECT_TRUE(std::filesystem::exists(w.dir.Join("Info/Message/555/12.ini")));
+    RecordsFolder[0] = '\0';
+}
+
+TEST(MainWndTest, ClosingStopsTheCountdownAndDisconnects)
+{
+    ShellApp();
+    Window w("close");
+    bool ended = false;
+    w.main->onClosed = [&] { ended = true; };
+    w.main->OnNetEvent(GameConnection::NetEvent::Closed);
+    ASSERT_TRUE(w.main->Chat()->Countdown().Running());
+    w.main->close();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(ClientClosing, 1);
+    EXPECT_FALSE(w.main->Chat()->Countdown().Running());
+    EXPECT_FALSE(w.main->Timers().IsActive(MainWnd::kAntiIdle));
+}
+
+TEST(MainWndTest, FreeResizingFitsTheViewAndPanes)
+{
+    ShellApp();
+    Window w("mode3", 3);
+    w.main->Relayout(800, 655);
+    const DisplayState& d = theDisplayState;
+    EXPECT_EQ(d.clientWidth, 800);
+    EXPECT_EQ(d.clientHeight, 655);
+    EXPECT_EQ(w.main->View()->geometry(), QRect(0, 0, d.viewWidth, d.viewHeight));
+    EXPECT_EQ(d.viewWidth, MulDiv(384, 800, 635));
+    const int bar = MulDiv(26, 655, 520);
+    EXPECT_EQ(w.main->Chat()->geometry(), QRect(0, 655 - bar, 800, bar));
+    EXPECT_EQ(w.main->Output()->geometry().top(), d.viewHeight);
+    EXPECT_EQ(theEngine.screen->DisplayWidth(), d.viewWidth);
+}
+
+TEST(GameWndTest, WindowPointsBecomePicturePoints)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        QPoint in, want;
+    };
+    const Case cases[] = {
+        {"mode 1 scales", 1, {288, 240}, {192, 160}},
+        {"mode 0 as it is", 0, {100, 100}, {100, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        theDisplayState.ApplyDisplayMode(c.mode);
+        EXPECT_EQ(GameWnd::ViewPoint(c.in.x(), c.in.y()), c.want);
+    }
+    theDisplayState = DisplayState();
+}
+
+} // namespace
