@@ -92,6 +92,9 @@ public:
     AutomationHost& Host() { return host_; }
     EngineClock& Clock() { return clock_; }
     bool Stopping() const { return stopping_.load(); }
+    // Generations handed out so far: grows with every firing, also with
+    // those that have completed since.
+    uint64_t Firings() const { return lastGeneration_.load(); }
     // A trace line when the debug switch is on (any thread).
     void Trace(const std::string& text);
 
@@ -139,7 +142,7 @@ private:
 
     std::mutex queueMutex_;
     std::multimap<int64_t, Firing> queue_; // by deadline
-    uint64_t lastGeneration_ = 0;
+    std::atomic<uint64_t> lastGeneration_{0};
     std::atomic<uint64_t> queueSerial_{0};
     std::thread runner_;
 

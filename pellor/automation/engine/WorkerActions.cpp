@@ -584,15 +584,15 @@ void WorkerActions::RunForLoop(const std::string& t, uint32_t delay)
         const int32_t n = CountOf(head);
         passes = n > 0 ? static_cast<std::size_t>(n) : 0;
     }
-    const uint64_t start = engine_.TimerId.load();
-    auto replaced = [&] {
-        const uint64_t now = engine_.TimerId.load();
-        return (now != start && now != 0) || engine_.Stopping();
-    };
+    // Any trigger fired since the start ends the loop, also one that has
+    // completed by the time the loop looks.
+    const uint64_t start = engine_.Firings();
+    auto replaced = [&] { return engine_.Firings() != start || engine_.Stopping(); };
     std::vector<std::string> commands;
     SplitString(body, commands, ':');
     bool debug = false;
     Ui([&] { debug = engine_.DebugEcho; });
+    bool broken = false;
     for (std::size_t r = 0; r < passes; ++r) {
         if (replaced())
             return;
@@ -618,9 +618,8 @@ void WorkerActions::RunForLoop(const std::string& t, uint32_t delay)
                 if (condition.size() > 3 && condition[3] == '>')
                     condition[3] = ' ';
                 if (Execute(condition) == 0) {
-                    if (engine_.TimerId.load() == start || engine_.TimerId.load() == 0)
-                        Print("!for循环完成。\n");
-                    return;
+                    broken = true;
+                    break;
                 }
                 if (delay != 0 && !Sleep(delay))
                     return;
@@ -631,7 +630,9 @@ void WorkerActions::RunForLoop(const std::string& t, uint32_t delay)
             if (delay != 0 && !Sleep(delay))
                 return;
         }
+        if (broken)
+            break;
     }
-    if (engine_.TimerId.load() == start || engine_.TimerId.load() == 0)
+    if (!replaced())
         Print("!for循环完成。\n");
 }

@@ -67,7 +67,21 @@ void RecordingHost::Print(const std::string& text, bool raw)
     Add((raw ? "raw:" : "print:") + text);
 }
 
-void RecordingHost::SendLine(const std::string& line) { Add("send:" + line); }
+void RecordingHost::SendLine(const std::string& line)
+{
+    Add("send:" + line);
+    if (OnSend)
+        OnSend(line);
+}
+
+void RecordingHost::Carry(int64_t id, const std::string& name, int64_t amount)
+{
+    GameObject item;
+    item.Id = id;
+    item.Name = name;
+    item.Amount = amount;
+    PlayerState.Objects.push_back(item);
+}
 
 bool RecordingHost::SetTarget(const std::string& objText)
 {

@@ -50,11 +50,14 @@ public:
     // The log so far, and the entries that begin with a prefix, prefix cut.
     std::vector<std::string> Log();
     std::vector<std::string> Entries(const std::string& prefix);
+    // A carried item (UI thread).
+    void Carry(int64_t id, const std::string& name, int64_t amount = 1);
     void ClearLog();
     void Shutdown() { std::lock_guard lock(ui_); shutdown_ = true; }
 
     // State the tests set up (under Ui when engine threads run).
     std::function<int(const std::string& command, int delayMs)> Interpret; // else: logged, 1
+    std::function<void(const std::string& line)> OnSend;                 // the server's side
     std::set<std::string> MissingTargets;
     std::set<std::string> FailingCommands; // answered 0
     std::set<std::string> Present;         // followers in the scene
