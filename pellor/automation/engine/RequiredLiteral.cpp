@@ -66,6 +66,24 @@ std::size_t SkipGroup(std::string_view p, std::size_t i)
     return std::string_view::npos;
 }
 
+// Past the '}' of a counted repeat {n}, {n,} or {n,m} at i; npos when the
+// '{' begins no repeat (and is then a literal).
+std::size_t SkipCount(std::string_view p, std::size_t i)
+{
+    std::size_t j = i + 1;
+    const std::size_t digits = j;
+    while (j < p.size() && std::isdigit(static_cast<unsigned char>(p[j])))
+        ++j;
+    if (j == digits)
+        return std::string_view::npos;
+    if (j < p.size() && p[j] == ',') {
+        ++j;
+        while (j < p.size() && std::isdigit(static_cast<unsigned char>(p[j])))
+            ++j;
+    }
+    return j < p.size() && p[j] == '}' ? j + 1 : std::string_view::npos;
+}
+
 } // namespace
 
 RequiredLiteral RequiredLiteral::Of(std::string_view p)
@@ -122,7 +140,16 @@ RequiredLiteral RequiredLiteral::Of(std::string_view p)
         case '*':
         case '?':
         case '+':
-        case '{':
+        case '{': {
+            std::size_t after = i + 1;
+            if (c == '{') {
+                after = SkipCount(p, i);
+                if (after == std::string_view::npos) {
+                    literal(p.substr(i, 1));
+                    ++i;
+                    break;
+                }
+            }
             // The unit before a quantifier may be missing.
             if (lastUnit) {
                 run.resize(run.size() - lastUnit);
@@ -130,8 +157,9 @@ RequiredLiteral RequiredLiteral::Of(std::string_view p)
             }
             endRun();
             atStart = false;
-            ++i;
+            i = after;
             break;
+        }
         case '|':
             return {};
         case '[':
