@@ -37,7 +37,6 @@ public:
         call();
         return true;
     }
-    void PostToUi(std::function<void()> call) override { CallOnUi(call); }
     int RunCommand(const std::string&, int) override { return ++commands, 1; }
     int ExecuteCommand(const std::string&, int) override { return 1; }
     void Print(const std::string&, bool) override {}

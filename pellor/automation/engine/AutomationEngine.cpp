@@ -44,7 +44,7 @@ template <class Records> bool SameCompiled(const std::vector<const Regex*>& buil
 } // namespace
 
 AutomationEngine::AutomationEngine(AutomationHost& host, EngineClock& clock)
-    : host_(host), clock_(clock), alive_(std::make_shared<AutomationEngine*>(this))
+    : host_(host), clock_(clock)
 {
     for (std::size_t i = 0; i < expPatterns_.size(); ++i)
         expPatterns_[i] = Regex::Compile(kExpPatterns[i], Regex::Anchor::Anywhere);
@@ -72,7 +72,6 @@ AutomationEngine::~AutomationEngine()
         clock_.Notify();
         loopThread_.join();
     }
-    alive_.reset();
 }
 
 int AutomationEngine::ExecuteCommand(const std::string& command, int delayMs)

@@ -150,6 +150,4 @@ private:
     std::atomic<uint64_t> loopResume_{0};
 
     std::unique_ptr<WorkerActions> workers_;
-    // Calls posted to the UI thread check that the engine still lives.
-    std::shared_ptr<AutomationEngine*> alive_;
 };

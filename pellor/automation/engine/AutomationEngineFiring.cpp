@@ -126,11 +126,9 @@ void AutomationEngine::RunFiring(const Firing& firing)
             return;
         clock_.SleepFor(100, stale);
     }
-    std::weak_ptr<AutomationEngine*> alive = alive_;
-    host_.PostToUi([alive] {
-        if (auto engine = alive.lock())
-            (*engine)->UpdateTitle();
-    });
+    // The title shows the commands that now run.
+    if (!OnUi([this] { UpdateTitle(); }))
+        return;
     for (;;) {
         bool on = false;
         if (!OnUi([&] { on = TriggersEnabled; }))

@@ -18,9 +18,6 @@ public:
 
     // False when the call did not run (the window is closing).
     virtual bool CallOnUi(const std::function<void()>& call) = 0;
-    // Queues a call for the UI thread without waiting (the title after a
-    // trigger starts).
-    virtual void PostToUi(std::function<void()> call) = 0;
 
     // ---- UI thread only ----
     // A command as a sent run-command message: "seekcmd" and the repeat

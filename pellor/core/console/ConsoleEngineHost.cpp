@@ -7,16 +7,10 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/qt/UiBridge.h"
 
-#include <QMetaObject>
 
 bool ConsoleEngineHost::CallOnUi(const std::function<void()>& call)
 {
     return Dlg.UiThread().Call(call);
-}
-
-void ConsoleEngineHost::PostToUi(std::function<void()> call)
-{
-    QMetaObject::invokeMethod(&Dlg, [call = std::move(call)] { call(); }, Qt::QueuedConnection);
 }
 
 int ConsoleEngineHost::RunCommand(const std::string& command, int delayMs)

@@ -20,7 +20,6 @@ public:
     std::function<std::string(const std::string& text)> Expand;
 
     bool CallOnUi(const std::function<void()>& call) override;
-    void PostToUi(std::function<void()> call) override;
     int RunCommand(const std::string& command, int delayMs) override;
     int ExecuteCommand(const std::string& command, int delayMs) override;
     void Print(const std::string& text, bool raw) override;

@@ -40,13 +40,6 @@ bool RecordingHost::CallOnUi(const std::function<void()>& call)
     return true;
 }
 
-void RecordingHost::PostToUi(std::function<void()> call)
-{
-    std::lock_guard lock(ui_);
-    if (!shutdown_)
-        call();
-}
-
 int RecordingHost::RunCommand(const std::string& command, int delayMs)
 {
     const std::string prefix = "seekcmd";
