@@ -124,10 +124,15 @@ bool AutomationEngine::LoadScript(const std::string& path, const std::string& na
     return loaded;
 }
 
-void AutomationEngine::PrepareScriptAgain()
+bool AutomationEngine::NameScript(const std::string& name, const std::string& id)
 {
+    if (!Script.Name.empty())
+        return false;
+    Script.Name = name;
+    Script.ID = id;
     Script.PrepareAgain();
     BuildPrefilter();
+    return true;
 }
 
 void AutomationEngine::ReportBadPatterns()

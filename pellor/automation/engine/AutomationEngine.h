@@ -63,8 +63,9 @@ public:
     void ToggleLoop() override;
     void FreeRoomFile() override { Rooms.Free(); }
 
-    // Placeholders in again once the own character is named.
-    void PrepareScriptAgain();
+    // The first naming of the own character names a script without a Name
+    // and prepares it again; false when the script had a Name.
+    bool NameScript(const std::string& name, const std::string& id);
 
     // ---- firing, command lists, the loop (UI thread unless said) ----
     void FireTrigger(const CommandRecord& record);

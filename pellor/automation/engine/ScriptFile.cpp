@@ -325,13 +325,27 @@ void ScriptFile::LoadFilter()
 
 void ScriptFile::PrepareAgain()
 {
-    for (auto* records : {&SharedTriggers, &CircleEntries, &HotKeys, &QuickButtonRecords})
-        for (CommandRecord& r : *records)
-            r.Prepare(Name, ID, TransObj, false);
+    for (CommandRecord& r : SharedTriggers)
+        r.Prepare(Name, ID, TransObj, false);
+    for (CommandRecord& r : CircleEntries)
+        r.Prepare(Name, ID, TransObj, false);
     for (TriggerSet& set : TriggerSets)
         set.Prepare(Name, ID, TransObj, false);
+    for (auto* records : {&HotKeys, &QuickButtonRecords})
+        for (CommandRecord& r : *records)
+            r.Prepare(Name, ID, TransObj, false);
+    auto plain = [this](std::vector<std::string>& list, bool withTie) {
+        for (std::string& entry : list)
+            SubstitutePlaceholders(entry, Name, ID, withTie ? TransObj : std::string(), false, false);
+    };
+    for (auto* list : {&Enemys, &Fight_Room, &Follow, &Wupin})
+        plain(*list, false);
+    plain(Nosell, true);
+    plain(Goods, false);
     for (CapturePattern& c : SeekPatterns)
         c.Compile(Name, ID, TransObj);
+    plain(Notar, false);
+    plain(precmd, true);
     for (FilterPattern& f : Filters)
         f.Compile(Name, ID, TransObj);
 }

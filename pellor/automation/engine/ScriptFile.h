@@ -56,8 +56,8 @@ public:
     int32_t GetInt(std::string_view section, std::string_view key, int32_t fallback);
     bool ReadCommandRecord(std::string_view section, CommandRecord& record);
 
-    // Placeholders into every record, capture and filter again once the own
-    // character is named (patterns keep their earlier translation).
+    // Placeholders into every record, list, capture and filter again once
+    // the own character is named (patterns keep their earlier translation).
     void PrepareAgain();
 
     // A script path (GBK, '\' or '/') as a path of this file system.

@@ -1,14 +1,20 @@
 #include "pellor/core/console/ConsoleEngine.h"
 
 #include "pellor/core/console/QuickButton.h"
+#include "pellor/core/stream/LoginProfile.h"
 
 ConsoleEngine::ConsoleEngine(ConsoleDlg& dialog)
     : ConsoleEngineParts(dialog), AutomationEngine(PartHost, PartClock), Dlg(dialog)
 {
+    Dlg.NameScriptHook = [this](const std::string& name, const std::string& id) {
+        if (NameScript(name, id) && Dlg.Profile && !Dlg.Profile->ScriptPath.empty())
+            GiveQuickButtons();
+    };
 }
 
 ConsoleEngine::~ConsoleEngine()
 {
+    Dlg.NameScriptHook = nullptr;
     for (QPushButton* b : Dlg.QuickButtons)
         if (auto* button = dynamic_cast<QuickButton*>(b))
             button->Engine = nullptr;

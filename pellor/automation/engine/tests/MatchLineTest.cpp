@@ -145,6 +145,19 @@ TEST_F(MatchLine, ABadPatternIsNamedOnLoad)
     EXPECT_EQ(host.Entries("print:"), Strings{"【系统】脚本[Share_1]的模式无法使用：(x\n"});
 }
 
+TEST_F(MatchLine, TheFirstNamingPreparesAScriptWithoutAName)
+{
+    Load(Lines({"[Setting]", "TrigerShareNum=1", "[Share_1]", "msg=$Name的*", "cmd=/hi $ID", "[Nosell]", "Nosell_NUM=1",
+                "Nosell_1=$Name的$tie", "[Setting]", "TransObj=符"}));
+    EXPECT_FALSE(Line("小明的刀"));
+    host.Ui([&] { EXPECT_TRUE(engine->NameScript("小明", "xm")); });
+    EXPECT_TRUE(Line("小明的刀"));
+    EXPECT_EQ(Runs(), Strings{"/hi xm@0"});
+    EXPECT_EQ(engine->Script.Nosell, Strings{"小明的符"});
+    host.Ui([&] { EXPECT_FALSE(engine->NameScript("别人", "x")); });
+    EXPECT_EQ(engine->Script.Name, "小明");
+}
+
 TEST_F(MatchLine, FiltersDropLinesThatTheyMatchAtTheStart)
 {
     Load(Lines({"[Filter]", "Filter_Num=1", "Filter_1=【闲聊】*"}));

@@ -80,6 +80,21 @@ TEST_F(Worker, SellWaitsForEachItemToGoWithALimit)
     EXPECT_EQ(Printed(), Strings{"出售完毕。共获利0金币。\n"});
 }
 
+TEST_F(Worker, ANegativeDelayPausesTheMinimumNotWeeks)
+{
+    Load(Lines({"[Setting]"}));
+    host.Ui([&] {
+        host.Carry(2, "铁剑");
+        host.Carry(3, "布衣");
+    });
+    ServerRemovesItems();
+    Start("!sell", -5);
+    Advance(699);
+    EXPECT_EQ(Sent().size(), 1u);
+    Advance(1);
+    EXPECT_EQ(Sent().size(), 2u);
+}
+
 TEST_F(Worker, ASecondStartOfOneKindIsIgnored)
 {
     Load(Lines({"[Setting]"}));
