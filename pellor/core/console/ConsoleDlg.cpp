@@ -4,6 +4,7 @@
 #include "pellor/core/stream/LoginProfile.h"
 #include "platform/ui/MessageBoxes.h"
 #include "pellor/core/console/ObjectListView.h"
+#include "pellor/core/console/QuickButton.h"
 #include "platform/fs/ProgramFolder.h"
 #include "platform/net/ProtocolKey.h"
 #include "platform/ui/qt/CjkFonts.h"
@@ -414,7 +415,7 @@ bool ConsoleDlg::OnInitDialog()
 
     const int top = MenuBar->sizeHint().height();
     for (int i = 0; i < kQuickButtonCount; ++i) {
-        auto* button = new QPushButton(this);
+        auto* button = new QuickButton(this);
         button->setObjectName(QString::number(kQuickButtonFirstId + i));
         button->setAutoDefault(false);
         button->setGeometry(650 + 33 * (i % 4), top + 3 + 20 * (i / 4), 30, 18);

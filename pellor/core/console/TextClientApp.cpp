@@ -1,6 +1,7 @@
 #include "pellor/core/console/TextClientApp.h"
 
 #include "pellor/core/console/ConsoleDlg.h"
+#include "pellor/core/console/ConsoleEngine.h"
 #include "pellor/core/stream/LoginProfile.h"
 #include "platform/ui/qt/QtMessageBoxes.h"
 #include "platform/text/qt/QtText.h"
@@ -61,6 +62,7 @@ int TextClientApp::InitInstance(const std::vector<std::string>& arguments)
     // POSIX sockets need no start-up of their own.
     auto dialog = std::make_unique<ConsoleDlg>();
     dialog->Profile = &profile;
+    dialog->SetEngineFactory(ConsoleEngine::Factory());
     if (Boxes)
         dialog->SetMessageBoxes(Boxes);
     RunDialog(*dialog);

@@ -1,0 +1,365 @@
+#include "pellor/automation/engine/AutomationEngine.h"
+
+#include "pellor/automation/MatchAtStart.h"
+#include "pellor/automation/ParseChineseNumber.h"
+#include "pellor/automation/engine/WorkerActions.h"
+#include "platform/text/DecimalText.h"
+
+namespace {
+
+constexpr std::size_t kGroupHeaders = 0;
+constexpr std::size_t kGroupShared = 1;
+constexpr std::size_t kGroupSeek = 2;
+constexpr std::size_t kGroupFirstSet = 3;
+constexpr std::size_t kMaxCapture = 254;
+
+const char* const kExpPatterns[6] = {
+    "^你获得了(?<exp>.*)点经验、-?\\d+点江湖声望！",
+    "^此次战斗耗时\\d+秒，获得(?<exp>-?\\d+)点经验。",
+    "^你获得了(?<exp>\\d+)经验！",
+    "^你被奖励(?<exp>\\d+)点经验！",
+    "^你押镖成功，获得了(?<exp>\\d+)经验、",
+    "^在「.*」的.*指导下，你获得了“(?<exp>\\d+)”点江湖经验。",
+};
+
+// A capture longer than the room for it reads as empty.
+std::string CaptureOf(const Regex& re, const std::string& line, const Regex::Match& m, const char* name)
+{
+    std::string text;
+    if (!re.NamedGroup(line, m, name, text) || text.size() > kMaxCapture)
+        return {};
+    return text;
+}
+
+template <class Records> bool SameCompiled(const std::vector<const Regex*>& built, const Records& records)
+{
+    if (built.size() != records.size())
+        return false;
+    for (std::size_t i = 0; i < built.size(); ++i)
+        if (built[i] != records[i].Compiled.get())
+            return false;
+    return true;
+}
+
+} // namespace
+
+AutomationEngine::AutomationEngine(AutomationHost& host, EngineClock& clock)
+    : host_(host), clock_(clock)
+{
+    for (std::size_t i = 0; i < expPatterns_.size(); ++i)
+        expPatterns_[i] = Regex::Compile(kExpPatterns[i], Regex::Anchor::Anywhere);
+    scratch_.resize(kMaxMatchDepth + 1);
+    workers_ = std::make_unique<WorkerActions>(*this);
+    clock_.ThreadEnter();
+    runner_ = std::thread([this] { RunnerLoop(); });
+}
+
+AutomationEngine::~AutomationEngine()
+{
+    LoopEnabled = false;
+    {
+        std::lock_guard lock(queueMutex_);
+        stopping_ = true;
+        TimerId = 0;
+        ++queueSerial_;
+    }
+    clock_.Notify();
+    workers_.reset();
+    if (runner_.joinable())
+        runner_.join();
+    if (loopThread_.joinable()) {
+        ++loopResume_;
+        clock_.Notify();
+        loopThread_.join();
+    }
+}
+
+int AutomationEngine::ExecuteCommand(const std::string& command, int delayMs)
+{
+    return host_.ExecuteCommand(command, delayMs);
+}
+
+std::string AutomationEngine::ExpandVariables(const std::string& text)
+{
+    return host_.ExpandVariables(text);
+}
+
+bool AutomationEngine::IsFiltered(const std::string& text) const
+{
+    for (const FilterPattern& f : Script.Filters)
+        if (CompiledMatchAtStart(text, f.Compiled))
+            return true;
+    return false;
+}
+
+std::vector<std::string> AutomationEngine::TakePreCommands()
+{
+    std::vector<std::string> commands = std::move(Script.precmd);
+    Script.precmd.clear();
+    return commands;
+}
+
+bool AutomationEngine::LoadRoomFile(const std::string& path)
+{
+    return Rooms.Load(ScriptFile::FileSystemPath(path));
+}
+
+bool AutomationEngine::LoadScript(const std::string& path, const std::string& name, const std::string& id)
+{
+    StopLoop();
+    if (!name.empty())
+        Script.Name = name;
+    if (!id.empty())
+        Script.ID = id;
+    badPatterns_.clear();
+    Script.BadPattern = [this](const std::string& where, const std::string& pattern) {
+        badPatterns_.emplace_back(where, pattern);
+    };
+    Script.SetPath(path);
+    const bool loaded = Script.Load();
+    Script.BadPattern = nullptr;
+    BuildPrefilter();
+    if (loaded)
+        ReportBadPatterns();
+    return loaded;
+}
+
+bool AutomationEngine::NameScript(const std::string& name, const std::string& id)
+{
+    if (!Script.Name.empty())
+        return false;
+    Script.Name = name;
+    Script.ID = id;
+    Script.PrepareAgain();
+    BuildPrefilter();
+    return true;
+}
+
+void AutomationEngine::ReportBadPatterns()
+{
+    // After the load, so that the lines meet a whole script.
+    const auto bad = std::move(badPatterns_);
+    badPatterns_.clear();
+    for (const auto& [where, pattern] : bad)
+        host_.Print("【系统】脚本" + where + "的模式无法使用：" + pattern + "\n", false);
+}
+
+void AutomationEngine::ToggleTriggers()
+{
+    TriggersEnabled = !TriggersEnabled;
+    if (CurrentSet == kRouteSet && Script.RouteSteps.Count > 0) {
+        CurrentSet = PreviousSet;
+        Script.RouteSteps.Clear();
+    }
+}
+
+void AutomationEngine::ToggleLoop()
+{
+    if (LoopEnabled)
+        StopLoop();
+    else
+        StartLoop();
+}
+
+// ---- the prefilter ----
+
+void AutomationEngine::BuildPrefilter()
+{
+    prefilter_.Clear();
+    auto records = [](const std::vector<CommandRecord>& list) {
+        std::vector<TriggerPrefilter::Pattern> out;
+        for (const CommandRecord& r : list)
+            out.push_back({r.Msg, r.Compiled.get(), !r.Compiled && CommandRecord::IsVariablePattern(r.Msg)});
+        return out;
+    };
+    std::vector<TriggerPrefilter::Pattern> headers;
+    for (const TriggerSet& set : Script.TriggerSets)
+        headers.push_back({set.KEY, set.Compiled.get(), !set.Compiled && CommandRecord::IsVariablePattern(set.KEY)});
+    prefilter_.AddGroup(headers, true);
+    prefilter_.AddGroup(records(Script.SharedTriggers), true);
+    std::vector<TriggerPrefilter::Pattern> seek;
+    for (const CapturePattern& c : Script.SeekPatterns)
+        // The compiled text has groups where the brackets were; a literal
+        // run of the bracket form never spans one.
+        seek.push_back({c.Pattern, c.Compiled.get(), false});
+    prefilter_.AddGroup(seek, false);
+    for (const TriggerSet& set : Script.TriggerSets)
+        prefilter_.AddGroup(records(set.Triggers), true);
+    prefilter_.Build();
+    prefilterBuilt_ = true;
+}
+
+bool AutomationEngine::PrefilterCurrent()
+{
+    if (!prefilterBuilt_ || prefilter_.Groups() != kGroupFirstSet + Script.TriggerSets.size())
+        return false;
+    const auto& headers = prefilter_.CompiledOf(kGroupHeaders);
+    if (headers.size() != Script.TriggerSets.size())
+        return false;
+    for (std::size_t j = 0; j < headers.size(); ++j)
+        if (headers[j] != Script.TriggerSets[j].Compiled.get() ||
+            !SameCompiled(prefilter_.CompiledOf(kGroupFirstSet + j), Script.TriggerSets[j].Triggers))
+            return false;
+    return SameCompiled(prefilter_.CompiledOf(kGroupShared), Script.SharedTriggers) &&
+           SameCompiled(prefilter_.CompiledOf(kGroupSeek), Script.SeekPatterns);
+}
+
+const std::vector<uint32_t>& AutomationEngine::Candidates(std::size_t group, std::size_t size,
+                                                          const std::string& line, Scratch& scratch)
+{
+    if (!prefilterOn_) {
+        scratch.candidates.resize(size);
+        for (uint32_t i = 0; i < size; ++i)
+            scratch.candidates[i] = i;
+        return scratch.candidates;
+    }
+    prefilter_.Candidates(group, line, scratch.found, scratch.candidates);
+    return scratch.candidates;
+}
+
+// ---- line matching ----
+
+bool AutomationEngine::RecordMatches(const std::string& line, const RegexHandle& compiled, const std::string& text)
+{
+    if (compiled)
+        return compiled->MatchesAtStart(line);
+    if (!CommandRecord::IsVariablePattern(text))
+        return false;
+    const std::string expanded = host_.ExpandVariables(text.substr(2));
+    return !expanded.empty() && RegexMatchAtStart(line, expanded);
+}
+
+void AutomationEngine::MatchExperience(const std::string& line)
+{
+    if (!ExpStatsEnabled || line.find("经验") == std::string::npos)
+        return;
+    for (std::size_t i = 0; i < expPatterns_.size(); ++i) {
+        Regex::Match m;
+        if (!expPatterns_[i] || !expPatterns_[i]->Search(line, m))
+            continue;
+        const std::string text = CaptureOf(*expPatterns_[i], line, m, "exp");
+        const int64_t amount = i == 0 ? ParseChineseNumber(text) : DecimalText::ToInt32(text);
+        if (amount != 0)
+            host_.AddExperience(amount);
+        return;
+    }
+}
+
+bool AutomationEngine::MatchSeek(const std::string& line, Scratch& scratch)
+{
+    const std::size_t count = Script.SeekPatterns.size();
+    const std::vector<uint32_t>& order = Candidates(kGroupSeek, count, line, scratch);
+    const uint64_t builds = prefilter_.Builds();
+    for (uint32_t index : order) {
+        if (index >= Script.SeekPatterns.size())
+            return false;
+        Regex::Match m;
+        const RegexHandle& re = Script.SeekPatterns[index].Compiled;
+        if (!re || !re->Search(line, m))
+            continue;
+        // Copied: a command may load another script.
+        const CapturePattern capture = Script.SeekPatterns[index];
+        for (auto name = capture.VarNames.rbegin(); name != capture.VarNames.rend(); ++name) {
+            const std::string text = CaptureOf(*capture.Compiled, line, m, name->c_str());
+            if (*name == "_EXP")
+                host_.AddExperience(DecimalText::ToInt32(text));
+            else
+                host_.SetVariable(*name, text);
+        }
+        for (const std::string& command : capture.Commands)
+            if (host_.RunCommand("seekcmd" + command, 0) == 0)
+                break;
+        // A command loaded a script: this line is done.
+        if (prefilter_.Builds() != builds)
+            return false;
+    }
+    return true;
+}
+
+bool AutomationEngine::MatchLine(const std::string& line)
+{
+    MatchExperience(line);
+    if (!TriggersEnabled)
+        return false;
+    if (matchDepth_ >= kMaxMatchDepth)
+        return false;
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(matchDepth_);
+    Scratch& scratch = scratch_[matchDepth_];
+    if (prefilterOn_) {
+        if (!PrefilterCurrent())
+            BuildPrefilter();
+        scratch.found.clear();
+        prefilter_.Scan(line, scratch.found);
+    }
+
+    if (!Script.SeekPatterns.empty() && !MatchSeek(line, scratch))
+        return false;
+
+    const std::size_t sets = Script.TriggerSets.size();
+    for (uint32_t j : Candidates(kGroupHeaders, sets, line, scratch)) {
+        if (j >= Script.TriggerSets.size())
+            break;
+        const TriggerSet& set = Script.TriggerSets[j];
+        if (!RecordMatches(line, set.Compiled, set.KEY))
+            continue;
+        if (static_cast<int32_t>(j) != CurrentSet) {
+            if (CurrentSet == kRouteSet)
+                Script.RouteSteps.Clear();
+            else
+                PreviousSet = CurrentSet;
+            CurrentSet = static_cast<int32_t>(j);
+            if (DebugEcho)
+                host_.Print("触发分区:" + set.KEY + "\n", true);
+        }
+        break;
+    }
+
+    if (static_cast<uint32_t>(CurrentSet) < Script.TriggerSets.size()) {
+        const std::size_t set = static_cast<std::size_t>(CurrentSet);
+        const auto& triggers = Script.TriggerSets[set].Triggers;
+        for (uint32_t i : Candidates(kGroupFirstSet + set, triggers.size(), line, scratch)) {
+            if (i < triggers.size() && RecordMatches(line, triggers[i].Compiled, triggers[i].Msg)) {
+                FireTrigger(triggers[i]);
+                return true;
+            }
+        }
+    }
+    const auto& shared = Script.SharedTriggers;
+    for (uint32_t i : Candidates(kGroupShared, shared.size(), line, scratch)) {
+        if (i < shared.size() && RecordMatches(line, shared[i].Compiled, shared[i].Msg)) {
+            FireTrigger(shared[i]);
+            return true;
+        }
+    }
+    return MatchRouteSteps(line);
+}
+
+bool AutomationEngine::MatchRouteSteps(const std::string& line)
+{
+    RouteStepList& steps = Script.RouteSteps;
+    if (steps.Count < 1 || CurrentSet != kRouteSet)
+        return false;
+    const int32_t n = static_cast<int32_t>(steps.Steps.size());
+    int32_t taken = -1;
+    for (int32_t i = steps.Cursor + 1; i < n && taken < 0; ++i)
+        if (steps.Steps[i].Msg == line)
+            taken = i;
+    if (taken < 0) {
+        const int32_t last = std::min(steps.Cursor, n - 1);
+        for (int32_t i = 0; i <= last && taken < 0; ++i)
+            if (steps.Steps[i].Msg == line)
+                taken = i;
+    }
+    if (taken < 0)
+        return false;
+    steps.Cursor = taken;
+    if (taken == n - 1)
+        RunCommandList(CommandList(steps.Steps[taken]), 0);
+    else
+        FireTrigger(steps.Steps[taken]);
+    return true;
+}

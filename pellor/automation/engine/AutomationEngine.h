@@ -1,0 +1,154 @@
+#pragma once
+// The automation of the text client: the loaded script, the line matcher,
+// trigger firing on one runner thread with a deadline queue, command lists,
+// the Circle loop, worker actions, the room table and route walking.
+//
+// Threads: the script, the switches and every client state belong to the
+// UI thread; the runner, the loop and the workers reach them only through
+// the host's CallOnUi. A firing is told from a stale one by its 64-bit
+// generation (TimerId); the runner works on its own snapshot of the fired
+// record, so a reload or a newer firing never frees what it runs.
+#include "pellor/automation/CommandList.h"
+#include "pellor/automation/CommandRecord.h"
+#include "pellor/automation/Regex.h"
+#include "pellor/automation/engine/AutomationHost.h"
+#include "pellor/automation/engine/EngineClock.h"
+#include "pellor/automation/engine/ScriptFile.h"
+#include "pellor/automation/engine/TriggerPrefilter.h"
+#include "pellor/automation/route/RoomTable.h"
+#include "pellor/core/dispatch/ConsoleAutomation.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class WorkerActions;
+
+class AutomationEngine : public ConsoleAutomation {
+public:
+    static constexpr int32_t kRouteSet = -1;
+    // Seek commands that print lines the same Seek takes again end here.
+    static constexpr int kMaxMatchDepth = 8;
+
+    AutomationEngine(AutomationHost& host, EngineClock& clock);
+    ~AutomationEngine() override;
+    AutomationEngine(const AutomationEngine&) = delete;
+    AutomationEngine& operator=(const AutomationEngine&) = delete;
+
+    ScriptFile Script;
+    int32_t LoopIndex = 0;
+    // The generation of the firing that may run now; 0 = none.
+    std::atomic<uint64_t> TimerId{0};
+    // The trigger fired last (UI thread); the title shows its commands.
+    CommandRecord FiredRecord;
+
+    // ---- ConsoleAutomation ----
+    void UpdateTitle() override;
+    int32_t ClsTime() const override { return Script.ClsTime; }
+    bool IsFiltered(const std::string& text) const override;
+    bool MatchLine(const std::string& line) override;
+    int ExecuteCommand(const std::string& command, int delayMs) override;
+    bool LoadRoomFile(const std::string& path) override;
+    bool LoadScript(const std::string& path, const std::string& name, const std::string& id) override;
+    int32_t PreCmdDelay() const override { return Script.PreCmdDelay; }
+    std::vector<std::string> TakePreCommands() override;
+    std::string ExpandVariables(const std::string& text) override;
+    void ToggleTriggers() override;
+    void ToggleLoop() override;
+    void FreeRoomFile() override { Rooms.Free(); }
+
+    // The first naming of the own character names a script without a Name
+    // and prepares it again; false when the script had a Name.
+    bool NameScript(const std::string& name, const std::string& id);
+
+    // ---- firing, command lists, the loop (UI thread unless said) ----
+    void FireTrigger(const CommandRecord& record);
+    // On the calling thread; id 0 is never stale.
+    void RunCommandList(CommandList list, uint64_t id);
+    void StartLoop();
+    void StopLoop();
+
+    // ---- worker actions ----
+    // Starts the worker a command names ("!sell", "#G", "!buy", "!Heal",
+    // "!Give ", "!Drop", "!for"); false when the command is none of them.
+    bool StartWorker(const std::string& command, int delayMs);
+
+    // ---- routes ----
+    RoomTable Rooms;
+    // "!go <room>" and "!go><room>"; a bad form prints its message.
+    void GoCommandText(const std::string& command, int delayMs);
+    void GoCommand(const std::string& target, int delayMs, int flags);
+    // "!_clearRoute".
+    void ClearRoute();
+
+    // Tests and the benchmark compare matching with and without it.
+    void SetPrefilter(bool on) { prefilterOn_ = on; }
+
+    AutomationHost& Host() { return host_; }
+    EngineClock& Clock() { return clock_; }
+    bool Stopping() const { return stopping_.load(); }
+    // Generations handed out so far: grows with every firing, also with
+    // those that have completed since.
+    uint64_t Firings() const { return lastGeneration_.load(); }
+    // A trace line when the debug switch is on (any thread).
+    void Trace(const std::string& text);
+
+private:
+    struct Firing {
+        uint64_t generation = 0;
+        std::shared_ptr<const CommandRecord> record;
+    };
+    struct Scratch {
+        std::vector<uint32_t> found;
+        std::vector<uint32_t> candidates;
+    };
+
+    bool RecordMatches(const std::string& line, const RegexHandle& compiled, const std::string& text);
+    // Indexes of a group to test in order: all, or the prefilter's choice.
+    const std::vector<uint32_t>& Candidates(std::size_t group, std::size_t size, const std::string& line,
+                                            Scratch& scratch);
+    bool PrefilterCurrent();
+    void BuildPrefilter();
+    void MatchExperience(const std::string& line);
+    // False when a capture's command loaded another script.
+    bool MatchSeek(const std::string& line, Scratch& scratch);
+    bool MatchRouteSteps(const std::string& line);
+    void ReportBadPatterns();
+
+    void RunnerLoop();
+    void RunFiring(const Firing& firing);
+    void LoopThreadProc();
+    void WaitResume(uint64_t seen);
+    bool OnUi(const std::function<void()>& call) { return !stopping_ && host_.CallOnUi(call); }
+
+    AutomationHost& host_;
+    EngineClock& clock_;
+    std::atomic<bool> stopping_{false};
+    std::array<RegexHandle, 6> expPatterns_;
+    std::vector<std::pair<std::string, std::string>> badPatterns_;
+
+    // The prefilter of the loaded script: group 0 headers, 1 shared
+    // triggers, 2 captures, 3 + j the triggers of set j.
+    bool prefilterOn_ = true;
+    TriggerPrefilter prefilter_;
+    bool prefilterBuilt_ = false;
+    int matchDepth_ = 0;
+    std::vector<Scratch> scratch_;
+
+    std::mutex queueMutex_;
+    std::multimap<int64_t, Firing> queue_; // by deadline
+    std::atomic<uint64_t> lastGeneration_{0};
+    std::atomic<uint64_t> queueSerial_{0};
+    std::thread runner_;
+
+    std::thread loopThread_;
+    std::atomic<uint64_t> loopResume_{0};
+
+    std::unique_ptr<WorkerActions> workers_;
+};

@@ -1,0 +1,287 @@
+// Firing, the runner thread, command lists and the Circle loop.
+#include "pellor/automation/engine/AutomationEngine.h"
+
+#include "platform/text/DecimalText.h"
+
+#include <cstdio>
+
+namespace {
+
+std::string Format(const char* format, unsigned long long id)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, format, id);
+    return text;
+}
+
+} // namespace
+
+void AutomationEngine::Trace(const std::string& text)
+{
+    OnUi([&] {
+        if (DebugEcho)
+            host_.Print(text, true);
+    });
+}
+
+void AutomationEngine::UpdateTitle()
+{
+    std::string title = SwitchTitle();
+    if (!FiredRecord.Cmd.empty()) {
+        title += "  <当前命令>--> ";
+        for (const std::string& c : FiredRecord.Cmd)
+            title += c + ";";
+        title += "<--";
+    }
+    if (SetCaption)
+        SetCaption(title);
+}
+
+void AutomationEngine::FireTrigger(const CommandRecord& record)
+{
+    if (DebugEcho)
+        host_.Print("新触发:" + record.Msg + "\n", true);
+    FiredRecord = record;
+    auto snapshot = std::make_shared<const CommandRecord>(record);
+    uint64_t previous = 0;
+    uint64_t generation = 0;
+    {
+        std::lock_guard lock(queueMutex_);
+        previous = TimerId.load();
+        generation = ++lastGeneration_;
+        TimerId = generation;
+        // Only the newest firing may run: older ones leave the queue.
+        queue_.clear();
+        queue_.emplace(clock_.NowMs() + std::max<int32_t>(record.Tmr, 0), Firing{generation, snapshot});
+        ++queueSerial_;
+    }
+    clock_.Notify();
+    if (DebugEcho) {
+        if (previous != 0)
+            host_.Print(Format("结束timer：%llu\n", previous), true);
+        char text[128];
+        std::snprintf(text, sizeof text, "新timer：%llu,延迟：%ldms\n", static_cast<unsigned long long>(generation),
+                      static_cast<long>(record.Tmr));
+        host_.Print(text, true);
+    }
+}
+
+void AutomationEngine::RunnerLoop()
+{
+    while (!stopping_) {
+        Firing due;
+        int64_t next = EngineClock::kForever;
+        uint64_t serial = 0;
+        {
+            std::lock_guard lock(queueMutex_);
+            serial = queueSerial_;
+            const int64_t now = clock_.NowMs();
+            while (!queue_.empty()) {
+                auto first = queue_.begin();
+                if (first->second.generation != TimerId.load()) {
+                    queue_.erase(first);
+                    continue;
+                }
+                if (first->first <= now) {
+                    due = std::move(first->second);
+                    queue_.erase(first);
+                } else {
+                    next = first->first;
+                }
+                break;
+            }
+        }
+        if (due.record) {
+            RunFiring(due);
+            continue;
+        }
+        clock_.WaitUntil(next, [this, serial] { return stopping_ || queueSerial_.load() != serial; });
+    }
+    clock_.ThreadLeave();
+}
+
+void AutomationEngine::RunFiring(const Firing& firing)
+{
+    const uint64_t id = firing.generation;
+    const CommandRecord& record = *firing.record;
+    auto stale = [this, id] { return stopping_ || TimerId.load() != id; };
+    if (stale()) {
+        Trace(Format("中断timer:%llu\n", id));
+        return;
+    }
+    // Captain mode: wait for the followers, unless a fight is on.
+    for (;;) {
+        bool go = true;
+        if (!OnUi([&] {
+                if (!CaptainMode || host_.InFight() || Script.Follow.empty())
+                    return;
+                for (const std::string& f : Script.Follow)
+                    if (!host_.FollowerInScene(f))
+                        go = false;
+            }))
+            return;
+        if (go)
+            break;
+        if (stale())
+            return;
+        clock_.SleepFor(100, stale);
+    }
+    // The title shows the commands that now run.
+    if (!OnUi([this] { UpdateTitle(); }))
+        return;
+    for (;;) {
+        bool on = false;
+        if (!OnUi([&] { on = TriggersEnabled; }))
+            return;
+        if (!on)
+            break;
+        if (stale())
+            return;
+        RunCommandList(CommandList(record), id);
+        if (record.Tlp != 1)
+            break;
+        if (!stale()) {
+            const int32_t t = record.Tmr;
+            if (t >= 100)
+                clock_.SleepFor(10 * (t / 10), stale);
+            else if (t > 0)
+                clock_.SleepFor(t, stale);
+        }
+        if (stale())
+            Trace(Format("Tlp时中断Timer:%llu\n", id));
+    }
+    if (stale())
+        return;
+    uint64_t expected = id;
+    TimerId.compare_exchange_strong(expected, 0);
+    Trace(Format("Timer完成:%llu\n", id));
+}
+
+void AutomationEngine::RunCommandList(CommandList list, uint64_t id)
+{
+    auto stale = [this, id] { return stopping_ || (id != 0 && TimerId.load() != id); };
+    for (std::size_t i = 0; i < list.Cmd.size(); ++i) {
+        if (stale()) {
+            Trace(Format("发送命令时中断timer:%llu\n", id));
+            return;
+        }
+        if (i < list.Obj.size()) {
+            bool found = true;
+            if (!OnUi([&] {
+                    if (DebugEcho && !list.Obj[i].empty())
+                        host_.Print("目标：" + list.Obj[i] + "\n", true);
+                    found = host_.SetTarget(list.Obj[i]);
+                }))
+                return;
+            if (!found)
+                continue;
+        }
+        const std::string& command = list.Cmd[i];
+        if (command.empty())
+            continue;
+        if (stale()) {
+            Trace(Format("发送命令时中断timer:%llu\n", id));
+            return;
+        }
+        Trace("发送命令：" + command + "\n");
+        if (command.size() >= 2 && command[0] == '#' && command[1] >= '0' && command[1] <= '9') {
+            const int64_t pause = DecimalText::ToInt32(command.substr(1)) / 10 * 10;
+            clock_.SleepFor(pause, stale);
+            continue;
+        }
+        int result = 1;
+        if (!OnUi([&] { result = host_.RunCommand(command, list.Tmr); }) || result == 0)
+            return;
+    }
+}
+
+// ---- the Circle loop ----
+
+void AutomationEngine::StartLoop()
+{
+    if (Script.CircleEntries.empty()) {
+        LoopEnabled = false;
+        host_.LoopStateChanged(false);
+        return;
+    }
+    LoopIndex = 0;
+    LoopEnabled = true;
+    if (loopThread_.joinable()) {
+        host_.LoopStateChanged(true);
+        ++loopResume_;
+        clock_.Notify();
+        return;
+    }
+    clock_.ThreadEnter();
+    loopThread_ = std::thread([this] { LoopThreadProc(); });
+    host_.LoopStateChanged(true);
+}
+
+void AutomationEngine::StopLoop()
+{
+    LoopEnabled = false;
+    if (loopThread_.joinable())
+        host_.LoopStateChanged(false);
+}
+
+void AutomationEngine::WaitResume(uint64_t seen)
+{
+    clock_.WaitUntil(EngineClock::kForever, [this, seen] { return stopping_ || loopResume_.load() != seen; });
+}
+
+void AutomationEngine::LoopThreadProc()
+{
+    while (!stopping_) {
+        bool empty = false;
+        int32_t delay = 0;
+        uint64_t seen = 0;
+        if (!OnUi([&] {
+                seen = loopResume_;
+                if (Script.CircleEntries.empty()) {
+                    empty = true;
+                    return;
+                }
+                if (LoopIndex < 0 || static_cast<std::size_t>(LoopIndex) >= Script.CircleEntries.size())
+                    LoopIndex = 0;
+                delay = Script.CircleEntries[LoopIndex].Tmr;
+            }))
+            break;
+        if (empty) {
+            WaitResume(seen);
+            continue;
+        }
+        if (delay > 0)
+            clock_.SleepFor(delay, [this] { return stopping_.load(); });
+        bool on = false;
+        if (!OnUi([&] {
+                on = LoopEnabled;
+                seen = loopResume_;
+            }))
+            break;
+        if (!on) {
+            WaitResume(seen);
+            if (stopping_)
+                break;
+        }
+        // The entry is read again: a restart sets the index to 0.
+        CommandList entry;
+        bool missing = false;
+        if (!OnUi([&] {
+                if (LoopIndex >= 0 && static_cast<std::size_t>(LoopIndex) < Script.CircleEntries.size())
+                    entry = CommandList(Script.CircleEntries[LoopIndex]);
+                else
+                    missing = true;
+            }))
+            break;
+        if (missing) {
+            OnUi([&] {
+                host_.ShowMessage("循环出错");
+                LoopIndex = 0;
+            });
+            continue;
+        }
+        RunCommandList(entry, 0);
+        OnUi([&] { ++LoopIndex; });
+    }
+    clock_.ThreadLeave();
+}

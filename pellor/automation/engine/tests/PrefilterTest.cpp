@@ -1,0 +1,163 @@
+#include "pellor/automation/engine/RequiredLiteral.h"
+#include "pellor/automation/engine/LiteralScan.h"
+#include "pellor/automation/engine/tests/EngineFixture.h"
+
+#include <random>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TEST(RequiredLiteral, Table)
+{
+    struct Case {
+        const char* pattern;
+        bool known;
+        const char* prefix;
+        const char* longest;
+    } cases[] = {
+        {"看起来.*想杀死你！", true, "看起来", "想杀死你！"},
+        {"^你.*", true, "你", "你"},
+        {"a.c", true, "a", "a"},
+        {"ab*c", true, "a", "a"},
+        {"a*bc", true, "", "bc"},
+        {"(甲|乙)丙", true, "", "丙"},
+        {"甲|乙", false, "", ""},
+        {"[abc]+xyz", true, "", "xyz"},
+        {"\\d+点经验", true, "", "点经验"},
+        {"\\.x", true, ".x", ".x"},
+        {"a{b", true, "a{b", "a{b"},
+        {"a{1,}b", true, "", "b"},
+        {"(?i)abc", false, "", ""},
+        {"\\x41bc", false, "", ""},
+        {"\\cAb", false, "", ""},
+        {"你?好", true, "", "好"},
+        {"a{2}b", true, "", "b"},
+        {"x$", true, "x", "x"},
+        {"(?<n>-?\\d+)秒", true, "", "秒"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const RequiredLiteral r = RequiredLiteral::Of(c.pattern);
+        EXPECT_EQ(r.known, c.known);
+        EXPECT_EQ(r.prefix, c.prefix);
+        EXPECT_EQ(r.longest, c.longest);
+    }
+}
+
+TEST(LiteralScan, FindsEveryLiteralOnceAlsoInsideOthers)
+{
+    LiteralScan scan;
+    const uint32_t he = scan.Add("he"), she = scan.Add("she"), hers = scan.Add("hers"), gbk = scan.Add("杀死");
+    EXPECT_EQ(scan.Add("he"), he);
+    scan.Build();
+    std::vector<uint32_t> found;
+    scan.Scan("ushers, he 杀死", found);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<uint32_t>{he, she, hers, gbk}));
+    found.clear();
+    scan.Scan("h e", found);
+    EXPECT_TRUE(found.empty());
+}
+
+// A corpus of patterns of every form and of lines built from the same
+// words: matching with and without the prefilter fires the same records.
+class PrefilterCorpus : public EngineFixture {};
+
+TEST_F(PrefilterCorpus, SameFiringsWithAndWithoutThePrefilter)
+{
+    std::mt19937 random(20261226);
+    const Strings words = {"你", "看起来", "想杀死你", "山贼", "走了过来", "获得", "经验", "点", "abc", "ABC", "12", "-3",
+                           "。", "！", "(", ".", "刀", "剑", "x", "[", "$"};
+    auto word = [&] { return words[random() % words.size()]; };
+    auto text = [&](int n) {
+        std::string t;
+        for (int i = 0; i < n; ++i)
+            t += word();
+        return t;
+    };
+    const Strings forms = {"%", "%*%", "?%", "%?%", "*%", "R^%.*", "R%\\d+", "R(%|%)%", "R%[0-9]*%", "R.*%$",
+                           "R%{1,2}", "R%{2}%", "R%+%", "R(?i)%", "R\\Q%\\E", "R%|%", "V@[v]%", "R%(?=%)", "R[%]+"};
+    auto pattern = [&] {
+        std::string form = forms[random() % forms.size()];
+        std::string out;
+        for (char c : form)
+            out += c == '%' ? text(1 + random() % 2) : std::string(1, c);
+        return out;
+    };
+    // Forms a reader of patterns easily gets wrong, then random ones.
+    const Strings fixed = {"Rx{1,2}", "Rabc{0}ab", "R(x|abc){2}", "Rx{2,}", "R12{1}", "R\\.", "R[x]", "R你?看",
+                           "R\\d点", "Rab(?#c)c", "R(?:ab)?c", "Rx{,2}", "R\\Qx\\E", "R(?i)ABC", "R(?=a)abc"};
+    std::string script = "[Setting]\nTrigerSetNum=5\nTrigerShareNum=80\n";
+    for (int i = 1; i <= 80; ++i)
+        script += "[Share_" + std::to_string(i) + "]\nmsg=" + (i <= int(fixed.size()) ? fixed[i - 1] : pattern()) +
+                  "\ncmd=/s" + std::to_string(i) + "\ntmr=100000\n";
+    for (int s = 1; s <= 5; ++s) {
+        script += "[TrigerSet_" + std::to_string(s) + "]\nKEY=" + pattern() + "\nTrigerNum=20\n";
+        for (int m = 1; m <= 20; ++m)
+            script += "[Triger" + std::to_string(s) + "_" + std::to_string(m) + "]\nmsg=" + pattern() + "\ncmd=/t\ntmr=100000\n";
+    }
+    script += "[Seek]\nSeek_Num=5\n";
+    for (int i = 1; i <= 5; ++i)
+        script += "Seek_" + std::to_string(i) + "=" + text(1) + "[n" + std::to_string(i) + "]" + text(1) + "\n";
+
+    ManualEngineClock otherClock;
+    RecordingHost otherHost;
+    auto plain = std::make_unique<AutomationEngine>(otherHost, otherClock);
+    plain->SetPrefilter(false);
+    const std::string path = folder_.Write("corpus.ini", script);
+    for (auto* e : {engine.get(), plain.get()}) {
+        ASSERT_TRUE(e->LoadScript(path, "", ""));
+        e->TriggersEnabled = true;
+    }
+    host.Variables["v"] = otherHost.Variables["v"] = "刀";
+
+    // Pattern by pattern: every pattern that matches a line is a candidate.
+    TriggerPrefilter filter;
+    std::vector<TriggerPrefilter::Pattern> shared, seek;
+    for (const CommandRecord& r : plain->Script.SharedTriggers)
+        shared.push_back({r.Msg, r.Compiled.get(), !r.Compiled && CommandRecord::IsVariablePattern(r.Msg)});
+    for (const CapturePattern& c : plain->Script.SeekPatterns)
+        seek.push_back({c.Pattern, c.Compiled.get(), false});
+    filter.AddGroup(shared, true);
+    filter.AddGroup(seek, false);
+    filter.Build();
+    int matches = 0;
+    for (int n = 0; n < 4000; ++n) {
+        const std::string line = text(1 + random() % 6);
+        std::vector<uint32_t> found, candidates;
+        filter.Scan(line, found);
+        filter.Candidates(0, line, found, candidates);
+        for (uint32_t i = 0; i < shared.size(); ++i)
+            if (shared[i].compiled && shared[i].compiled->MatchesAtStart(line)) {
+                ++matches;
+                ASSERT_TRUE(std::binary_search(candidates.begin(), candidates.end(), i)) << line << " / " << shared[i].text;
+            }
+        filter.Candidates(1, line, found, candidates);
+        for (uint32_t i = 0; i < seek.size(); ++i) {
+            Regex::Match m;
+            if (seek[i].compiled && seek[i].compiled->Search(line, m))
+                ASSERT_TRUE(std::binary_search(candidates.begin(), candidates.end(), i)) << line << " / " << seek[i].text;
+        }
+    }
+    EXPECT_GT(matches, 1000);
+
+    int fired = 0;
+    for (int n = 0; n < 4000; ++n) {
+        const std::string line = text(1 + random() % 6);
+        SCOPED_TRACE(line);
+        bool a = false, b = false;
+        host.Ui([&] { a = engine->MatchLine(line); });
+        otherHost.Ui([&] { b = plain->MatchLine(line); });
+        ASSERT_EQ(a, b);
+        ASSERT_EQ(engine->CurrentSet, plain->CurrentSet);
+        ASSERT_EQ(engine->FiredRecord.Section, plain->FiredRecord.Section);
+        fired += a;
+    }
+    EXPECT_EQ(host.Entries("var:"), otherHost.Entries("var:"));
+    EXPECT_GT(fired, 100); // the corpus exercises firing
+    EXPECT_FALSE(host.Entries("var:").empty());
+    plain.reset();
+}
+
+} // namespace
