@@ -83,6 +83,9 @@ Map::Map()
 Map::~Map()
 {
     EngineState& e = theEngine;
+    // Only the engine's own map owns the engine's scene objects.
+    if (e.map != this)
+        return;
     delete e.modelSet;
     e.modelSet = nullptr;
     delete e.actorManager;
