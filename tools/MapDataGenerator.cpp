@@ -69,12 +69,12 @@ const std::vector<Building>& Buildings()
         inn.pieces.push_back({80, -16, 7, 8}); // the inn's banner above the roof
         inn.pieces.push_back({40, 32, 8, 9});  // the sign board over the door
         list.push_back(std::move(inn));
-        Building pavilion{"茶亭", "chating", 4, 48, {}};
+        Building pavilion{"茶亭", "chating", 5, 48, {}};
         for (int cx = 0; cx < 4; ++cx) {
             pavilion.pieces.push_back({cx * 16, 0, 1, cx == 0 ? 1 : cx == 3 ? 3 : 2});
             pavilion.pieces.push_back({cx * 16, 16, 1, 4});
             if (cx == 0 || cx == 3)
-                pavilion.pieces.push_back({cx * 16, 32, 0, 4});
+                pavilion.pieces.push_back({cx * 16, 32, 0, 5}); // posts
         }
         list.push_back(std::move(pavilion));
         return list;
@@ -154,7 +154,7 @@ const std::vector<MapSpec>& Maps()
         street.animations = {{144, 240, 3}, {352, 240, 4}, {752, 240, 5}};
         list.push_back(std::move(street));
         // Smaller than the view both ways: the camera goes negative.
-        list.push_back({"小屋", 16, 12, kWall, kFloor, {},
+        list.push_back({"小屋", 16, 12, kBricks, kPaving, {},
                         {{-1, -1, 0, 0, "标准点", 128, 120}, {112, 160, 32, 16, "out", 128, 152}}, {{32, 32, 3}}, false,
                         nullptr});
         // The stand-by folders for rooms without a map of their own; each keeps
@@ -283,14 +283,17 @@ PixelImage BuildingPicture(const Building& building, int number)
             image.FillRect(8 + y, y, 8 - y, 1, kPieceKey);
         break;
     case 4:
-        if (std::string(building.file) == "chating" ) {
-            tiles(0);
-            break;
-        }
         tiles(0);
         image.FillRect(0, 14, kTile, 2, 0xFF1E1A18u);
         break;
-    case 5: // plaster between timber posts
+    case 5:
+        if (std::string(building.file) == "chating") { // a red post on a stone base
+            image.FillRect(5, 0, 6, 13, 0xFF9A2A20u);
+            image.FillRect(6, 0, 2, 13, 0xFFC04A36u);
+            image.FillRect(3, 13, 10, 3, 0xFF8A8478u);
+            break;
+        }
+        // plaster between timber posts
         image.FillRect(0, 0, kTile, kTile, 0xFFE4DCC8u);
         image.FillRect(0, 0, 3, kTile, 0xFF6A3C22u);
         image.FillRect(0, 0, kTile, 2, 0xFF6A3C22u);

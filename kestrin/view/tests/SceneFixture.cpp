@@ -55,6 +55,9 @@ void SceneFixture::EnterRoom(const std::string& mapName, const std::string& room
 {
     Map& map = TheMap();
     map.EnterScene(mapName.c_str(), roomName.c_str());
+    // The rest of a wide background, as the window's timer would render it.
+    while (map.RenderBackgroundSlice()) {
+    }
     map.MatchExits();
     int32_t x = 100, y = 180;
     if (!map.ResolveArrivalPoint(x, y))
