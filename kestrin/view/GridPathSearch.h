@@ -20,19 +20,21 @@ public:
               std::deque<TilePoint>& path);
 
 private:
-    struct Node {
-        int32_t steps;
-        int32_t x, y;
-        int32_t predecessor; // index into nodes_, -1 for the start
+    struct Open {
+        int32_t index; // into the padded tables
+        int16_t x, y;
     };
-    void Push(int32_t node, int32_t key);
 
+    // Per cell of the grid with a border of one cell around it, row by row: the
+    // fewest steps found (the lowest value for cells never entered: blocked,
+    // border, start) and the cell they came from (-1: the start).
     std::vector<int32_t> cost_;
-    std::vector<Node> nodes_;
-    // Open entries by key; each bucket is taken newest first.
-    std::vector<std::vector<int32_t>> buckets_;
-    int32_t lowestKey_ = 0;
-    int32_t open_ = 0;
+    std::vector<int32_t> parent_;
+    // Open cells by key (steps + distance), each key's taken newest first. A cell
+    // reached again more cheaply leaves its old entry behind; that one comes out
+    // after the cheaper (same distance, fewer steps) and is passed over.
+    std::vector<std::vector<Open>> buckets_;
+    int32_t highestKey_ = -1; // of the last search, whose buckets may still hold entries
 };
 
 // The one search of the program.
