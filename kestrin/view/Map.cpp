@@ -207,7 +207,7 @@ const XBitmap* Map::FindTilePicture(const std::string& name) const
     return nullptr;
 }
 
-const XBitmap* Map::FindBuildingPicture(const std::string& name) const
+XBitmap* Map::FindBuildingPicture(const std::string& name) const
 {
     for (const auto& [n, picture] : buildingPictures)
         if (SameName(n, name))
@@ -567,10 +567,10 @@ void Map::PlaceBuilding(const BuildingPlacement& b)
             if (walk == 1 && depth)
                 depth->Set(cx, cy, b.depth);
         }
-        const XBitmap* picture = FindBuildingPicture(piece);
+        XBitmap* picture = FindBuildingPicture(piece);
         if (!picture || !e.mapPicture)
             continue;
-        const_cast<XBitmap*>(picture)->SetColorKey(kPictureKey);
+        picture->SetColorKey(kPictureKey);
         std::lock_guard<std::recursive_mutex> lock(mapLock);
         e.mapPicture->DrawKeyed(*picture, px, py);
     }

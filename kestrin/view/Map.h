@@ -123,7 +123,7 @@ private:
     void DrawHoverLabel(uint32_t* view, int32_t pitch, OverlayCanvas* canvas);
     void ResolvePendingArrival();
     void CopyBackground(uint32_t* view, int32_t pitch);
-    const XBitmap* FindBuildingPicture(const std::string& name) const;
+    XBitmap* FindBuildingPicture(const std::string& name) const;
 
     // Per picture id: the tile info and picture that cells of that id draw.
     std::array<std::pair<const TileInfo*, const XBitmap*>, 256> tileLookup_{};
