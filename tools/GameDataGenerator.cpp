@@ -2,6 +2,7 @@
 
 #include "tools/FightDataGenerator.h"
 #include "tools/MapDataGenerator.h"
+#include "tools/PersonFigure.h"
 #include "tools/PngWriter.h"
 #include "tools/SoundDataGenerator.h"
 #include "platform/text/TextCodec.h"
@@ -33,10 +34,10 @@ constexpr Animation kAnimations[] = {
 
 struct Model {
     const char* path; // GBK
-    uint32_t outline;
+    uint32_t robe, trim;
 };
 
-constexpr Model kModels[] = {{"man", 0xFFFFFFFFu}, {"侠客", 0xFF000000u}};
+constexpr Model kModels[] = {{"man", 0xFF3A5A8Cu, 0xFFE0C060u}, {"侠客", 0xFF8C2A2Au, 0xFF202020u}};
 
 struct Magic {
     const char* path;
@@ -95,10 +96,10 @@ bool AddModels(std::vector<File>& files, std::string* error)
             for (int direction = 0; direction < 4; ++direction) {
                 for (int step = 0; step < animation.framesPerDirection; ++step) {
                     const int frame = first + direction * animation.framesPerDirection + step;
-                    GameDataGenerator::DrawFigureFrame(
-                        sheet, frame, GameDataGenerator::kModelFrameWidth, GameDataGenerator::kModelFrameHeight,
-                        PixelImage::Mix(animation.colour, 0xFFFFFFFFu, step * 20), model.outline, direction,
-                        "M" + std::to_string(modelIndex));
+                    PersonFigure::Draw(sheet, frame, GameDataGenerator::kModelFrameWidth,
+                                       GameDataGenerator::kModelFrameHeight,
+                                       static_cast<PersonFigure::Pose>(&animation - kAnimations), step, direction,
+                                       model.robe, model.trim);
                 }
             }
             first += 4 * animation.framesPerDirection;

@@ -1,4 +1,5 @@
 #include "tools/GameDataGenerator.h"
+#include "tools/MapDataGenerator.h"
 #include "tools/tests/PngReadBack.h"
 #include "tools/tests/ReferencePackReader.h"
 #include "tools/tests/TempTree.h"
@@ -387,7 +388,8 @@ TEST_F(GeneratedData, MapsUseOnlyTilesPiecesAndSpritesThatExist)
     ASSERT_EQ(pictures.size(), names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i]);
-        const PngReadBack sheet = PngReadBack::Decode(Member("GameData\\TgaPixel\\" + names[i] + ".png"));
+        const PngReadBack sheet =
+            PngReadBack::Decode(Member("GameData\\TgaPixel\\" + MapDataGenerator::SheetFile(names[i])));
         ASSERT_TRUE(sheet.ok) << names[i];
         const int perRow = brushes[i] == 0 || brushes[i] == 11 ? 2 : brushes[i] == 1 || brushes[i] == 2 ? 3 : 4;
         EXPECT_EQ(sheet.width, perRow * 16) << names[i];
@@ -398,13 +400,13 @@ TEST_F(GeneratedData, MapsUseOnlyTilesPiecesAndSpritesThatExist)
     std::vector<std::string> pieceFiles;
     for (const std::string& piece : Values(Tokens(Member("GameData\\Building\\Data\\System.txt")), "Name")) {
         SCOPED_TRACE(piece);
-        std::string file = Replace(Replace(piece, "---", ""), ".tga", ".png");
+        const std::string file = MapDataGenerator::PieceFile(piece);
         EXPECT_TRUE(PngReadBack::Decode(Member("GameData\\Building\\Data\\" + file)).ok) << file;
         pieceFiles.push_back(file);
     }
 
     int maps = 0;
-    bool wide = false;
+    bool wide = false, small = false;
     for (const auto& file : *files_) {
         const std::string prefix = "GameData\\map\\";
         if (file.name.rfind(prefix, 0) != 0 || file.name.size() < 9 ||
@@ -417,6 +419,7 @@ TEST_F(GeneratedData, MapsUseOnlyTilesPiecesAndSpritesThatExist)
         const int width = Le(file.bytes, 36, 4);
         const int height = Le(file.bytes, 40, 4);
         wide = wide || width > 34;
+        small = small || (width * 16 < 384 && height * 16 < 320);
         ASSERT_EQ(file.bytes.size(), 44u + 2u * width * height);
         for (int tx = 0; tx < width; ++tx) {
             for (int ty = 0; ty < height; ++ty) {
@@ -447,7 +450,7 @@ TEST_F(GeneratedData, MapsUseOnlyTilesPiecesAndSpritesThatExist)
             ASSERT_EQ(px.size(), pieceNames.size());
             for (std::size_t p = 0; p < pieceNames.size(); ++p) {
                 SCOPED_TRACE(pieceNames[p]);
-                const std::string converted = Replace(Replace(pieceNames[p], "---", ""), ".tga", ".png");
+                const std::string converted = MapDataGenerator::PieceFile(pieceNames[p]);
                 EXPECT_NE(std::find(pieceFiles.begin(), pieceFiles.end(), converted), pieceFiles.end()) << converted;
                 const int cellX = (xs[b] + px[p]) / 16;
                 const int cellY = (ys[b] + py[p]) / 16;
@@ -468,9 +471,13 @@ TEST_F(GeneratedData, MapsUseOnlyTilesPiecesAndSpritesThatExist)
             EXPECT_FALSE(Member(stem + ".txt").empty());
         }
     }
-    EXPECT_GE(maps, 2);
+    EXPECT_EQ(maps, static_cast<int>(MapDataGenerator::AllMapNames().size()));
     EXPECT_TRUE(wide) << "one map should be wider than the part drawn at once";
-    EXPECT_FALSE(Member("GameData\\map\\无人岛\\back.map").empty()) << "the last stand-by map";
+    EXPECT_TRUE(small) << "one map should be smaller than the view";
+    for (const char* standBy : {"泉州海港", "佛山大海", "黄河沙漠1", "华山山洞", "扬州客店", "华山村", "杭州青石大道1",
+                                "扬州山路1", "扬州草地1", "无人岛"}) {
+        EXPECT_FALSE(Member(std::string("GameData\\map\\") + standBy + "\\back.map").empty()) << standBy;
+    }
 
     const std::vector<std::string> titles = Tokens(Member("GameData\\MapTitle\\Title.txt"));
     EXPECT_EQ(Ints(titles, "nNum"), std::vector<int>{4});

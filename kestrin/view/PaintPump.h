@@ -1,0 +1,4 @@
+#pragma once
+
+// Keeps the window painted during long loads: waiting paints, then a due frame.
+void PumpPaintMessages();

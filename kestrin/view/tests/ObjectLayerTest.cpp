@@ -1,0 +1,142 @@
+// Ground objects: the picture table, scattering, animation, hits and labels.
+#include "kestrin/view/EngineState.h"
+#include "kestrin/view/FrameDriver.h"
+#include "kestrin/view/Map.h"
+#include "kestrin/view/ObjectLayer.h"
+#include "kestrin/view/ObstacleGrid.h"
+#include "kestrin/view/tests/SceneFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ObjectLayerTest : public SceneFixture {
+protected:
+    void AddItem(int32_t id, const std::string& name, int32_t icon)
+    {
+        host.objects[id].ints["object"] = id;
+        host.objects[id].ints["icon"] = icon;
+        host.objects[id].strings["name"] = name;
+    }
+    // Draws the layer at animation clock value clock.
+    void DrawAt(int clock)
+    {
+        theEngine.AnimationClock = clock;
+        Layer().DrawAll(view.data(), 384, &canvas);
+    }
+};
+
+TEST_F(ObjectLayerTest, ItemsScatterOverWalkableGroundAroundTheStandardPoint)
+{
+    TheMap().EnterScene("无人岛", "岛");
+    EXPECT_EQ(Layer().OriginX(), 192);
+    EXPECT_EQ(Layer().OriginY(), 200);
+    for (int id = 1; id <= 20; ++id) {
+        AddItem(100 + id, "战斗" + std::to_string(id), 1);
+        Layer().AddObject(100 + id);
+    }
+    Layer().AddObject(999); // unknown to the session: nothing
+    ASSERT_EQ(Layer().Objects().size(), 20u);
+    const ObstacleGrid& grid = *ObstacleGrid::Current();
+    for (const GroundObject& o : Layer().Objects()) {
+        EXPECT_TRUE(grid.IsAreaWalkable(o.x - 8, o.y - 8, o.x + 7, o.y + 7) || (o.x == 192 && o.y == 200))
+            << o.x << "," << o.y;
+        EXPECT_EQ((o.x - 192) % 2, 0);
+    }
+
+    theEngine.FightMode = 1;
+    AddItem(200, "观战", 2);
+    Layer().AddObject(200);
+    const GroundObject* f = Layer().FindObject(200);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->y, 200);
+    EXPECT_GE(f->x, 192);
+    EXPECT_LT(f->x, 292);
+}
+
+TEST_F(ObjectLayerTest, FramesHitsAndRemoval)
+{
+    TheMap().EnterScene("无人岛", "岛");
+    WriteFile("GameData/Object/Object.txt",
+              "nums 3\r\nid 5\r\npath flag\r\nframe 4\r\ndelay 5\r\nid 6\r\npath dust\r\nframe 0\r\ndelay 0\r\n"
+              "id 7\r\npath flag\r\nframe 4\r\ndelay 5\r\n");
+    ObjectLayer table;
+    ASSERT_TRUE(table.LoadInfoTable("GameData\\Object\\Object.txt"));
+    ASSERT_NE(table.FindInfo(6), nullptr);
+    EXPECT_EQ(table.FindInfo(5)->frameCount, 4);
+    EXPECT_EQ(table.FindInfo(8), nullptr);
+
+    Layer().SetOrigin(100, 100);
+    AddItem(1, std::string(80, 'n'), 1);
+    Layer().AddObject(1);
+    Layer().AddObject(1); // two items of one object
+    GroundObject& first = const_cast<GroundObject&>(Layer().Objects()[0]);
+    EXPECT_EQ(first.name.size(), 63u);
+    first.x = 50;
+    first.y = 60;
+    EXPECT_EQ(Layer().HitTest(50 + 31, 60 + 31), &first);
+    EXPECT_NE(Layer().HitTest(50 + 32, 60), &first);
+    Layer().RemoveObject(1);
+    ASSERT_EQ(Layer().Objects().size(), 1u);
+    Layer().RemoveObject(1);
+    EXPECT_TRUE(Layer().Objects().empty());
+    Layer().RemoveObject(1); // nothing left: nothing happens
+}
+
+TEST_F(ObjectLayerTest, TicksAdvanceEveryThirdClockAndOffScreenItemsGetNoLabel)
+{
+    TheMap().EnterScene("无人岛", "岛");
+    AddItem(1, "旗", 1); // flag: 4 frames
+    AddItem(2, "远", 1);
+    Layer().AddObject(1);
+    Layer().AddObject(2);
+    auto& items = const_cast<std::vector<GroundObject>&>(Layer().Objects());
+    items[0].x = 100;
+    items[0].y = 100;
+    items[1].x = 2000;
+    items[1].y = 100;
+    int clock = 3;
+    for (int i = 0; i < 9; ++i)
+        DrawAt(clock++); // clocks 3..11: advances at 3, 6, 9
+    EXPECT_EQ(items[0].tick, 3);
+    EXPECT_EQ(items[1].tick, 3) << "an item off screen still ticks";
+    EXPECT_EQ(canvas.TextsOf("远").size(), 0u);
+    EXPECT_EQ(canvas.TextsOf("旗").size(), 9u);
+    const RecordingCanvas::Text label = canvas.TextsOf("旗").back();
+    EXPECT_EQ(label.rect.left, 100 - 12 / 3);
+    EXPECT_EQ(label.rect.bottom, 100);
+    EXPECT_EQ(label.colour.red, 255);
+    EXPECT_EQ(label.colour.green, 215);
+}
+
+TEST_F(ObjectLayerTest, ZeroFramesOrDelayCountAsOneAndUnknownIconsAreKeptUndrawn)
+{
+    WriteFile("GameData/Object/Object.txt", "nums 1\r\nid 3\r\npath dust\r\nframe 0\r\ndelay 0\r\n");
+    ReleaseEngine();
+    auto* layer = new ObjectLayer;
+    ASSERT_TRUE(layer->LoadInfoTable("GameData\\Object\\Object.txt"));
+    theEngine.objectLayer = layer;
+    theEngine.map = new Map;
+    TheMap().EnterScene("无人岛", "岛");
+    AddItem(1, "尘", 3);
+    AddItem(2, "无图", 42);
+    Layer().AddObject(1);
+    Layer().AddObject(2);
+    auto& items = const_cast<std::vector<GroundObject>&>(Layer().Objects());
+    for (GroundObject& o : items) {
+        o.x = 120;
+        o.y = 120;
+    }
+    DrawAt(3);
+    EXPECT_EQ(canvas.TextsOf("尘").size(), 1u) << "drawn with one frame";
+    int drawn = 0;
+    for (int y = 120; y < 120 + 32; ++y)
+        for (int x = 120; x < 120 + 24; ++x)
+            drawn += Pixel(x, y) != 0xFF000000u;
+    EXPECT_GT(drawn, 100);
+    EXPECT_TRUE(canvas.TextsOf("无图").empty());
+    EXPECT_EQ(Layer().HitTest(121, 121), &items[0]);
+    EXPECT_NE(Layer().FindObject(2), nullptr);
+}
+
+} // namespace
