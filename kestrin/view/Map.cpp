@@ -657,8 +657,16 @@ void Map::CopyBackground(uint32_t* view, int32_t pitch)
 {
     const EngineState& e = theEngine;
     std::lock_guard<std::recursive_mutex> lock(mapLock);
-    if (e.mapPicture && e.mapPicture->Pixels())
-        e.mapPicture->BlitRectToView(0, 0, e.cameraX, e.cameraY, 384, 320, view, pitch);
+    if (!e.mapPicture || !e.mapPicture->Pixels())
+        return;
+    // A map smaller than the view has a negative camera; a rectangle leaving
+    // the picture would draw nothing, so take only the part the picture holds.
+    const int32_t left = std::max<int32_t>(e.cameraX, 0), top = std::max<int32_t>(e.cameraY, 0);
+    const int32_t right = std::min<int32_t>(e.cameraX + 384, e.mapPicture->Width());
+    const int32_t bottom = std::min<int32_t>(e.cameraY + 320, e.mapPicture->Height());
+    if (right <= left || bottom <= top)
+        return;
+    e.mapPicture->BlitRectToView(left - e.cameraX, top - e.cameraY, left, top, right - left, bottom - top, view, pitch);
 }
 
 void Map::Draw(uint32_t* view, int pitch, OverlayCanvas* canvas)
