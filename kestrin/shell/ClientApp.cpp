@@ -3,6 +3,7 @@
 #include "kestrin/shell/LoginDlg.h"
 #include "kestrin/shell/MainWnd.h"
 #include "kestrin/shell/QtUiPoster.h"
+#include "kestrin/view/GameSound.h"
 #include "kestrin/shell/UiSession.h"
 #include "kestrin/state/ClientConfig.h"
 #include "kestrin/state/DisplayState.h"
@@ -122,6 +123,11 @@ bool ClientApp::InitInstance(const QStringList& arguments)
     session_ = std::make_unique<UiSession>();
     poster_ = std::make_unique<QtUiPoster>(this);
     session_->SetUiPoster(poster_.get());
+    // A song that played to its end is followed by the next while music is on.
+    theGameSound.SetSongEndTarget(poster_.get(), [] {
+        if (theDisplayState.backgroundMusic && !ClientClosing)
+            theGameSound.StartMusic();
+    });
     session_->Startup();
 
     {
@@ -258,6 +264,8 @@ int ClientApp::ExitInstance()
         session_->Disconnect();
     delete main_;
     main_ = nullptr;
+    // The music thread announces through the poster: it ends first.
+    theGameSound.ShutdownMusic();
     if (poster_)
         poster_->Shutdown();
     ReleaseEngine();

@@ -1,4 +1,5 @@
 #include "kestrin/shell/MainWnd.h"
+#include "kestrin/view/GameSound.h"
 
 #include "kestrin/shell/ChatDlg.h"
 #include "kestrin/shell/GameWnd.h"
@@ -285,6 +286,10 @@ void MainWnd::RunCommand(int id)
         d.backgroundMusic = !d.backgroundMusic;
         WriteDisplaySettings();
         Action(kMusic)->setChecked(d.backgroundMusic);
+        if (d.backgroundMusic)
+            theGameSound.StartMusic();
+        else
+            theGameSound.StopMusic();
         break;
     case kAntiIdleItem:
         antiIdle_ = !antiIdle_;
@@ -342,6 +347,9 @@ void MainWnd::OnTimer(int id)
         break;
     case kSoundStart:
         timers_->Kill(kSoundStart);
+        theGameSound.Init();
+        if (theDisplayState.backgroundMusic)
+            theGameSound.StartMusic();
         break;
     case kRedock:
         timers_->Kill(kRedock);

@@ -14,6 +14,8 @@
 #include "kestrin/view/DDrawScreen.h"
 #include "kestrin/view/EngineState.h"
 #include "kestrin/view/FrameDriver.h"
+#include "kestrin/view/GameSound.h"
+#include "platform/audio/SongOutput.h"
 #include "platform/fs/ProgramFolder.h"
 #include "platform/text/qt/QtText.h"
 #include "platform/ui/MessageBoxes.h"
@@ -30,7 +32,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -85,6 +90,61 @@ std::string Bytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Plays each song until the stop signal, counting what it was given.
+struct HeldSong : SongOutput {
+    explicit HeldSong(std::atomic<int>* started, std::atomic<int>* playing) : started(started), playing(playing) {}
+    bool Open(std::string*) override { return true; }
+    Result Play(const std::vector<uint8_t>&, const StopWait& stopWait, std::string*) override
+    {
+        ++*started;
+        ++*playing;
+        Result r = Result::Ended;
+        for (int i = 0; i < 500; ++i)
+            if (stopWait(10)) {
+                r = Result::Stopped;
+                break;
+            }
+        --*playing;
+        return r;
+    }
+    void SetVolume(float) override {}
+    std::atomic<int>* started;
+    std::atomic<int>* playing;
+};
+
+TEST(MainWndTest, MusicSwitchStartsAndStopsTheSongs)
+{
+    ShellApp();
+    Window w("music");
+    std::filesystem::create_directories(w.dir.Join("sound"));
+    {
+        // One track, one tick per quarter note, nothing but its end.
+        const char song[] = "MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\4\0\xFF\x2F\0";
+        std::ofstream(w.dir.Join("sound/song.mid"), std::ios::binary).write(song, sizeof song - 1);
+    }
+    std::atomic<int> started{0}, playing{0};
+    theGameSound.SetSongOutputFactory([&] { return std::make_unique<HeldSong>(&started, &playing); });
+    auto waitFor = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 500 && !done(); ++i)
+            QTest::qWait(10);
+        return done();
+    };
+
+    w.main->RunCommand(MainWnd::kMusic);
+    ASSERT_TRUE(theDisplayState.backgroundMusic);
+    EXPECT_TRUE(waitFor([&] { return playing.load() == 1; }));
+    EXPECT_EQ(started.load(), 1);
+
+    w.main->RunCommand(MainWnd::kMusic);
+    EXPECT_FALSE(theDisplayState.backgroundMusic);
+    EXPECT_TRUE(theGameSound.WaitMusicIdle(5000));
+    EXPECT_EQ(playing.load(), 0);
+    EXPECT_EQ(started.load(), 1);
+
+    theGameSound.ShutdownMusic();
+    theGameSound.SetSongOutputFactory(nullptr);
 }
 
 TEST(MainWndTest, TogglesKeepTheirByteInClientCfgOnlyWhenItExists)
