@@ -36,19 +36,7 @@ public:
     }
     void SelectTargetById(int64_t id) override
     {
-        if (Dlg.SelectTargetHook) {
-            Dlg.SelectTargetHook(id);
-            return;
-        }
-        // Without target selection built in, the target's four faces still
-        // change together.
-        Dlg.TargetId = id;
-        if (id == 0) {
-            ShowTargetCaption("目标");
-            Dlg.Variables["_目标"].clear();
-        }
-        if (Dlg.MenuHooks)
-            Dlg.MenuHooks->BuildForTarget();
+        Dlg.SelectTargetById(id);
     }
     void ShowTargetCaption(const std::string& text) override
     {
@@ -78,8 +66,7 @@ public:
     }
     void LogFailedRecord(const std::string& text) override
     {
-        if (Dlg.Engine)
-            Dlg.Engine->ExecuteCommand("!R " + text, 0);
+        Dlg.ExecuteCommand("!R " + text, 0);
     }
 
 private:

@@ -25,11 +25,8 @@
 class RecordingAutomation : public ConsoleAutomation {
 public:
     std::vector<std::string> matched;
-    std::vector<std::string> executed;
     std::vector<std::string> filterPrefixes;
     int32_t clsTime = 0;
-    // Commands that answer 0 (stop the list).
-    std::vector<std::string> stoppers;
 
     // The script start-up asks for.
     bool scriptLoads = false;
@@ -45,7 +42,6 @@ public:
     }
     int32_t PreCmdDelay() const override { return preCmdDelay; }
     std::vector<std::string> TakePreCommands() override { return std::exchange(preCommands, {}); }
-    std::string ExpandVariables(const std::string& text) override { return "<" + text + ">"; }
     bool IsFiltered(const std::string& text) const override
     {
         for (const std::string& prefix : filterPrefixes)
@@ -57,14 +53,6 @@ public:
     {
         matched.push_back(line);
         return false;
-    }
-    int ExecuteCommand(const std::string& command, int delayMs) override
-    {
-        executed.push_back(command);
-        for (const std::string& stop : stoppers)
-            if (stop == command)
-                return 0;
-        return 1;
     }
 };
 
