@@ -27,11 +27,6 @@ std::string ProfileFor(uint16_t port, const std::string& extra = "")
     return "[Login]\nServer=127.0.0.1\nPort=" + std::to_string(port) + "\nID=hero\nPassWord=secret\n" + extra;
 }
 
-bool Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 class Startup : public ::testing::Test {
 protected:
     void SetUp() override

@@ -22,6 +22,17 @@
 #include <utility>
 #include <vector>
 
+inline bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// A profile that logs in as hero to a server on this machine.
+inline std::string ServerProfile(int port)
+{
+    return "[Login]\nServer=127.0.0.1\nPort=" + std::to_string(port) + "\nID=hero\nPassWord=secret\n";
+}
+
 class RecordingAutomation : public ConsoleAutomation {
 public:
     std::vector<std::string> matched;
