@@ -47,20 +47,22 @@ int Compare(const std::string& c)
 int ConditionEvaluator::Evaluate(const std::string& condition, ExpressionHost& host)
 {
     const std::string c = Trim(condition);
+    // A malformed part is not met: a typing slip never makes a condition true.
     if (const std::size_t at = GbkScan::Find(c, "||"); at != GbkScan::npos) {
-        if (Evaluate(c.substr(0, at), host) != 0)
+        if (Evaluate(c.substr(0, at), host) == 1)
             return 1;
-        return Evaluate(c.substr(at + 2), host) != 0 ? 1 : 0;
+        return Evaluate(c.substr(at + 2), host) == 1 ? 1 : 0;
     }
     if (const std::size_t at = GbkScan::Find(c, "&&"); at != GbkScan::npos) {
-        if (Evaluate(c.substr(0, at), host) == 0)
+        if (Evaluate(c.substr(0, at), host) != 1)
             return 0;
-        return Evaluate(c.substr(at + 2), host) != 0 ? 1 : 0;
+        return Evaluate(c.substr(at + 2), host) == 1 ? 1 : 0;
     }
     const int result = Compare(c);
-    if (host.Debug()) {
-        const char* outcome = result == 1 ? "。满足。\n" : result == 0 ? "。不满足。\n" : "。格式错误。\n";
-        host.Print("比较：" + c + outcome, true);
-    }
+    // The format error shows whatever the debug switch; the outcomes only with it.
+    if (result < 0)
+        host.Print("比较：" + c + "。格式错误。\n", true);
+    else if (host.Debug())
+        host.Print("比较：" + c + (result == 1 ? "。满足。\n" : "。不满足。\n"), true);
     return result;
 }

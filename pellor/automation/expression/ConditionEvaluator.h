@@ -7,6 +7,7 @@ class ExpressionHost;
 
 class ConditionEvaluator {
 public:
-    // 1 met, 0 not met, -1 malformed (no operator).
+    // 1 met, 0 not met, -1 malformed (no operator; its format error is
+    // printed). Inside "||" and "&&" a malformed part is not met.
     static int Evaluate(const std::string& condition, ExpressionHost& host);
 };

@@ -240,8 +240,9 @@ bool VariableExpander::Evaluate(const std::string& x, std::string& value, bool& 
     const std::size_t question = TextCodec::FindAscii(x, '?');
     const std::size_t colon = TextCodec::FindAscii(x, ':');
     if (question != std::string::npos && colon != std::string::npos && question < colon) {
+        // A malformed condition is not met: the second value.
         const int met = ConditionEvaluator::Evaluate(Restored(x.substr(0, question)), Host);
-        value = met != 0 ? x.substr(question + 1, colon - question - 1) : x.substr(colon + 1);
+        value = met == 1 ? x.substr(question + 1, colon - question - 1) : x.substr(colon + 1);
         return true;
     }
     const std::size_t open = GbkScan::FindLast(x, '(');

@@ -398,8 +398,14 @@ void ConsoleDlg::OnGo()
 
 void ConsoleDlg::OnExitListDoubleClick(int row)
 {
-    // The header and the separator are not exits; in a fight the list holds items.
-    if (InFight || row < 2 || row >= ExitList.GetCount() || !Socket)
+    // In a fight the list holds the carried items: the action menu opens.
+    if (InFight) {
+        if (MenuHooks)
+            MenuHooks->Show();
+        return;
+    }
+    // The header and the separator are not exits.
+    if (row < 2 || row >= ExitList.GetCount() || !Socket)
         return;
     Socket->SendLine(std::to_string(Player.Id) + " go 0 " + ExitList.GetRowText(row));
 }

@@ -66,7 +66,8 @@ public:
     }
     void LogFailedRecord(const std::string& text) override
     {
-        Dlg.ExecuteCommand("!R " + text, 0);
+        // Server text: logged as it came, never expanded as a command.
+        Dlg.ExecuteCommand("np@!R " + text, 0);
     }
 
 private:

@@ -11,7 +11,8 @@ TEST(Conditions, EdgeCasesOfTheLanguage)
     TestWorldHost world;
     const std::pair<const char*, int> cases[] = {
         {"a == b", 0},          {"5 > 3", 1},           {"2>=10", 0},     {"abc==abc", 1},
-        {"abc>=abd", 1},        {"1==1||x", 1},         {"1==2&&x", 0},   {"x||1==1", 1},
+        {"abc>=abd", 1},        {"1==1||x", 1},         {"1==2&&x", 0},   {"x||1==1", 1},   {"1==2||x", 0},
+        {"x&&1==1", 0},         {"1==1&&x", 0},
         {"5==5&&3>4||1==1", 1}, {"a=b", -1},            {"  7<8  ", 1},   {"1!=1", 0},
         {"-3<2", 1},            {"9999999999>1", 1},    {"金==金", 1},    {"", -1},
     };
@@ -19,6 +20,15 @@ TEST(Conditions, EdgeCasesOfTheLanguage)
         SCOPED_TRACE(text);
         EXPECT_EQ(ConditionEvaluator::Evaluate(text, world), expected);
     }
+}
+
+TEST(Conditions, AMalformedComparisonAlwaysSaysSo)
+{
+    TestWorldHost world;
+    EXPECT_EQ(ConditionEvaluator::Evaluate("1==1", world), 1);
+    EXPECT_TRUE(world.rawPrinted.empty());
+    EXPECT_EQ(ConditionEvaluator::Evaluate("x||1==2", world), 0);
+    EXPECT_EQ(world.rawPrinted, std::vector<std::string>{"比较：x。格式错误。\n"});
 }
 
 TEST(Conditions, DebugPrintsEachComparisonRaw)

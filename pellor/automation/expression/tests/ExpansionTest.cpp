@@ -51,6 +51,7 @@ TEST_F(Expansion, EdgeCasesOfTheLanguage)
         {"[d[n]]", "ok"},
         {"[[hp]>100?A:B]", "A"},
         {"[[hp]>200?A:B]", "B"},
+        {"[hp=150?A:B]", "B"},
         {"[x>1?a+b:c]", "0"},
         {"R[a]", "[a]"},
         {"[a] and [a]", "3 and 3"},

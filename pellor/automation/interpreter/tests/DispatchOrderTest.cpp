@@ -115,7 +115,7 @@ const Step kOrder[] = {
     {"39", "!if [a]>3,/rest", "send:56 rest 1234", 0},
     {"39", "!if>[a]>3,/rest", "send:56 rest 1234"},
     {"39", "!if[a]>3,/rest", "print:!if命令格式错误。\n"},
-    {"39", "!if a=3,/rest", "print:!if命令格式错误。\n"},
+    {"39", "!if a=3,/rest", "raw:比较：a=3。格式错误。\n | print:!if命令格式错误。\n"},
     {"40", "!for x in [a]", "print:【系统】!for：此功能尚未提供。\n"},
     {"41", "!num5", "print:【系统】!num：此功能尚未提供。\n"},
     {"42", "!go 扬州", "print:【系统】!go：此功能尚未提供。\n"},

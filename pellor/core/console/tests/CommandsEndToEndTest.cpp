@@ -7,12 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include "pellor/core/dispatch/DispatchHost.h"
+
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -212,6 +218,23 @@ TEST_F(CommandsEndToEnd, RequestsFromTheAutomation)
     ASSERT_TRUE(Arrived("^812 go 0 north$"));
     EXPECT_EQ(Sent(), (std::vector<std::string>{"812 kill 42", "812 kill 42", "812 kill 42", "812 look 42",
                                                 "812 go 0 north"}));
+}
+
+TEST_F(CommandsEndToEnd, AFailedRecordIsLoggedAsItCame)
+{
+    ConsoleDlg& dlg = Dlg();
+    dlg.Variables["x"] = "boom";
+    ASSERT_TRUE(dlg.DispatchGlue);
+    dlg.DispatchGlue->LogFailedRecord("&C=19&M=[x]");
+    std::string logged;
+    for (const auto& entry : std::filesystem::directory_iterator(fx->folder.File("log"))) {
+        std::ifstream file(entry.path());
+        std::stringstream text;
+        text << file.rdbuf();
+        logged += text.str();
+    }
+    EXPECT_TRUE(Contains(logged, "\t&C=19&M=[x]\n"));
+    EXPECT_FALSE(Contains(logged, "boom"));
 }
 
 } // namespace
