@@ -505,7 +505,9 @@ void ConsoleDlg::OnMenuCommand(int id)
         OnMenuRecord();
         break;
     default:
-        if (id >= kCustomMenuFirstId) {
+        if (OnCommandMenu(id))
+            break;
+        if (id >= kCustomMenuFirstId && std::size_t(id - kCustomMenuFirstId) < CustomMenuCommands.size()) {
             RunCustomMenuItem(id);
             break;
         }

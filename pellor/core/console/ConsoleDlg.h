@@ -306,6 +306,11 @@ public:
     void OnChannelButton();
     void OnGo();
     void RunCustomMenuItem(int id);
+    // 在线玩家, 门派在线, 帮派在线, 登录文件加密, 命令帮助, 静默; false for other ids.
+    bool OnCommandMenu(int id);
+    // kind 0 all, 1 the own school, 2 the own gang; modal while it shows.
+    void OnMenuOnlineUsers(int kind);
+    void OnMenuSilent();
     void OnExitListDoubleClick(int row);
     void OnExitListSelection(int row);
     void OnSideListSelection(int row);

@@ -10,6 +10,7 @@
 #include "pellor/automation/interpreter/CommandText.h"
 #include "pellor/automation/interpreter/InterpreterHost.h"
 #include "pellor/core/console/ConsoleOutput.h"
+#include "pellor/core/console/OnlineUsersDlg.h"
 #include "pellor/core/connection/ServerSocket.h"
 #include "pellor/core/dispatch/ActionMenuHooks.h"
 #include "pellor/core/model/RegexPatternMatcher.h"
@@ -17,6 +18,7 @@
 #include "platform/text/DecimalText.h"
 #include "platform/text/TextCodec.h"
 #include "platform/text/qt/QtText.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/qt/TimerSet.h"
 #include "platform/ui/qt/UiBridge.h"
 
@@ -452,4 +454,56 @@ bool ConsoleDlg::SelectTargetById(int64_t id)
 void ConsoleDlg::SetTarget(const std::string& name, const std::string& idText)
 {
     Interpreter_->Targets().SetTarget(name, idText);
+}
+
+bool ConsoleDlg::OnCommandMenu(int id)
+{
+    switch (id) {
+    case kMenuOnlinePlayers:
+        OnMenuOnlineUsers(0);
+        return true;
+    case kMenuSchoolOnline:
+        OnMenuOnlineUsers(1);
+        return true;
+    case kMenuGangOnline:
+        OnMenuOnlineUsers(2);
+        return true;
+    case kMenuEncryptLoginFile:
+        if (Profile)
+            Boxes->Show(Profile->SavePassword() ? "加密成功" : "加密失败", "Duskvale客户端");
+        return true;
+    case kMenuCommandHelp:
+        ExecuteCommand("help", 0);
+        return true;
+    case kMenuSilent:
+        OnMenuSilent();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ConsoleDlg::OnMenuOnlineUsers(int kind)
+{
+    OnlineUsersDlg dialog(this);
+    OnlineDlg = &dialog;
+    dialog.SetKind(kind, [this](const std::string& text) { SendCommand(text); });
+    SendCommand("who 0 0 " + std::to_string(kind));
+    // Records and timers go on while the list is open; its pages reach it through OnlineDlg.
+    dialog.exec();
+    OnlineDlg = nullptr;
+}
+
+void ConsoleDlg::OnMenuSilent()
+{
+    Engine->SilentEnabled = !Engine->SilentEnabled;
+    CheckMenuItem(kMenuSilent, Engine->SilentEnabled);
+    if (Engine->SilentEnabled) {
+        if (SideTab == 0)
+            SideList.SetFrozen(true);
+    } else {
+        SideList.SetFrozen(false);
+        SideList.Rebuild();
+    }
+    Engine->UpdateTitle();
 }

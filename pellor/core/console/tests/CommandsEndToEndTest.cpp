@@ -2,6 +2,7 @@
 // what the server logs, byte for byte, and what the console shows.
 #include "pellor/core/console/tests/ConsoleTestSupport.h"
 #include "pellor/core/console/ObjectListView.h"
+#include "pellor/core/console/OnlineUsersDlg.h"
 #include "pellor/core/connection/ServerSocket.h"
 #include "testserver/TestServer.h"
 
@@ -30,6 +31,7 @@ protected:
         ASSERT_TRUE(server.Start());
         fx = std::make_unique<ConsoleFixture>(ServerProfile(server.Port()));
         TempFolder::Write(fx->folder.File("color.txt"), "COM 0 0 0\nGND 255 255 255\nHIC 0 160 160\n");
+        TempFolder::Write(fx->folder.File("menu.txt"), "!Text 菜单$ID;!Text 第二:菜单\n");
         std::string error;
         ASSERT_TRUE(server.LoadScenarioGbk("expect ^login\n"
                                            "send &C=18&M=测试服&R=61&V=1.0&U=812\n"
@@ -218,6 +220,37 @@ TEST_F(CommandsEndToEnd, RequestsFromTheAutomation)
     ASSERT_TRUE(Arrived("^812 go 0 north$"));
     EXPECT_EQ(Sent(), (std::vector<std::string>{"812 kill 42", "812 kill 42", "812 kill 42", "812 look 42",
                                                 "812 go 0 north"}));
+}
+
+TEST_F(CommandsEndToEnd, MenuItemsOfTheConsole)
+{
+    ConsoleDlg& dlg = Dlg();
+    bool wasOpen = false;
+    QTimer::singleShot(0, [&] {
+        wasOpen = dlg.OnlineDlg && dlg.OnlineDlg->isVisible();
+        if (dlg.OnlineDlg)
+            dlg.OnlineDlg->reject();
+    });
+    dlg.OnMenuCommand(ConsoleDlg::kMenuSchoolOnline);
+    EXPECT_TRUE(wasOpen);
+    EXPECT_EQ(dlg.OnlineDlg, nullptr);
+    EXPECT_TRUE(Arrived("^812 who 0 0 1$"));
+
+    dlg.OnMenuCommand(ConsoleDlg::kMenuSilent);
+    EXPECT_TRUE(dlg.Engine->SilentEnabled);
+    EXPECT_TRUE(dlg.IsMenuItemChecked(ConsoleDlg::kMenuSilent));
+    EXPECT_TRUE(dlg.SideList.Frozen);
+    EXPECT_TRUE(Contains(QtText::ToGbk(dlg.windowTitle()), " <静>"));
+    dlg.OnMenuCommand(ConsoleDlg::kMenuSilent);
+    EXPECT_FALSE(dlg.SideList.Frozen);
+
+    // A custom menu item runs its parts with the placeholders in.
+    dlg.OnMenuCommand(ConsoleDlg::kCustomMenuFirstId);
+    EXPECT_TRUE(Contains(fx->OutputText(), "菜单" + dlg.Player.IdText + "\n第二\n"));
+    dlg.OnMenuCommand(ConsoleDlg::kCustomMenuFirstId + 1);
+
+    dlg.OnMenuCommand(ConsoleDlg::kMenuCommandHelp);
+    EXPECT_TRUE(Contains(fx->OutputText(), "【系统】help：此功能尚未提供。\n"));
 }
 
 TEST_F(CommandsEndToEnd, AFailedRecordIsLoggedAsItCame)
