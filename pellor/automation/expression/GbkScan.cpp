@@ -25,11 +25,3 @@ std::size_t GbkScan::FindLast(std::string_view text, char c, std::size_t end)
     }
     return found;
 }
-
-bool GbkScan::IsCharStart(std::string_view text, std::size_t i)
-{
-    std::size_t at = 0;
-    while (at < i)
-        at += TextCodec::IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
-    return at == i;
-}

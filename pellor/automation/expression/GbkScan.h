@@ -12,6 +12,4 @@ public:
     static std::size_t Find(std::string_view text, std::string_view word, std::size_t from = 0);
     // Last occurrence of the ASCII byte that starts before end (npos: the whole text).
     static std::size_t FindLast(std::string_view text, char c, std::size_t end = npos);
-    // True when position i is the start of a character, not a trail byte.
-    static bool IsCharStart(std::string_view text, std::size_t i);
 };

@@ -12,6 +12,7 @@
 #include "platform/text/DecimalText.h"
 #include "platform/text/TextCodec.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -111,6 +112,13 @@ int LocalCommands::Exit()
 
 int LocalCommands::Worker(const std::string& word, const std::string& argument, int delayMs)
 {
+    // Each repeated server command keeps at least this pause between repetitions.
+    static const std::pair<const char*, int> minimum[] = {
+        {"!sell", 700}, {"#G", 333}, {"!buy", 700}, {"!Heal", 500}, {"!Give", 333}, {"!Drop", 333},
+    };
+    for (const auto& [name, ms] : minimum)
+        if (word == name)
+            delayMs = std::max(delayMs, ms);
     if (!I.Host().StartWorker(word, argument, delayMs))
         I.Host().PrintUnavailable(word);
     return 1;

@@ -182,6 +182,12 @@ int ConsoleDlg::ExecuteCommand(const std::string& command, int delayMs)
 
 std::string ConsoleDlg::ExpandVariables(const std::string& text, bool fromPattern)
 {
+    // The variables, the world and the target belong to the window's thread.
+    if (QThread::currentThread() != thread()) {
+        std::string expanded = text;
+        Bridge->Call([&] { expanded = ExpandVariables(text, fromPattern); });
+        return expanded;
+    }
     std::string expanded = text;
     Interpreter_->Expander().ExpandVariables(expanded, fromPattern);
     return expanded;

@@ -244,8 +244,9 @@ TEST(DispatchOrder, ServicesOfOtherPartsAreCalledWhenOffered)
     host.engine.TriggersEnabled = true;
     CommandInterpreter interpreter(host);
     const std::pair<const char*, const char*> cases[] = {
-        {"!sell", "worker !sell||300"},        {"!buy 药", "worker !buy| 药|300"},
-        {"!Give 药 2", "worker !Give|药 2|300"}, {"!Drop 药", "worker !Drop|药|300"},
+        {"!sell", "worker !sell||700"},        {"!buy 药", "worker !buy| 药|700"},
+        {"!Give 药 2", "worker !Give|药 2|333"}, {"!Drop 药", "worker !Drop|药|333"},
+        {"!Heal", "worker !Heal||500"},        {"#G", "worker #G||333"},
         {"!for x", "worker !for| x|300"},      {"!go 扬州", "go 扬州|300|1"},
         {"!go>扬州", "go 扬州|300|5"},         {"$c1", "loop on"},
         {"help 2", "help  2"},                 {"!num5", "preset 5"},
@@ -258,6 +259,10 @@ TEST(DispatchOrder, ServicesOfOtherPartsAreCalledWhenOffered)
         interpreter.ExecuteCommand(in, 300);
         EXPECT_EQ(host.calls, std::vector<std::string>{call});
     }
+    // A longer delay of the running list is kept.
+    host.calls.clear();
+    interpreter.ExecuteCommand("!sell", 900);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"worker !sell||900"});
     EXPECT_EQ(interpreter.ExecuteCommand("@goto(share_9)", 0), 0);
     EXPECT_EQ(host.printed.back(), "@goto没有找到这个触发。\n");
     EXPECT_EQ(interpreter.ExecuteCommand("@goto(x)", 0), 0);

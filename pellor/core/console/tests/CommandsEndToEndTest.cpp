@@ -17,7 +17,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <sstream>
 
@@ -251,6 +253,23 @@ TEST_F(CommandsEndToEnd, MenuItemsOfTheConsole)
 
     dlg.OnMenuCommand(ConsoleDlg::kMenuCommandHelp);
     EXPECT_TRUE(Contains(fx->OutputText(), "【系统】help：此功能尚未提供。\n"));
+}
+
+TEST_F(CommandsEndToEnd, AnotherThreadsCommandRunsOnTheWindowsThread)
+{
+    ConsoleDlg& dlg = Dlg();
+    dlg.Variables["v"] = "值";
+    std::atomic<int> result{-1};
+    std::string expanded;
+    std::thread worker([&] {
+        expanded = dlg.ExpandVariables("[v]", true);
+        result = dlg.ExecuteCommand("/say 来自线程[v]", 0);
+    });
+    EXPECT_TRUE(SpinUntil([&] { return result != -1; }));
+    worker.join();
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(expanded, "值");
+    EXPECT_TRUE(Arrived("^812 say 0 来自线程值$"));
 }
 
 TEST_F(CommandsEndToEnd, AFailedRecordIsLoggedAsItCame)
