@@ -81,7 +81,7 @@ int AutomationEngine::ExecuteCommand(const std::string& command, int delayMs)
 
 std::string AutomationEngine::ExpandVariables(const std::string& text)
 {
-    return host_.ExpandVariables(text);
+    return host_.ExpandVariables(text, false);
 }
 
 bool AutomationEngine::IsFiltered(const std::string& text) const
@@ -225,7 +225,7 @@ bool AutomationEngine::RecordMatches(const std::string& line, const RegexHandle&
         return compiled->MatchesAtStart(line);
     if (!CommandRecord::IsVariablePattern(text))
         return false;
-    const std::string expanded = host_.ExpandVariables(text.substr(2));
+    const std::string expanded = host_.ExpandVariables(text.substr(2), true);
     return !expanded.empty() && RegexMatchAtStart(line, expanded);
 }
 

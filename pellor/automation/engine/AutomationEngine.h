@@ -53,12 +53,13 @@ public:
     int32_t ClsTime() const override { return Script.ClsTime; }
     bool IsFiltered(const std::string& text) const override;
     bool MatchLine(const std::string& line) override;
-    int ExecuteCommand(const std::string& command, int delayMs) override;
+    // Through the host to the console's interpreter.
+    int ExecuteCommand(const std::string& command, int delayMs);
     bool LoadRoomFile(const std::string& path) override;
     bool LoadScript(const std::string& path, const std::string& name, const std::string& id) override;
     int32_t PreCmdDelay() const override { return Script.PreCmdDelay; }
     std::vector<std::string> TakePreCommands() override;
-    std::string ExpandVariables(const std::string& text) override;
+    std::string ExpandVariables(const std::string& text);
     void ToggleTriggers() override;
     void ToggleLoop() override;
     void FreeRoomFile() override { Rooms.Free(); }

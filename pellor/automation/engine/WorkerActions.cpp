@@ -561,7 +561,7 @@ void WorkerActions::RunForLoop(const std::string& t, uint32_t delay)
         return;
     }
     std::string head;
-    Ui([&] { head = engine_.Host().ExpandVariables(t.substr(0, comma)); });
+    Ui([&] { head = engine_.Host().ExpandVariables(t.substr(0, comma), false); });
     const std::string body = t.substr(comma + 1);
     std::string variable;
     std::vector<std::string> elements;
@@ -577,7 +577,7 @@ void WorkerActions::RunForLoop(const std::string& t, uint32_t delay)
         const std::string expression = head.substr(in + 4);
         std::string value;
         if (!expression.empty())
-            Ui([&] { value = engine_.Host().ExpandVariables("[" + expression + "]"); });
+            Ui([&] { value = engine_.Host().ExpandVariables("[" + expression + "]", false); });
         SplitString(value, elements, ',');
         passes = elements.size();
     } else {

@@ -144,6 +144,7 @@ ConsoleDlg::ConsoleDlg(QWidget* parent)
     setWindowTitle(QtText::FromGbk(kAppTitle));
     BuildMenuBar();
     BuildControls();
+    BindCommandEntry();
 }
 
 ConsoleDlg::~ConsoleDlg()
@@ -532,6 +533,12 @@ void ConsoleDlg::OnMenuCommand(int id)
         OnMenuEncryptLoginFile();
         break;
     default:
+        if (OnCommandMenu(id))
+            break;
+        if (id >= kCustomMenuFirstId && std::size_t(id - kCustomMenuFirstId) < CustomMenuCommands.size()) {
+            RunCustomMenuItem(id);
+            break;
+        }
         // A checkable item only changes when its handler says so.
         if (auto it = MenuItems.find(id); it != MenuItems.end() && it->second->isCheckable())
             it->second->setChecked(!it->second->isChecked());
@@ -642,10 +649,10 @@ void ConsoleDlg::OnTimer(int id)
         for (const std::string& entry : Engine->TakePreCommands()) {
             const std::size_t colon = TextCodec::FindAscii(entry, ':');
             if (colon == std::string::npos) {
-                Engine->ExecuteCommand(entry, 0);
+                ExecuteCommand(entry, 0);
             } else {
-                const std::string name = Engine->ExpandVariables(entry.substr(0, colon));
-                Variables[name] = Engine->ExpandVariables(entry.substr(colon + 1));
+                const std::string name = ExpandVariables(entry.substr(0, colon));
+                Variables[name] = ExpandVariables(entry.substr(colon + 1));
             }
         }
         break;
@@ -653,7 +660,7 @@ void ConsoleDlg::OnTimer(int id)
         RunTimerStats();
         break;
     case kTimerAntiIdle:
-        Engine->ExecuteCommand("/tune ad", 0);
+        ExecuteCommand("/tune ad", 0);
         RequestSkillDetails();
         break;
     default:
@@ -1031,7 +1038,7 @@ void ConsoleDlg::OnLinkClick(int position)
         return;
     const std::string command = link->second;
     for (const std::string& part : SplitAt(command, ':'))
-        if (Engine->ExecuteCommand(part, 0) == 0)
+        if (ExecuteCommand(part, 0) == 0)
             break;
 }
 
@@ -1062,20 +1069,22 @@ void ConsoleDlg::WriteLogStamp(const char* format)
     AppendToLog(FormatLocalTime(format, WallNow()));
 }
 
-bool ConsoleDlg::OpenSessionLog()
+bool ConsoleDlg::OpenSessionLog(bool reportFailure)
 {
     const std::string date = FormatLocalTime("%Y%m%d", WallNow());
     const std::string folder = SessionLogFolder();
     const std::string fsFolder = TextCodec::GbkToUtf8(folder);
     if (::access(fsFolder.c_str(), R_OK | W_OK) != 0 && ::mkdir(fsFolder.c_str(), 0777) != 0) {
-        Boxes->Show(kLogFailed, kAppTitle);
+        if (reportFailure)
+            Boxes->Show(kLogFailed, kAppTitle);
         return false;
     }
     const std::string base = Profile ? Profile->Paths.BaseName() : std::string();
     const std::string path = TextCodec::GbkToUtf8(folder + base + "-" + date + ".txt");
     SessionLog = std::fopen(path.c_str(), "a+");
     if (!SessionLog) {
-        Boxes->Show(kLogFailed, kAppTitle);
+        if (reportFailure)
+            Boxes->Show(kLogFailed, kAppTitle);
         return false;
     }
     return true;
@@ -1083,23 +1092,6 @@ bool ConsoleDlg::OpenSessionLog()
 
 void ConsoleDlg::OnMenuRecord()
 {
-    if (!Engine)
-        return;
-    if (Engine->LogEnabled) {
-        CheckMenuItem(kMenuRecord, false);
-        Engine->LogEnabled = false;
-        if (SessionLog) {
-            WriteLogStamp("%m-%d %H:%M:%S关闭记录.\n");
-            std::fclose(SessionLog);
-            SessionLog = nullptr;
-        }
-    } else {
-        // A log that "!R" opened is taken over rather than refused.
-        if (SessionLog || OpenSessionLog()) {
-            WriteLogStamp("%m-%d %H:%M:%S打开记录.\n");
-            Engine->LogEnabled = true;
-        }
-        CheckMenuItem(kMenuRecord, Engine->LogEnabled);
-    }
-    Engine->UpdateTitle();
+    if (Engine)
+        SwitchSessionLog(!Engine->LogEnabled, true);
 }

@@ -2,6 +2,7 @@
 // The text client's one window: the console, the command line, the side
 // lists and the quick buttons; it owns the connection, the automation, the
 // object model of the scene and of the own character, and the session log.
+#include "pellor/automation/expression/ScriptLists.h"
 #include "pellor/core/dispatch/ConsoleAutomation.h"
 #include "pellor/core/stream/FilePathParts.h"
 #include "pellor/core/model/GoodsRecord.h"
@@ -32,6 +33,8 @@
 
 class ActionMenu;
 class Alarm;
+class CommandInterpreter;
+class ConsoleCommandHost;
 class ConsoleOutput;
 class LoginProfile;
 class MessageBoxes;
@@ -118,7 +121,8 @@ public:
     void InsertLinks(const std::string& text, bool undo, bool plain);
     void OnLinkClick(int position);
     void OnMenuClearScreen();
-    bool OpenSessionLog();
+    // reportFailure: a message box when the folder or the file cannot be opened.
+    bool OpenSessionLog(bool reportFailure = true);
     void OnMenuRecord();
 
     void AddTrayIcon();
@@ -272,9 +276,72 @@ public:
     std::string VariablesFilePath() const;
     // Parts built elsewhere plug in here; an unset hook is skipped.
     class ActionMenuHooks* MenuHooks = nullptr;
-    std::function<void(int64_t)> SelectTargetHook;
     std::function<void(const std::string& name, const std::string& id)> NameScriptHook;
     std::function<std::string(const std::string&, const std::vector<std::string>&)> SetAtHook;
     std::shared_ptr<class RecordDispatcher> Dispatcher;
     std::shared_ptr<class DispatchHost> DispatchGlue;
+
+    // ---- Commands, requests and messages (ConsoleDlgCommands.cpp) ----
+public:
+    // Sub-codes of the automation's requests.
+    static constexpr int kReqTrayReset = 1313;
+    static constexpr int kReqLoopState = 1361;
+    static constexpr int kReqAddExperience = 1362;
+    static constexpr int kReqAntiIdle = 1363;
+    static constexpr int kReqTriggers = 1364;
+    static constexpr int kReqSetTarget = 1365;
+    static constexpr int kReqFightState = 1367;
+    static constexpr int kReqFindInList = 1368;
+    static constexpr int kReqTriggerStarted = 1372;
+    static constexpr int kReqPrint = 1373;
+    static constexpr int kReqPrintToo = 1374;
+
+    // Every command of the client ends here; 0 stops the list running it.
+    int ExecuteCommand(const std::string& command, int delayMs);
+    // Brackets expanded; fromPattern: a "V@" pattern's test, which moves no target.
+    std::string ExpandVariables(const std::string& text, bool fromPattern = false);
+    // Enter in the command line.
+    void OnOK();
+    // What another thread or copy hands over; the results are the messages' results.
+    int OnRunCommand(int delayMs, const std::string& text);
+    int OnRemoteCommand(int delayMs, const std::string& text);
+    int OnSendToServer(const std::string& text);
+    int OnRemoteSend(const std::string& text);
+    int OnRemoteSelectTarget(int wparam, int32_t lowId);
+    int32_t OnQueryAccount() const;
+    // argument: a number, or a pointer to a std::string for the text sub-codes.
+    intptr_t OnRequest(int subCode, intptr_t argument);
+    void ForwardAndSend(const std::string& line);
+    void SetChannel(const std::string& label, const std::string& verb);
+    void OnChannelButton();
+    void OnGo();
+    void RunCustomMenuItem(int id);
+    // 命令帮助 and 静默; false for other ids.
+    bool OnCommandMenu(int id);
+    void OnMenuSilent();
+    void OnExitListDoubleClick(int row);
+    void OnExitListSelection(int row);
+    void OnSideListSelection(int row);
+    void OnSideListDoubleClick(int row);
+    bool ResolveTarget(const std::string& text, bool pattern);
+    bool SelectTargetById(int64_t id);
+    void SetTarget(const std::string& name, const std::string& idText);
+    // $Name, $ID and $tie of a command prepared as the script's own; the
+    // travel item compared as a pattern or exactly.
+    std::string PreparePlaceholders(const std::string& text, bool tieAsPattern);
+    // 记录 on or off (the menu item, "$r1"/"$r0"); a failure to open shows a
+    // message box or prints a line. "!R"'s one line.
+    void SwitchSessionLog(bool on, bool boxOnFailure);
+    void WriteLogLine(const std::string& text);
+    void SetAntiIdleSwitch(bool on);
+
+    // The loaded script's placeholders and named lists, as the automation lends them.
+    ScriptLists Script;
+
+private:
+    void BindCommandEntry();
+    void RunCommandParts(const std::string& text, char separator);
+    // Shared so the window's own file needs neither type whole.
+    std::shared_ptr<ConsoleCommandHost> CommandHost_;
+    std::shared_ptr<CommandInterpreter> Interpreter_;
 };

@@ -38,19 +38,7 @@ public:
     }
     void SelectTargetById(int64_t id) override
     {
-        if (dlg_.SelectTargetHook) {
-            dlg_.SelectTargetHook(id);
-            return;
-        }
-        // Without target selection built in, the target's four faces still
-        // change together.
-        dlg_.TargetId = id;
-        if (id == 0) {
-            ShowTargetCaption("目标");
-            dlg_.Variables["_目标"].clear();
-        }
-        if (dlg_.MenuHooks)
-            dlg_.MenuHooks->BuildForTarget();
+        dlg_.SelectTargetById(id);
     }
     void ShowTargetCaption(const std::string& text) override
     {
@@ -80,8 +68,8 @@ public:
     }
     void LogFailedRecord(const std::string& text) override
     {
-        if (dlg_.Engine)
-            dlg_.Engine->ExecuteCommand("!R " + text, 0);
+        // Server text: logged as it came, never expanded as a command.
+        dlg_.ExecuteCommand("np@!R " + text, 0);
     }
 
 private:

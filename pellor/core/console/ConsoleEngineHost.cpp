@@ -26,7 +26,7 @@ int ConsoleEngineHost::RunCommand(const std::string& command, int delayMs)
 
 int ConsoleEngineHost::ExecuteCommand(const std::string& command, int delayMs)
 {
-    return Interpreter ? Interpreter(command, delayMs) : 1;
+    return Interpreter ? Interpreter(command, delayMs) : Dlg.ExecuteCommand(command, delayMs);
 }
 
 void ConsoleEngineHost::Print(const std::string& text, bool raw) { Dlg.Print(text, raw); }
@@ -42,15 +42,12 @@ bool ConsoleEngineHost::SetTarget(const std::string& objText)
     Dlg.LastObj = objText;
     if (objText.empty())
         return true;
-    return ResolveTarget ? ResolveTarget(objText) : true;
+    return Dlg.ResolveTarget(objText, false);
 }
 
 void ConsoleEngineHost::SelectTargetById(int64_t id)
 {
-    if (Dlg.SelectTargetHook)
-        Dlg.SelectTargetHook(id);
-    else
-        Dlg.TargetId = id;
+    Dlg.SelectTargetById(id);
 }
 
 int64_t ConsoleEngineHost::TargetId() { return Dlg.TargetId; }
@@ -66,9 +63,9 @@ void ConsoleEngineHost::AddExperience(int64_t amount)
     Dlg.OnTimer(ConsoleDlg::kTimerStats);
 }
 
-std::string ConsoleEngineHost::ExpandVariables(const std::string& text)
+std::string ConsoleEngineHost::ExpandVariables(const std::string& text, bool fromPattern)
 {
-    return Expand ? Expand(text) : text;
+    return Dlg.ExpandVariables(text, fromPattern);
 }
 
 void ConsoleEngineHost::SetVariable(const std::string& name, const std::string& value)

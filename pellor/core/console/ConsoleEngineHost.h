@@ -12,12 +12,8 @@ class ConsoleEngineHost : public AutomationHost {
 public:
     explicit ConsoleEngineHost(ConsoleDlg& dialog) : Dlg(dialog) {}
 
-    // Parts built elsewhere plug in here: the command interpreter, the
-    // target resolver of Obj texts and the variable expander. Unset, a
-    // command does nothing, every target is there and text stays as it is.
+    // A command path of a test's own; unset, commands go to the console's interpreter.
     std::function<int(const std::string& command, int delayMs)> Interpreter;
-    std::function<bool(const std::string& objText)> ResolveTarget;
-    std::function<std::string(const std::string& text)> Expand;
 
     bool CallOnUi(const std::function<void()>& call) override;
     int RunCommand(const std::string& command, int delayMs) override;
@@ -30,7 +26,7 @@ public:
     bool InFight() override;
     bool FollowerInScene(const std::string& pattern) override;
     void AddExperience(int64_t amount) override;
-    std::string ExpandVariables(const std::string& text) override;
+    std::string ExpandVariables(const std::string& text, bool fromPattern) override;
     void SetVariable(const std::string& name, const std::string& value) override;
     void LoopStateChanged(bool on) override;
     void ShowMessage(const std::string& text) override;

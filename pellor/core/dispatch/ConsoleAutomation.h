@@ -1,8 +1,9 @@
 #pragma once
 // What the console window asks of the automation: its switches, the output
-// filters, the line matcher, the caption, the script loaded at start-up and
-// the command interpreter. This base is the automation with no script: it
-// holds the switches, filters nothing, fires nothing and runs no command.
+// filters, the line matcher, the caption and the script loaded at start-up
+// (commands run through ConsoleDlg::ExecuteCommand). This base is the
+// automation with no script: it holds the switches, filters nothing and
+// fires nothing.
 // The automation engine derives from it and fills in the rest.
 #include <cstdint>
 #include <functional>
@@ -42,9 +43,6 @@ public:
     // One printed line without its line break; true when something fired.
     virtual bool MatchLine(const std::string& line) { return false; }
 
-    // The command interpreter: 0 stops the list that runs the command.
-    virtual int ExecuteCommand(const std::string& command, int delayMs) { return 1; }
-
     // Start-up: the room file, the script and its pre-commands.
     virtual bool LoadRoomFile(const std::string& path) { return false; }
     virtual bool LoadScript(const std::string& path, const std::string& name, const std::string& id)
@@ -54,7 +52,6 @@ public:
     virtual int32_t PreCmdDelay() const { return 0; }
     // The script's precmd entries; TakePreCommands empties the list.
     virtual std::vector<std::string> TakePreCommands() { return {}; }
-    virtual std::string ExpandVariables(const std::string& text) { return text; }
     // The alarm owns the time display while it runs.
     virtual bool AlarmShowing() const { return false; }
 

@@ -40,3 +40,9 @@ void NotificationIcon::SetIcon(const QIcon& icon)
     if (tray_)
         tray_->setIcon(icon);
 }
+
+void NotificationIcon::ShowMessage(const QString& title, const QString& text, int milliseconds)
+{
+    if (tray_ && shown_)
+        tray_->showMessage(title, text, QSystemTrayIcon::NoIcon, milliseconds);
+}

@@ -19,6 +19,8 @@ public:
     void Show(const QIcon& icon, const QString& tip);
     void Hide();
     void SetIcon(const QIcon& icon);
+    // A balloon beside the icon; nothing where there is no tray.
+    void ShowMessage(const QString& title, const QString& text, int milliseconds);
 
     const QIcon& Icon() const { return icon_; }
     const QString& ToolTip() const { return tip_; }

@@ -96,7 +96,7 @@ void RecordingHost::AddExperience(int64_t amount)
     Add("exp:" + std::to_string(amount));
 }
 
-std::string RecordingHost::ExpandVariables(const std::string& text)
+std::string RecordingHost::ExpandVariables(const std::string& text, bool fromPattern)
 {
     // "[name]" is the variable's value; other text stays.
     std::string out;

@@ -36,7 +36,7 @@ public:
     bool InFight() override { return Fighting; }
     bool FollowerInScene(const std::string& pattern) override;
     void AddExperience(int64_t amount) override;
-    std::string ExpandVariables(const std::string& text) override;
+    std::string ExpandVariables(const std::string& text, bool fromPattern) override;
     void SetVariable(const std::string& name, const std::string& value) override;
     void LoopStateChanged(bool on) override;
     void ShowMessage(const std::string& text) override;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <ctime>
 #include <thread>
 
@@ -112,7 +114,8 @@ TEST_F(ConsoleOutput_, ALinkShowsItsLabelCarriesItsCommandAndRunsOnAClick)
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), output.viewport()->mapToGlobal(QPointF(at)),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(output.viewport(), &press);
-    EXPECT_EQ(fx.automation->executed, std::vector<std::string>{"look"});
+    // With no channel chosen, the interpreter answers a plain word itself.
+    EXPECT_NE(fx.OutputText().find("未知的命令look。"), std::string::npos);
 
     // Resting the pointer on it shows the command.
     QHelpEvent rest(QEvent::ToolTip, at, output.viewport()->mapToGlobal(at));
@@ -134,13 +137,16 @@ TEST_F(ConsoleOutput_, TheConsoleFollowsTheNewestLine)
 
 TEST_F(ConsoleOutput_, ALinkCommandRunsItsPartsUntilOneStops)
 {
-    fx.automation->stoppers = {"b"};
-    Dlg().Print("{x|a:b:c}");
+    // "_setchannel" stops a list: the third part never runs.
+    Dlg().Print("{x|!Text one:_setchannel:!Text three}\n");
     Dlg().OnLinkClick(0);
-    EXPECT_EQ(fx.automation->executed, (std::vector<std::string>{"a", "b"}));
-    fx.automation->executed.clear();
+    const std::string shown = fx.OutputText();
+    EXPECT_NE(shown.find("one\n"), std::string::npos);
+    EXPECT_EQ(shown.find("three"), std::string::npos);
+    const std::size_t lines = std::count(shown.begin(), shown.end(), '\n');
     Dlg().OnLinkClick(1); // no link starts there
-    EXPECT_TRUE(fx.automation->executed.empty());
+    const std::string after = fx.OutputText();
+    EXPECT_EQ(std::size_t(std::count(after.begin(), after.end(), '\n')), lines);
 }
 
 struct LinkCase {

@@ -27,11 +27,6 @@ std::string ProfileFor(uint16_t port, const std::string& extra = "")
     return "[Login]\nServer=127.0.0.1\nPort=" + std::to_string(port) + "\nID=hero\nPassWord=secret\n" + extra;
 }
 
-bool Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 class Startup : public ::testing::Test {
 protected:
     void SetUp() override
@@ -339,7 +334,8 @@ TEST_F(Chain, ALoadedScriptRunsItsPreCommandsAfterItsDelay)
     RecordingAutomation& automation = *fx->automation;
     automation.scriptLoads = true;
     automation.preCmdDelay = 1234;
-    automation.preCommands = {"look", "hp:100", "score"};
+    dlg.Variables["n"] = "7";
+    automation.preCommands = {"!Text look", "hp[n]:[n]00", "!Text score"};
     dlg.OnTimer(ConsoleDlg::kTimerRoomFile);
     dlg.OnTimer(ConsoleDlg::kTimerScript);
     // Before the first login the script gets no name and id.
@@ -350,8 +346,8 @@ TEST_F(Chain, ALoadedScriptRunsItsPreCommandsAfterItsDelay)
     EXPECT_EQ(dlg.Timers().Interval(ConsoleDlg::kTimerPreCommands), 1234);
     dlg.OnTimer(ConsoleDlg::kTimerPreCommands);
     EXPECT_FALSE(dlg.Timers().IsActive(ConsoleDlg::kTimerPreCommands));
-    EXPECT_EQ(automation.executed, (std::vector<std::string>{"look", "score"}));
-    EXPECT_EQ(dlg.Variables.at("<hp>"), "<100>");
+    EXPECT_TRUE(Contains(fx->OutputText(), "look\nscore\n"));
+    EXPECT_EQ(dlg.Variables.at("hp7"), "700");
 }
 
 TEST_F(Chain, AWindowClosedBeforeThePreCommandsLeavesNoTimerBehind)
@@ -435,10 +431,13 @@ TEST(SkillDetails, AreAskedForInBatchesUnder450Bytes)
     dlg.MasterSkills["master"] = skill("master", "剑法");
     dlg.MasterSkills["master"].Text = "&C=16&S=master";
     dlg.OnTimer(ConsoleDlg::kTimerAntiIdle);
-    EXPECT_EQ(fx.automation->executed, std::vector<std::string>{"/tune ad"});
     EXPECT_EQ(dlg.Player.Skills[4].SkillName, "剑法");
 
-    const std::string sent = peer.ReadLines(4).substr(loginEnd);
+    // The anti-idle word goes out first, as the server verb "0 tune 0 ad"
+    // (scrambled, with TAB and LF).
+    std::string sent = peer.ReadLines(5).substr(loginEnd);
+    ASSERT_EQ(sent.find('\n'), std::string("0 tune 0 ad\t").size());
+    sent.erase(0, sent.find('\n') + 1);
     std::vector<std::size_t> lines;
     for (std::size_t start = 0, lf; (lf = sent.find('\n', start)) != std::string::npos; start = lf + 1)
         lines.push_back(lf + 1 - start);

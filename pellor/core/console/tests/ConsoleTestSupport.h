@@ -22,14 +22,22 @@
 #include <utility>
 #include <vector>
 
+inline bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// A profile that logs in as hero to a server on this machine.
+inline std::string ServerProfile(int port)
+{
+    return "[Login]\nServer=127.0.0.1\nPort=" + std::to_string(port) + "\nID=hero\nPassWord=secret\n";
+}
+
 class RecordingAutomation : public ConsoleAutomation {
 public:
     std::vector<std::string> matched;
-    std::vector<std::string> executed;
     std::vector<std::string> filterPrefixes;
     int32_t clsTime = 0;
-    // Commands that answer 0 (stop the list).
-    std::vector<std::string> stoppers;
 
     // The script start-up asks for.
     bool scriptLoads = false;
@@ -45,7 +53,6 @@ public:
     }
     int32_t PreCmdDelay() const override { return preCmdDelay; }
     std::vector<std::string> TakePreCommands() override { return std::exchange(preCommands, {}); }
-    std::string ExpandVariables(const std::string& text) override { return "<" + text + ">"; }
     bool IsFiltered(const std::string& text) const override
     {
         for (const std::string& prefix : filterPrefixes)
@@ -57,14 +64,6 @@ public:
     {
         matched.push_back(line);
         return false;
-    }
-    int ExecuteCommand(const std::string& command, int delayMs) override
-    {
-        executed.push_back(command);
-        for (const std::string& stop : stoppers)
-            if (stop == command)
-                return 0;
-        return 1;
     }
 };
 

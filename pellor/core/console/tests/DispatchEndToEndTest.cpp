@@ -28,19 +28,13 @@ const char* const kSquare =
         "send &C=11&E=100&T=43\n"
         "send &C=32&T=812\n";
 
-bool Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 class DispatchEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
         TestApp();
         ASSERT_TRUE(server.Start());
-        fx = std::make_unique<ConsoleFixture>("[Login]\nServer=127.0.0.1\nPort=" + std::to_string(server.Port()) +
-                                              "\nID=hero\nPassWord=secret\n");
+        fx = std::make_unique<ConsoleFixture>(ServerProfile(server.Port()));
         TempFolder::Write(fx->folder.File("color.txt"), "COM 0 0 0\nGND 255 255 255\nHIG 0 255 0\nHIR 255 0 0\n");
     }
     // Plays the records after the login and waits for the last line.

@@ -8,11 +8,6 @@
 
 namespace {
 
-bool Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 TEST(VariablesConsole, FileOfTheLoginRoundTripsUserVariablesOnly)
 {
     ConsoleFixture fx;

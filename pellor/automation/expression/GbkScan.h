@@ -1,0 +1,15 @@
+#pragma once
+// Scans for ASCII bytes and ASCII words in GBK text that never stop inside a
+// double-byte character, whose trail byte may equal the byte sought.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class GbkScan {
+public:
+    static constexpr std::size_t npos = std::string::npos;
+    // First occurrence of the ASCII word at or after from.
+    static std::size_t Find(std::string_view text, std::string_view word, std::size_t from = 0);
+    // Last occurrence of the ASCII byte that starts before end (npos: the whole text).
+    static std::size_t FindLast(std::string_view text, char c, std::size_t end = npos);
+};

@@ -1,0 +1,85 @@
+#include "pellor/automation/expression/PatternText.h"
+
+#include "pellor/automation/SubstitutePlaceholders.h"
+#include "platform/text/TextCodec.h"
+
+#include <cstring>
+
+namespace {
+
+bool IsSpecial(char c)
+{
+    return c != '\0' && std::strchr("\\^$.|?*+()[]{}", c) != nullptr;
+}
+
+// Placeholders in, then the wildcard bytes turned into their expressions.
+std::string Convert(std::string_view text, std::string_view name, std::string_view id, std::string_view tie)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        if (TextCodec::IsLeadByte(b) && i + 1 < text.size()) {
+            out.append(text.substr(i, 2));
+            i += 2;
+            continue;
+        }
+        const std::pair<std::string_view, std::string_view> holders[] = {{"$Name", name}, {"$ID", id}, {"$tie", tie}};
+        bool replaced = false;
+        for (const auto& [holder, value] : holders) {
+            if (!value.empty() && text.compare(i, holder.size(), holder) == 0) {
+                out += PatternText::Escape(value);
+                i += holder.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (replaced)
+            continue;
+        if (text[i] == '*')
+            out += ".*";
+        else if (text[i] == '?')
+            out += '.';
+        else if (IsSpecial(text[i]))
+            out += '\\', out += text[i];
+        else
+            out += text[i];
+        ++i;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string PatternText::Escape(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        if (TextCodec::IsLeadByte(b) && i + 1 < text.size()) {
+            out.append(text.substr(i, 2));
+            ++i;
+        } else {
+            if (IsSpecial(text[i]))
+                out += '\\';
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string PatternText::FromScript(std::string_view text, std::string_view name, std::string_view id,
+                                    std::string_view tie)
+{
+    if (!text.empty() && text[0] == 'R') {
+        std::string expression(text);
+        SubstitutePlaceholders(expression, name, id, tie, true, false);
+        return expression;
+    }
+    return Convert(text, name, id, tie);
+}
+
+std::string PatternText::FromWildcard(std::string_view text, std::string_view name, std::string_view id,
+                                      std::string_view tie)
+{
+    return Convert(text, name, id, tie);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Script patterns made from user text: a text beginning with 'R' is a regular
+// expression (the 'R' removed); any other is a wildcard pattern in which only
+// '*' and '?' are special, so every other special byte is escaped. The
+// script's Name, ID and TransObj stand in for "$Name", "$ID" and "$tie" and
+// count as literal text.
+#include <string>
+#include <string_view>
+
+class PatternText {
+public:
+    static std::string FromScript(std::string_view text, std::string_view name, std::string_view id,
+                                  std::string_view tie);
+    // Always the wildcard form, whatever the first byte.
+    static std::string FromWildcard(std::string_view text, std::string_view name, std::string_view id,
+                                    std::string_view tie);
+    // Every regular-expression byte escaped; double-byte characters kept whole.
+    static std::string Escape(std::string_view text);
+    // "(%s)$": the match must cover the whole compared text.
+    static std::string Whole(const std::string& pattern) { return "(" + pattern + ")$"; }
+};

@@ -1,0 +1,47 @@
+#pragma once
+// Bracket expressions in command texts: «[name]», «[a+b]», «[a-b]»,
+// «[cond?x:y]», «[f(args)]», «[obj.method(args)]», computed '_' names and
+// functions the user defines as variables. The innermost expression of the
+// first closing bracket goes first, so «[d[n]]» works from the inside out.
+#include <memory>
+#include <string>
+#include <vector>
+
+class ExpressionHost;
+class TargetResolver;
+class VariableFunctions;
+
+class VariableExpander {
+public:
+    // A command expands at most this many expressions and grows no longer than this.
+    static constexpr int kMaxReplacements = 1000;
+    static constexpr std::size_t kMaxLength = 65536;
+
+    VariableExpander(ExpressionHost& host, TargetResolver& targets);
+    ~VariableExpander();
+
+    // A leading 'R' is removed and nothing is expanded. Brackets inside a
+    // value that went in stay literal. fromPattern: a pattern's expansion,
+    // which must not move the target. Returns the number of replacements.
+    int ExpandVariables(std::string& text, bool fromPattern = false);
+    // The text between the brackets. False when it is empty (value emptied)
+    // or names nothing (value untouched).
+    bool EvaluateVariable(const std::string& expression, std::string& value);
+    // Empty when the function is undefined or its arguments do not fit.
+    std::string CallVariableFunction(const std::string& name, const std::string& argument,
+                                     const std::vector<std::string>& args);
+
+    bool InPattern() const { return InPattern_; }
+
+private:
+    // literal: the value came from a variable or the world and must not be
+    // expanded again.
+    bool Evaluate(const std::string& expression, std::string& value, bool& literal);
+    bool ComputedName(const std::string& expression, std::string& value);
+    std::string ValueOf(const std::string& bracketed);
+    int32_t Side(const std::string& text);
+
+    ExpressionHost& Host;
+    std::unique_ptr<VariableFunctions> Functions;
+    bool InPattern_ = false;
+};

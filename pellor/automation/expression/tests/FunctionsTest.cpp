@@ -1,0 +1,202 @@
+// The function library, the method form and the number rules of its results.
+#include "pellor/automation/expression/TargetResolver.h"
+#include "pellor/automation/expression/VariableExpander.h"
+#include "pellor/automation/expression/VariableFunctions.h"
+#include "pellor/automation/expression/tests/TestWorldHost.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    const char* in;
+    const char* out;
+};
+
+class Functions : public ::testing::Test {
+protected:
+    void ExpectTable(const std::vector<Case>& cases)
+    {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.in);
+            std::string text = c.in;
+            expander.ExpandVariables(text);
+            EXPECT_EQ(text, c.out);
+        }
+    }
+
+    TestWorldHost world;
+    TargetResolver targets{world};
+    VariableExpander expander{world, targets};
+};
+
+TEST_F(Functions, TextAndArrayFunctions)
+{
+    world.variables = {{"arr", "p,q,r"}, {"m", "j:1,k:2"}};
+    ExpectTable({
+        {"[len(abcd)]", "4"},
+        {"[find(abcdebcde,bc)]", "1"},
+        {"[find(abcdebcde,bc,2)]", "5"},
+        {"[find(abcde,a,-1)]", "-1"},
+        {"[find(abc,z)]", "-1"},
+        {"[find(abc)]", ""},
+        {"[substr(abcde,2,2)]", "cd"},
+        {"[substr(abcde,-3,2)]", "ab"},
+        {"[substr(abcde,9,2)]", ""},
+        {"[substr(abc,1)]", ""},
+        {"[rfind(abcabc,bc)]", "4"},
+        {"[cmp(abc,a.c)]", "1"},
+        {"[cmp(xabc,a.c)]", "0"},
+        {"[at(a,b,c,2)]", "b"},
+        {"[at(x:1,y:2,y)]", "2"},
+        {"[at(a,b,9)]", ""},
+        {"[indexof(a,B,c,b)]", "2"},
+        {"[indexof(a)]", "-1"},
+        {"[size()]", "0"},
+        {"[size(a,,b)]", "3"},
+        {"[insert(a,b,0,z)]", "z,a,b"},
+        {"[insert(a,3,z)]", "a,,,z"},
+        {"[insert(a,-1,z)]", ""},
+        {"[insert(a,99999999,z)]", ""},
+        {"[remove(a,b,c,2)]", "a,c"},
+        {"[remove(a,b,c,4)]", ""},
+        {"[key(a:b:c)]", "a:b"},
+        {"[value(a:b:c)]", "c"},
+        {"[value(abc)]", "abc"},
+        {"[KEY(a:b)]", ""},
+        {"[keys([m])]", "j,k"},
+        {"[values([m])]", "1,2"},
+        {"[size([keys([m])])]", "2"},
+        {"[setat(p,q,r,2,x)]", "p,x,r"},
+        {"[setat(j:1,k:2,k,v)]", "j:1,k:v"},
+        {"[setat(j:1,k:2,m,3)]", "j:1,k:2,m:3"},
+        {"[setat(,1,x)]", ""},
+        {"[arr.size()]", "3"},
+        {"[arr.at(2)]", "q"},
+        {"[abc.len()]", "3"},
+    });
+}
+
+TEST_F(Functions, NumbersRangesAndTimes)
+{
+    ExpectTable({
+        {"[range(1,5)]", "1,2,3,4,5"},
+        {"[range(5,1)]", "5,4,3,2,1"},
+        {"[range(1,5,-1)]", ""},
+        {"[range(1,10,4)]", "1,5,9"},
+        {"[range(1,5,0)]", ""},
+        {"[range(-2147483648,2147483647)]", ""},
+        {"[range(2147483646,2147483647)]", "2147483646,2147483647"},
+        {"[max()]", "-2147483647"},
+        {"[min()]", "2147483647"},
+        {"[max(3,-2,7)]", "7"},
+        {"[min(3,-2,7)]", "-2"},
+        {"[max(-2147483648)]", "-2147483648"},
+        {"[difftime(235900,000100)]", "120"},
+        {"[difftime(120000,130000,h)]", "1"},
+        {"[difftime(120000,121000,M)]", "10"},
+        {"[difftime(1200)]", ""},
+        {"[addtime(235930,60)]", "000030"},
+        {"[addtime(000010,-20)]", "235950"},
+        {"[addtime(120000,2147483647)]", "151407"},
+    });
+}
+
+TEST_F(Functions, CharacterAndListFunctions)
+{
+    SkillRecord sword;
+    sword.SkillId = "sword";
+    sword.SkillName = "基本剑法";
+    sword.Level = 80;
+    sword.MappedTo = "dugu-sword";
+    SkillRecord dugu;
+    dugu.SkillId = "dugu-sword";
+    dugu.SkillName = "独孤九剑";
+    dugu.ValidEnable = "sword,";
+    world.player.Skills = {sword, dugu};
+    SpellRecord po;
+    po.SkillId = "dugu-sword";
+    po.CastName = "pojian";
+    po.SpellName = "破剑式";
+    world.player.Spells = {po};
+    world.AddObject(world.player, 1, "金疮药", "yao", 3);
+    world.AddObject(world.player, 2, "长剑", "sword", 1).EquipSlot = 5;
+    world.AddObject(world.player, 3, "长剑", "sword2", 1);
+    world.AddObject(world.scene, 4, "店小二", "xiao er");
+    world.AddRow("场景：广场");
+    world.AddRow("----");
+    world.AddRow("店小二(xiao er)", 4);
+    world.AddRow("数量2 金币", 9);
+    world.script.Goods = {"金.*"};
+    world.script.Notar = {"数量.*"};
+    ExpectTable({
+        {"[skill(sword)]", "80"},
+        {"[skill(基本剑法)]", "80"},
+        {"[skill()]", "0"},
+        {"[enabled(sword)]", "dugu-sword"},
+        {"[canenable(dugu-sword)]", "sword"},
+        {"[canenable(sword)]", "dugu-sword"},
+        {"[skillname(dugu-sword)]", "独孤九剑"},
+        {"[magic(独孤九剑)]", "pojian"},
+        {"[magicname(pojian)]", "破剑式"},
+        {"[count(金*)]", "3"},
+        {"[count(长剑)]", "2"},
+        {"[ecount(xiao er)]", "1"},
+        {"[equip(5)]", "sword"},
+        {"[equip(6)]", ""},
+        {"[equip(sword)]", "5"},
+        {"[equip(sword2)]", "0"},
+        {"[equip(axe)]", "-1"},
+        {"[has(*小二)]", "1"},
+        {"[has(*金币|3)]", "0"},
+        {"[has(*金币|2)]", "1"},
+        {"[has(@@)]", "0"},
+        {"[teamcount()]", "-1"},
+    });
+}
+
+TEST_F(Functions, StatusMovesTheTargetBackAndPatternsNeverMoveIt)
+{
+    GameObject& waiter = world.AddObject(world.scene, 4, "店小二", "xiao er");
+    waiter.Status = 3;
+    world.AddObject(world.scene, 5, "狗", "dog").Status = 7;
+    world.player.Status = 1;
+    world.targetId = 5;
+
+    std::string text = "[status(xiao er)] [status()] [status(hero)]";
+    expander.ExpandVariables(text);
+    EXPECT_EQ(text, "3 7 1");
+    EXPECT_EQ(world.targetId, 5);
+    EXPECT_EQ(world.caption, "狗");
+
+    // From a pattern: no target change, no lookup sent for an unknown account.
+    world.menuRebuilds = 0;
+    text = "[status(12345)][status(xiao er)]";
+    expander.ExpandVariables(text, true);
+    EXPECT_EQ(text, "73");
+    EXPECT_EQ(world.menuRebuilds, 0);
+    EXPECT_TRUE(world.forwarded.empty());
+    EXPECT_FALSE(world.lookupPending);
+}
+
+TEST_F(Functions, TeamCountOfAFightSeenFromOutside)
+{
+    GameObject& fight = world.AddObject(world.scene, 30, "比武", "fight");
+    fight.SetText("&C=17&F=1&TA=12345678a;b;c&TB=12345678d");
+    world.targetId = 30;
+    ExpectTable({{"[teamcount(0)]", "3"}, {"[teamcount(1)]", "1"}, {"[teamcount(2)]", "0"}});
+    world.inFight = 1;
+    world.player.Team = 1;
+    world.scene.Objects[0].Team = 1;
+    ExpectTable({{"[teamcount(1)]", "2"}});
+}
+
+TEST(FunctionsDirect, SetAtForElementAssignment)
+{
+    EXPECT_EQ(VariableFunctions::SetAt({"p", "q", "r", "5", "x"}), "p,q,r");
+    EXPECT_EQ(VariableFunctions::SetAt({"", "k", "v"}), "k:v");
+    EXPECT_EQ(VariableFunctions::Seconds("0101"), 0);
+    EXPECT_EQ(VariableFunctions::Seconds("010203"), 3723);
+}
+
+} // namespace
