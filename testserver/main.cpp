@@ -1,5 +1,7 @@
 // duskvale-testserver: the stand-in game server (and optionally a SOCKS5
 // stand-in) for the demo and for trying the clients by hand.
+#include "platform/text/TextCodec.h"
+#include "testserver/RegistrationStandIn.h"
 #include "testserver/Socks5Proxy.h"
 #include "testserver/TestServer.h"
 
@@ -27,7 +29,9 @@ void Usage()
         "  --socks5-refuse        refuse every method\n"
         "  --socks5-reply CODE    answer CONNECT with this code (1-255)\n"
         "  --socks5-shape S       whole|short|split|silent\n"
-        "  --socks5-stage S       method|auth|connect: which reply takes the shape");
+        "  --socks5-stage S       method|auth|connect: which reply takes the shape\n"
+        "  --register PORT        also run a registration stand-in (0: a free port)\n"
+        "  --register-reply TEXT  its answer (UTF-8; default: a welcome)");
 }
 
 bool ParsePort(const char* text, int& out)
@@ -49,6 +53,9 @@ int main(int argc, char** argv)
     std::string scenario;
     bool quiet = false;
     int socksPort = -1;
+    RegistrationStandIn::Options registration;
+    registration.replyPieces = {TextCodec::GbkToUtf8("注册成功，欢迎来到江湖！")};
+    int registerPort = -1;
 
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -103,6 +110,11 @@ int main(int argc, char** argv)
             else if (s == "auth") proxy.shapeStage = Socks5Proxy::Stage::Auth;
             else if (s == "connect") proxy.shapeStage = Socks5Proxy::Stage::Connect;
             else return std::fprintf(stderr, "bad stage %s\n", s.c_str()), 2;
+        } else if (a == "--register") {
+            if (!ParsePort(value(), registerPort))
+                return std::fprintf(stderr, "bad port\n"), 2;
+        } else if (a == "--register-reply") {
+            registration.replyPieces = {value()};
         } else {
             std::fprintf(stderr, "unknown option %s\n", a.c_str());
             Usage();
@@ -141,10 +153,24 @@ int main(int argc, char** argv)
         }
         std::printf("duskvale-testserver: socks5 on 127.0.0.1:%u\n", socks->Port());
     }
+    std::unique_ptr<RegistrationStandIn> registrar;
+    if (registerPort >= 0) {
+        registration.port = static_cast<uint16_t>(registerPort);
+        registration.logToStdout = !quiet;
+        registration.logFile = options.logFile;
+        registrar = std::make_unique<RegistrationStandIn>(registration);
+        if (!registrar->Start(&error)) {
+            std::fprintf(stderr, "cannot start the registration stand-in: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("duskvale-testserver: registration on 127.0.0.1:%u\n", registrar->Port());
+    }
     std::fflush(stdout);
 
     int sig = 0;
     sigwait(&stopSignals, &sig);
+    if (registrar)
+        registrar->Stop();
     if (socks)
         socks->Stop();
     server.Stop();
