@@ -90,6 +90,14 @@ bool FriendBook::HasUnreadTell(std::string_view id) const
     return false;
 }
 
+bool FriendBook::HasShowableTell() const
+{
+    for (const TellRecord& r : queue_)
+        if (FindTellDialogs(r.Id()))
+            return true;
+    return false;
+}
+
 bool FriendBook::TakeNextTell(std::string_view id, TellRecord& out)
 {
     for (auto it = queue_.begin(); it != queue_.end(); ++it) {

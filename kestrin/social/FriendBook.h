@@ -45,6 +45,8 @@ public:
     // Takes the oldest queued message of that id when the id has an entry.
     bool TakeNextTell(std::string_view id, TellRecord& out);
     std::size_t UnreadCount() const { return queue_.size(); }
+    // Some queued message belongs to a friend with a dialog pair.
+    bool HasShowableTell() const;
 
     // A private message from the server: a friend's is queued and stored and
     // marks the pending tell (true); anyone else's is left to the caller.
