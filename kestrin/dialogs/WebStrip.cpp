@@ -1,5 +1,7 @@
 #include "kestrin/dialogs/WebStrip.h"
 
+#include "platform/text/qt/QtText.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -8,7 +10,17 @@
 namespace {
 constexpr int kFetchLimitMs = 10000;
 constexpr qint64 kPageMax = 256 * 1024;
+
+// The game's pages are often GBK; anything else is read as UTF-8.
+QString Decode(const QByteArray& body, const QByteArray& contentType)
+{
+    const QByteArray head = (contentType + body.left(1024)).toLower();
+    if (head.contains("charset=gb") || head.contains("charset=\"gb"))
+        return QtText::FromGbk(std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
+    return QString::fromUtf8(body);
 }
+
+} // namespace
 
 WebStrip::WebStrip(QWidget* parent) : QTextBrowser(parent)
 {
@@ -36,7 +48,7 @@ void WebStrip::Navigate(const std::string& site, const std::string& path)
         if (reply->error() != QNetworkReply::NoError)
             return;
         const QByteArray body = reply->read(kPageMax);
-        setHtml(QString::fromUtf8(body));
+        setHtml(Decode(body, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray()));
         loaded_ = true;
     });
 }

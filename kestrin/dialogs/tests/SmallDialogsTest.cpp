@@ -7,7 +7,11 @@
 #include "kestrin/state/DisplayState.h"
 #include "platform/text/qt/QtText.h"
 
+#include "kestrin/dialogs/WebStrip.h"
+
 #include <QListWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QPushButton>
 #include <fstream>
 #include <iterator>
@@ -92,6 +96,40 @@ TEST_F(SmallDialogsTest, SiteAndAboutRows)
     EXPECT_EQ(rows[4], "官方网站 http://duskvale.example:8080");
     AboutDlg about;
     EXPECT_EQ(QtText::ToGbk(about.List()->item(1)->text()), "项目总监：");
+}
+
+TEST_F(SmallDialogsTest, WebStripShowsTheSitesPageWithoutRunningItsScript)
+{
+    // A page in GBK, as the game's site serves it, with a script in it.
+    const std::string gbkBody = "<html><head><meta charset=\"gbk\"></head><body><p>江湖公告</p>"
+                                "<script>document.write('ran')</script></body></html>";
+    QTcpServer http;
+    ASSERT_TRUE(http.listen(QHostAddress::LocalHost, 0));
+    QByteArray request;
+    QObject::connect(&http, &QTcpServer::newConnection, [&] {
+        QTcpSocket* s = http.nextPendingConnection();
+        QObject::connect(s, &QTcpSocket::readyRead, [&, s] {
+            request += s->readAll();
+            if (!request.contains("\r\n\r\n"))
+                return;
+            s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: " +
+                     QByteArray::number(static_cast<int>(gbkBody.size())) + "\r\n\r\n" +
+                     QByteArray(gbkBody.data(), static_cast<int>(gbkBody.size())));
+            s->disconnectFromHost();
+        });
+    });
+    WebStrip strip;
+    strip.Navigate("http://127.0.0.1:" + std::to_string(http.serverPort()), "/thread-121-1-1.html");
+    ASSERT_TRUE(PumpUntil([&] { return strip.Loaded(); }, 5000));
+    EXPECT_TRUE(request.startsWith("GET /thread-121-1-1.html HTTP/1.1\r\n")) << request.toStdString();
+    const std::string shown = QtText::ToGbk(strip.toPlainText());
+    EXPECT_NE(shown.find("江湖公告"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("ran"), std::string::npos) << shown;
+
+    WebStrip none;
+    none.Navigate("", "/thread-121-1-1.html");
+    none.Navigate("file:///etc", "/passwd");
+    EXPECT_TRUE(none.toPlainText().isEmpty());
 }
 
 } // namespace
