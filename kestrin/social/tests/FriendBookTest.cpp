@@ -102,12 +102,25 @@ TEST_F(FriendBookTest, RemovedFriendsTellsArriveAsAStrangers)
     EXPECT_FALSE(book_.FindTellDialogs("mo")) << "has_add keeps a removed pair from coming back";
 }
 
+TEST_F(FriendBookTest, EmoteRowsInByteOrderWithTheirVerbs)
+{
+    for (const char* verb : {"wave", "ADMIRE1", "hug", "zzzother"})
+        session_.Feed(std::string("&C=21&e=") + verb);
+    const std::vector<FriendBook::Row> rows = FriendBook::EmoteRows(session_);
+    std::vector<std::string> seen;
+    for (const FriendBook::Row& r : rows)
+        seen.push_back(r.text + "/" + r.verb);
+    const std::vector<std::string> expected = {"仰慕/ADMIRE1", "拥抱/hug", "挥手/wave", "zzzother/zzzother"};
+    EXPECT_EQ(seen, expected);
+}
+
 TEST_F(FriendBookTest, EmoteLabels)
 {
     struct Case {
         const char* verb;
         const char* label;
-    } cases[] = {{"admire1", "仰慕"}, {"ADMIRE1", "仰慕"}, {"smirk", "得意笑"}, {"nosuchverb", "nosuchverb"}, {"", ""}};
+    } cases[] = {{"admire1", "仰慕"}, {"ADMIRE1", "仰慕"}, {"smirk", "得意笑"}, {"zzz", "入睡"},
+                 {"tigermount4", "骑虎"}, {"accuse", "指责"}, {"nosuchverb", "nosuchverb"}, {"", ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.verb);
         EXPECT_EQ(FriendBook::EmoteLabel(c.verb), c.label);
