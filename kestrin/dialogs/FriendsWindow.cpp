@@ -148,7 +148,12 @@ void FriendsWindow::RemoveFriendDialogs(const std::string& id)
 
 void FriendsWindow::OnListSelChange()
 {
-    if (emoteMode_ || !session_.Player())
+    if (emoteMode_) {
+        if (emoteSelect_)
+            emoteSelect_();
+        return;
+    }
+    if (!session_.Player())
         return;
     QListWidgetItem* item = list_->currentItem();
     if (!item)

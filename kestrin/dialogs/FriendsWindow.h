@@ -2,6 +2,7 @@
 // The friend page: the friend list or the emote list, and behind the friend
 // list each friend's pair of message dialogs and the unread messages.
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +38,10 @@ public:
     bool OpenSendDialog(const std::string& name, const std::string& id);
     void RemoveFriendDialogs(const std::string& id);
 
+    // What a selection in the emote list does besides (the main window hides
+    // its pop-up panel).
+    void SetEmoteSelectHook(std::function<void()> hook) { emoteSelect_ = std::move(hook); }
+
     void OnListSelChange();
     void OnListDblClk();
     void OnFriendDblClk();
@@ -58,6 +63,7 @@ private:
     FriendBook book_;
     std::map<std::string, Pair> dialogs_;  // by lower-case id
     bool emoteMode_ = false;
+    std::function<void()> emoteSelect_;
     QRadioButton* friendsRadio_;
     QRadioButton* emotesRadio_;
     QListWidget* list_;

@@ -88,3 +88,18 @@ std::vector<std::string> TellHistory::Rows(std::string_view partnerId) const
         rows.push_back(it->Row());
     return rows;
 }
+
+int TellHistory::RemoveAll() const
+{
+    int removed = 0;
+    if (folder_.empty())
+        return removed;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
+        std::error_code fileEc;
+        if (entry.is_regular_file(fileEc) && entry.path().extension() == ".txt" &&
+            std::filesystem::remove(entry.path(), fileEc))
+            ++removed;
+    }
+    return removed;
+}

@@ -29,6 +29,9 @@ public:
     // Every record with a non-empty id, in file order; a short last record
     // is completed with zeros. No file: none.
     std::vector<TellRecord> Load(std::string_view partnerId) const;
+    // Deletes every ".txt" file of the folder (the menu's "delete records");
+    // returns how many went.
+    int RemoveAll() const;
     // The rows a history list shows, newest first.
     std::vector<std::string> Rows(std::string_view partnerId) const;
 

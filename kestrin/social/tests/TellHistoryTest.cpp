@@ -111,6 +111,19 @@ TEST_F(TellHistoryTest, DamagedFileReadsWithoutFault)
     EXPECT_TRUE(history.Load("missing").empty());
 }
 
+TEST_F(TellHistoryTest, RemoveAllEmptiesEveryHistoryAndNothingElse)
+{
+    const TellHistory history(folder_.string());
+    ASSERT_TRUE(history.Append("a1", TellRecord::Make("n", "a1", "t")));
+    ASSERT_TRUE(history.Append("b2", TellRecord::Make("n", "b2", "t")));
+    std::ofstream(folder_ / "keep.dat") << "x";
+    EXPECT_EQ(history.RemoveAll(), 2);
+    EXPECT_TRUE(history.Rows("a1").empty());
+    EXPECT_TRUE(history.Rows("b2").empty());
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "keep.dat"));
+    EXPECT_EQ(TellHistory().RemoveAll(), 0);
+}
+
 TEST_F(TellHistoryTest, OnlyCheckedIdsNameAFile)
 {
     const TellHistory history(folder_.string());
