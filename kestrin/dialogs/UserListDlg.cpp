@@ -49,6 +49,12 @@ UserListDlg::UserListDlg(GameSession& session, QWidget* parent) : QDialog(parent
     connect(list_, &QListWidget::itemSelectionChanged, this, [this] { OnSelChange(); });
 }
 
+int32_t UserListDlg::PageCount(int32_t total)
+{
+    // Whole pages: 12 users make one page, 13 two; an empty list still one.
+    return total <= kPageSize ? 1 : (total + kPageSize - 1) / kPageSize;
+}
+
 void UserListDlg::RequestFirstPage()
 {
     page_ = 0;
@@ -66,7 +72,7 @@ void UserListDlg::Refill()
                                            : "当前在线玩家%ld人(第%ld/%ld页)";
     char title[128];
     std::snprintf(title, sizeof title, format, static_cast<long>(total_), static_cast<long>(page_) + 1,
-                  static_cast<long>(total_ / kPageSize + 1));
+                  static_cast<long>(PageCount(total_)));
     const std::string rule(59, '-');
     for (const std::string& text : {std::string(title), rule, "       头衔" + std::string(26, ' ') + "姓名", rule}) {
         auto* item = new QListWidgetItem(QtText::FromGbk(text), list_);

@@ -17,6 +17,7 @@ public:
 
     // Sends the first page's request; call once the session is connected.
     void RequestFirstPage();
+    static int32_t PageCount(int32_t total);
     void Refill();
     void OnNextPage();
     void OnPrevPage();

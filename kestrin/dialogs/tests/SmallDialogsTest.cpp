@@ -34,7 +34,7 @@ TEST_F(SmallDialogsTest, UserListPagesAndFriendToggle)
     dlg.Refill();
     QListWidget* list = dlg.List();
     ASSERT_EQ(list->count(), 6);
-    EXPECT_EQ(QtText::ToGbk(list->item(0)->text()), "当前在线玩家12人(第1/2页)");
+    EXPECT_EQ(QtText::ToGbk(list->item(0)->text()), "当前在线玩家12人(第1/1页)");
     EXPECT_EQ(QtText::ToGbk(list->item(4)->text()), "(*)侠客        大侠                 凯(kai01)         ");
     EXPECT_EQ(QtText::ToGbk(list->item(5)->text()), "   新手        无                   墨                ");
 
@@ -50,6 +50,15 @@ TEST_F(SmallDialogsTest, UserListPagesAndFriendToggle)
     const std::vector<std::string> expected = {"100 who 0 0 0", "100 who 0 0 0", "100 remfriend 0 kai01",
                                                "100 addfriend 502"};
     EXPECT_EQ(sent, expected);
+}
+
+TEST_F(SmallDialogsTest, UserListPageCountIsTheWholeDivision)
+{
+    const std::pair<int32_t, int32_t> cases[] = {{0, 1}, {1, 1}, {12, 1}, {13, 2}, {24, 2}, {25, 3}};
+    for (const auto& [total, pages] : cases) {
+        SCOPED_TRACE(total);
+        EXPECT_EQ(UserListDlg::PageCount(total), pages);
+    }
 }
 
 TEST_F(SmallDialogsTest, ScreenSizeStoredInPlaceEvenWhenTheUserStays)
