@@ -1,6 +1,8 @@
 // duskvale-testserver: the stand-in game server (and optionally a SOCKS5
 // stand-in) for the demo and for trying the clients by hand.
 #include "testserver/HttpStandIn.h"
+#include "platform/text/TextCodec.h"
+#include "testserver/RegistrationStandIn.h"
 #include "testserver/Socks5Proxy.h"
 #include "testserver/TestServer.h"
 
@@ -31,7 +33,10 @@ void Usage()
         "  --socks5-stage S       method|auth|connect: which reply takes the shape\n"
         "  --http PORT            also run an HTTP stand-in serving the server list (0: a free port)\n"
         "  --http-file FILE       the body it serves (default: a list naming this game server)\n"
-        "  --http-fixture NAME    good|missing|oversized|slow|malformed|html");
+        "  --http-fixture NAME    good|missing|oversized|slow|malformed|html"
+
+        "  --register PORT        also run a registration stand-in (0: a free port)\n"
+        "  --register-reply TEXT  its answer (UTF-8; default: a welcome)");
 }
 
 bool ParsePort(const char* text, int& out)
@@ -56,6 +61,9 @@ int main(int argc, char** argv)
     int httpPort = -1;
     HttpStandIn::Options http;
     bool httpBodyGiven = false;
+    RegistrationStandIn::Options registration;
+    registration.replyPieces = {TextCodec::GbkToUtf8("注册成功，欢迎来到江湖！")};
+    int registerPort = -1;
 
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -130,6 +138,11 @@ int main(int argc, char** argv)
                 http.response.body.append(buf, n);
             std::fclose(f);
             httpBodyGiven = true;
+        } else if (a == "--register") {
+            if (!ParsePort(value(), registerPort))
+                return std::fprintf(stderr, "bad port\n"), 2;
+        } else if (a == "--register-reply") {
+            registration.replyPieces = {value()};
         } else {
             std::fprintf(stderr, "unknown option %s\n", a.c_str());
             Usage();
@@ -184,6 +197,17 @@ int main(int argc, char** argv)
             return 1;
         }
         std::printf("duskvale-testserver: http on 127.0.0.1:%u\n", web->Port());
+    std::unique_ptr<RegistrationStandIn> registrar;
+    if (registerPort >= 0) {
+        registration.port = static_cast<uint16_t>(registerPort);
+        registration.logToStdout = !quiet;
+        registration.logFile = options.logFile;
+        registrar = std::make_unique<RegistrationStandIn>(registration);
+        if (!registrar->Start(&error)) {
+            std::fprintf(stderr, "cannot start the registration stand-in: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("duskvale-testserver: registration on 127.0.0.1:%u\n", registrar->Port());
     }
     std::fflush(stdout);
 
@@ -191,6 +215,8 @@ int main(int argc, char** argv)
     sigwait(&stopSignals, &sig);
     if (web)
         web->Stop();
+    if (registrar)
+        registrar->Stop();
     if (socks)
         socks->Stop();
     server.Stop();

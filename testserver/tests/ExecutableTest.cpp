@@ -127,6 +127,29 @@ TEST(Executable, ServesTheWorldThroughItsProxyAndStopsOnSignal)
     EXPECT_EQ(p.Wait(), 0);
 }
 
+TEST(Executable, AnswersARegistrationAndLogsItWithoutThePassword)
+{
+    Program p({"--register", "0", "--register-reply", "ok!"});
+    ASSERT_TRUE(p.Started());
+    std::regex port("registration on 127\\.0\\.0\\.1:\\d+\\n");
+    const uint16_t registration = PortAfter(p.ReadUntil(&port), "registration");
+    ASSERT_NE(registration, 0);
+    LoopbackClient c(registration);
+    std::string line;
+    for (char ch : std::string("register ab pw9 x a@b.c 1 2 3 4"))
+        line += std::string{ch, '\0'};
+    ASSERT_TRUE(c.Write(line));
+    std::string reply;
+    c.ReadToEnd(reply, 3000);
+    EXPECT_EQ(reply, "ok!");
+    std::regex logged("registration received 62 bytes: register ab \\*\\*\\* x");
+    const std::string out = p.ReadUntil(&logged);
+    EXPECT_TRUE(std::regex_search(out, logged)) << out;
+    EXPECT_EQ(out.find("pw9"), std::string::npos) << out;
+    p.Signal(SIGTERM);
+    EXPECT_EQ(p.Wait(), 0);
+}
+
 struct BadStart {
     const char* name;
     std::vector<std::string> args;

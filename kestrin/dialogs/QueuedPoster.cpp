@@ -1,0 +1,8 @@
+#include "kestrin/dialogs/QueuedPoster.h"
+
+#include <QMetaObject>
+
+bool QueuedPoster::Post(std::function<void()> call)
+{
+    return QMetaObject::invokeMethod(context_, [call = std::move(call)] { call(); }, Qt::QueuedConnection);
+}

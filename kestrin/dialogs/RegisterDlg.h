@@ -1,0 +1,55 @@
+#pragma once
+// A new account on the chosen server: the form, its local checks, and the
+// "register" line sent on a connection of its own; the server's answer is
+// shown in one box when it has all come. The UI never waits for the network.
+#include <QDialog>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "kestrin/dialogs/QueuedPoster.h"
+#include "kestrin/social/RegisterClient.h"
+
+class MessageBoxes;
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class RegisterDlg : public QDialog {
+public:
+    // host and port: the server's registration endpoint; name: its display name.
+    RegisterDlg(std::string host, int port, std::string serverName, MessageBoxes& boxes, QWidget* parent = nullptr,
+                int limitMs = RegisterClient::kLimitMs);
+    ~RegisterDlg() override;
+
+    void NewQuestion();
+    void OnRegister();
+    int ExpectedAnswer() const { return expected_; }
+    bool Busy() const { return client_.Busy(); }
+
+private:
+    void SendRegister();
+    void ShowReply(const RegisterClient::Reply& reply);
+    int Attribute(QComboBox* box) const;
+
+    std::string host_;
+    int port_;
+    std::string serverName_;
+    MessageBoxes& boxes_;
+    std::mt19937 random_;
+    int expected_ = 0;
+    QLineEdit* name_;
+    QLineEdit* password_;
+    QButtonGroup* gender_;
+    QComboBox* constitution_;
+    QComboBox* agility_;
+    QComboBox* strength_;
+    QComboBox* wisdom_;
+    QLineEdit* email_;
+    QLineEdit* answer_;
+    QLabel* question_;
+    QueuedPoster poster_;
+    RegisterClient client_;
+};

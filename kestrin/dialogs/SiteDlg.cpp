@@ -1,0 +1,18 @@
+#include "kestrin/dialogs/SiteDlg.h"
+
+#include "kestrin/dialogs/DialogText.h"
+#include "kestrin/session/connection/GameConnection.h"
+
+#include <QListWidget>
+
+std::vector<std::string> SiteDlg::Rows(const std::string& site)
+{
+    return {" ", "《Duskvale》", std::string("客户端版本:") + GameConnection::kVersionTag, " ", "官方网站 " + site, " ",
+            "暮谷工作室 出品", "暮谷工作室 版权所有"};
+}
+
+SiteDlg::SiteDlg(const std::string& site, QWidget* parent) : QDialog(parent)
+{
+    list_ = DialogText::ListDialog(this, "官方网站", Rows(site));
+}
+

@@ -1,0 +1,50 @@
+#include "kestrin/dialogs/TellRecvDlg.h"
+
+#include "kestrin/dialogs/FriendsWindow.h"
+#include "kestrin/dialogs/TellSendDlg.h"
+#include "platform/ui/MessageBoxes.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+TellRecvDlg::TellRecvDlg(FriendsWindow& page, MessageBoxes& boxes, const TellHistory& history,
+                         const std::string& site, QWidget* parent)
+    : TellDialog(history, site, parent), page_(page), boxes_(boxes)
+{
+    text_->setReadOnly(true);
+    QPushButton* reply = AddButton("Reply(&s)", "reply");
+    AddButton("Record", "record");
+    QPushButton* next = AddButton("Next", "next");
+    QPushButton* cancel = AddButton("Cancel", "cancel");
+    connect(reply, &QPushButton::clicked, this, [this] { OnReply(); });
+    connect(next, &QPushButton::clicked, this, [this] { OnNext(); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    LoadHistory();
+}
+
+void TellRecvDlg::SetSender(const std::string& name, const std::string& id, const std::string& text,
+                            TellSendDlg* target)
+{
+    if (target)
+        target_ = target;
+    SetPartner(name, id);
+    SetMessageText(text);
+}
+
+void TellRecvDlg::OnReply()
+{
+    hide();
+    if (!target_)
+        return;
+    target_->SetTarget(Name(), Account());
+    target_->SetMessageText("");
+    target_->Present();
+}
+
+void TellRecvDlg::OnNext()
+{
+    if (Account().empty())
+        return;
+    if (!page_.ShowNextTell(Name(), Account()))
+        boxes_.Show("消息显示完毕!", "Duskvale");
+}

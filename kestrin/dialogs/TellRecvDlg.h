@@ -1,0 +1,22 @@
+#pragma once
+// Reading a private message from a friend, with Reply and Next.
+#include "kestrin/dialogs/TellDialog.h"
+
+class FriendsWindow;
+class MessageBoxes;
+class TellSendDlg;
+
+class TellRecvDlg : public TellDialog {
+public:
+    TellRecvDlg(FriendsWindow& page, MessageBoxes& boxes, const TellHistory& history, const std::string& site,
+                QWidget* parent = nullptr);
+
+    void SetSender(const std::string& name, const std::string& id, const std::string& text, TellSendDlg* target);
+    void OnReply();
+    void OnNext();
+
+private:
+    FriendsWindow& page_;
+    MessageBoxes& boxes_;
+    TellSendDlg* target_ = nullptr;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// Writing a private message to one friend.
+#include "kestrin/dialogs/TellDialog.h"
+
+class FriendsWindow;
+class GameSession;
+class MessageBoxes;
+
+class TellSendDlg : public TellDialog {
+public:
+    TellSendDlg(FriendsWindow& page, GameSession& session, MessageBoxes& boxes, const TellHistory& history,
+                const std::string& site, QWidget* parent = nullptr);
+
+    void SetTarget(const std::string& name, const std::string& id) { SetPartner(name, id); }
+    void AppendHistory(const std::string& name, const std::string& id, const std::string& text);
+
+    void OnSend();
+    void OnDelete();
+    void OnHistoryDblClk();
+
+private:
+    FriendsWindow& page_;
+    GameSession& session_;
+    MessageBoxes& boxes_;
+};

@@ -1,0 +1,38 @@
+#pragma once
+// The users online, one page of the server's list at a time.
+#include <QDialog>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class GameSession;
+class QListWidget;
+class QPushButton;
+
+class UserListDlg : public QDialog {
+public:
+    static constexpr int32_t kPageSize = 12;
+
+    explicit UserListDlg(GameSession& session, QWidget* parent = nullptr);
+
+    // Sends the first page's request; call once the session is connected.
+    void RequestFirstPage();
+    static int32_t PageCount(int32_t total);
+    void Refill();
+    void OnNextPage();
+    void OnPrevPage();
+    void OnSelChange();
+    void OnToggleFriend();
+
+    int32_t Page() const { return page_; }
+    int32_t Total() const { return total_; }
+    QListWidget* List() const { return list_; }
+    QPushButton* ToggleButton() const { return toggle_; }
+
+private:
+    GameSession& session_;
+    int32_t page_ = 0;
+    int32_t total_ = 0;
+    QListWidget* list_;
+    QPushButton* toggle_;
+};

@@ -1,0 +1,144 @@
+#include "kestrin/dialogs/AboutDlg.h"
+#include "kestrin/dialogs/ScreenSetDlg.h"
+#include "kestrin/dialogs/SiteDlg.h"
+#include "kestrin/dialogs/UserListDlg.h"
+#include "kestrin/dialogs/tests/DialogsFixture.h"
+#include "kestrin/session/game/tests/RecordingSession.h"
+#include "kestrin/state/DisplayState.h"
+#include "platform/text/qt/QtText.h"
+
+#include "kestrin/dialogs/WebStrip.h"
+
+#include <QListWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QPushButton>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+class SmallDialogsTest : public DialogsFixture {};
+
+TEST_F(SmallDialogsTest, UserListPagesAndFriendToggle)
+{
+    RecordingSession session;
+    session.EnterInn(100);
+    session.Feed("&C=25&U=501&O=1");
+    session.Feed("&C=33&n=12&i0=501&i1=502");
+    session.Feed("&C=34&U=501&N=凯&I=kai01&r=侠客&t=大侠");
+    session.Feed("&C=34&U=502&N=墨&I=&r=新手&t=无");
+    session.Forget();
+    UserListDlg dlg(session);
+    dlg.RequestFirstPage();
+    dlg.Refill();
+    QListWidget* list = dlg.List();
+    ASSERT_EQ(list->count(), 6);
+    EXPECT_EQ(QtText::ToGbk(list->item(0)->text()), "当前在线玩家12人(第1/1页)");
+    EXPECT_EQ(QtText::ToGbk(list->item(4)->text()), "(*)侠客        大侠                 凯(kai01)         ");
+    EXPECT_EQ(QtText::ToGbk(list->item(5)->text()), "   新手        无                   墨                ");
+
+    dlg.OnNextPage();  // 12 users: (12 - 1) / 12 is 0, so page 0 again
+    EXPECT_EQ(dlg.Page(), 0);
+    list->setCurrentRow(4);
+    EXPECT_EQ(QtText::ToGbk(dlg.ToggleButton()->text()), "删除目标");
+    dlg.OnToggleFriend();
+    list->setCurrentRow(5);
+    EXPECT_EQ(QtText::ToGbk(dlg.ToggleButton()->text()), "增加目标");
+    dlg.OnToggleFriend();
+    const std::vector<std::string> sent = session.Sent();
+    const std::vector<std::string> expected = {"100 who 0 0 0", "100 who 0 0 0", "100 remfriend 0 kai01",
+                                               "100 addfriend 502"};
+    EXPECT_EQ(sent, expected);
+}
+
+TEST_F(SmallDialogsTest, UserListPageCountIsTheWholeDivision)
+{
+    const std::pair<int32_t, int32_t> cases[] = {{0, 1}, {1, 1}, {12, 1}, {13, 2}, {24, 2}, {25, 3}};
+    for (const auto& [total, pages] : cases) {
+        SCOPED_TRACE(total);
+        EXPECT_EQ(UserListDlg::PageCount(total), pages);
+    }
+}
+
+TEST_F(SmallDialogsTest, ScreenSizeStoredInPlaceEvenWhenTheUserStays)
+{
+    const std::string cfg = (folder_ / "client.cfg").string();
+    {
+        std::ofstream out(cfg, std::ios::binary);
+        out << std::string(200, 'x');
+    }
+    DisplayState display;
+    display.backgroundMusic = true;
+    std::string asked;
+    ScreenSetDlg dlg(display, cfg, [&](const std::string& q) { asked = q; return false; });
+    EXPECT_EQ(dlg.Mode(), 0);
+    dlg.ChooseMode(2);
+    dlg.OnOK();
+    EXPECT_EQ(asked, "下次启动本程序时才有效！\n\n你现在就关闭本程序吗？");
+    EXPECT_EQ(dlg.result(), 0);
+    EXPECT_EQ(display.displayMode, 0) << "the window keeps its size";
+    std::ifstream in(cfg, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    ASSERT_EQ(bytes.size(), 200u);
+    EXPECT_EQ(bytes.substr(184, 4), std::string("\x02\x01\x00\x00", 4));
+    EXPECT_EQ(bytes.substr(0, 184), std::string(184, 'x'));
+
+    const std::string missing = (folder_ / "none.cfg").string();
+    ScreenSetDlg again(display, missing, [](const std::string&) { return true; });
+    again.ChooseMode(3);
+    again.OnOK();
+    EXPECT_EQ(again.result(), QDialog::Accepted);
+    EXPECT_EQ(display.displayMode, 3);
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(SmallDialogsTest, SiteAndAboutRows)
+{
+    SiteDlg site("http://duskvale.example:8080");
+    std::vector<std::string> rows;
+    for (int k = 0; k < site.List()->count(); ++k)
+        rows.push_back(QtText::ToGbk(site.List()->item(k)->text()));
+    ASSERT_GE(rows.size(), 5u);
+    EXPECT_EQ(rows[1], "《Duskvale》");
+    EXPECT_EQ(rows[2], "客户端版本:TG2.08");
+    EXPECT_EQ(rows[4], "官方网站 http://duskvale.example:8080");
+    AboutDlg about;
+    EXPECT_EQ(QtText::ToGbk(about.List()->item(1)->text()), "项目总监：");
+}
+
+TEST_F(SmallDialogsTest, WebStripShowsTheSitesPageWithoutRunningItsScript)
+{
+    // A page in GBK, as the game's site serves it, with a script in it.
+    const std::string gbkBody = "<html><head><meta charset=\"gbk\"></head><body><p>江湖公告</p>"
+                                "<script>document.write('ran')</script></body></html>";
+    QTcpServer http;
+    ASSERT_TRUE(http.listen(QHostAddress::LocalHost, 0));
+    QByteArray request;
+    QObject::connect(&http, &QTcpServer::newConnection, [&] {
+        QTcpSocket* s = http.nextPendingConnection();
+        QObject::connect(s, &QTcpSocket::readyRead, [&, s] {
+            request += s->readAll();
+            if (!request.contains("\r\n\r\n"))
+                return;
+            s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: " +
+                     QByteArray::number(static_cast<int>(gbkBody.size())) + "\r\n\r\n" +
+                     QByteArray(gbkBody.data(), static_cast<int>(gbkBody.size())));
+            s->disconnectFromHost();
+        });
+    });
+    WebStrip strip;
+    strip.Navigate("http://127.0.0.1:" + std::to_string(http.serverPort()), "/thread-121-1-1.html");
+    ASSERT_TRUE(PumpUntil([&] { return strip.Loaded(); }, 5000));
+    EXPECT_TRUE(request.startsWith("GET /thread-121-1-1.html HTTP/1.1\r\n")) << request.toStdString();
+    const std::string shown = QtText::ToGbk(strip.toPlainText());
+    EXPECT_NE(shown.find("江湖公告"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("ran"), std::string::npos) << shown;
+
+    WebStrip none;
+    none.Navigate("", "/thread-121-1-1.html");
+    none.Navigate("file:///etc", "/passwd");
+    EXPECT_TRUE(none.toPlainText().isEmpty());
+}
+
+} // namespace
