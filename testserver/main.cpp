@@ -33,8 +33,7 @@ void Usage()
         "  --socks5-stage S       method|auth|connect: which reply takes the shape\n"
         "  --http PORT            also run an HTTP stand-in serving the server list (0: a free port)\n"
         "  --http-file FILE       the body it serves (default: a list naming this game server)\n"
-        "  --http-fixture NAME    good|missing|oversized|slow|malformed|html"
-
+        "  --http-fixture NAME    good|missing|oversized|slow|malformed|html\n"
         "  --register PORT        also run a registration stand-in (0: a free port)\n"
         "  --register-reply TEXT  its answer (UTF-8; default: a welcome)");
 }
@@ -197,6 +196,7 @@ int main(int argc, char** argv)
             return 1;
         }
         std::printf("duskvale-testserver: http on 127.0.0.1:%u\n", web->Port());
+    }
     std::unique_ptr<RegistrationStandIn> registrar;
     if (registerPort >= 0) {
         registration.port = static_cast<uint16_t>(registerPort);
