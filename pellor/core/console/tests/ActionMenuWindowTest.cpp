@@ -296,6 +296,10 @@ TEST_F(ActionMenuOnConsole, WheelZoomsWithCtrlAndMovesWithout)
     dlg.move(dlg.pos() + QPoint(40, 30));
     ASSERT_TRUE(SpinUntil([&] { return window.geometry().topLeft() == start.topLeft() + QPoint(40, 30); }, 2000))
             << window.geometry().x() << "," << window.geometry().y();
+
+    // Minimising the console takes the menu away with it.
+    dlg.setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(SpinUntil([&] { return !window.isVisible(); }, 2000));
 }
 
 // An engine that notes the thread each command runs on.
