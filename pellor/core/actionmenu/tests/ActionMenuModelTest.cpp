@@ -132,7 +132,6 @@ TEST(ActionMenuModel, IndexAndPointChecksRunNothingOutside)
     EXPECT_TRUE(w.menu.ChooseItem(1));
     EXPECT_EQ(w.host.executed, (std::vector<std::string>{"/look"}));
     // ClickAt runs the row under the point.
-    w.menu.AddItem("看", 0, "/look", "");
     w.menu.ClearItems();
     w.menu.AddItem("a", 0, "/a", "");
     w.menu.AddItem("b", 0, "/b", "");
