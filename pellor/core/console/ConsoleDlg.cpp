@@ -1,5 +1,6 @@
 #include "pellor/core/console/ConsoleDlg.h"
 
+#include "pellor/core/console/ActionMenuWindow.h"
 #include "pellor/core/console/ConsoleOutput.h"
 #include "pellor/core/stream/LoginProfile.h"
 #include "platform/ui/MessageBoxes.h"
@@ -412,6 +413,7 @@ bool ConsoleDlg::OnInitDialog()
     if (Profile && !Profile->ProxyHost.empty())
         Socket->SetProxy(Profile->ProxyHost, Profile->ProxyPort, Profile->ProxyUser, Profile->ProxyPassword);
     AddTrayIcon();
+    ActionMenuWindow::Attach(*this);
     resize(kWindowWidth, kWindowHeight);
 
     const int top = MenuBar->sizeHint().height();
@@ -875,6 +877,7 @@ bool ConsoleDlg::DestroyWindow()
         Engine->ReleaseHotKeys();
     if (TrayIcon)
         TrayIcon->Hide();
+    MenuHooks = nullptr;
     ActionPopup.reset();
     // Before the log closes, so a failed save is kept there too.
     if (Profile && Profile->SaveVariablesOn)

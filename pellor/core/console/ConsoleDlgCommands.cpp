@@ -372,10 +372,12 @@ void ConsoleDlg::SetChannel(const std::string& label, const std::string& verb)
 {
     if (verb == "none") {
         Channel.clear();
-        ChannelButton->setText(QtText::FromGbk("频道"));
+        if (ChannelButton)
+            ChannelButton->setText(QtText::FromGbk("频道"));
     } else {
         Channel = verb;
-        ChannelButton->setText(QtText::FromGbk(label));
+        if (ChannelButton)
+            ChannelButton->setText(QtText::FromGbk(label));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "pellor/core/model/ObjectListBox.h"
 #include "pellor/core/model/PlayerCharacter.h"
 #include "pellor/core/model/ServerRecord.h"
+#include "pellor/core/model/ServerWord.h"
 #include "pellor/core/dispatch/SideListViews.h"
 #include "pellor/core/model/SpellRecord.h"
 #include "pellor/core/model/StatusRecord.h"
@@ -340,7 +341,8 @@ void RecordDispatcher::SkillEntry(const ServerRecord& r)
         name = known->second.SkillName;
     else
         PendingSkillIds.push_back(skill.SkillId);
-    if (menu) {
+    // The id becomes part of a command the interpreter runs.
+    if (menu && ServerWord::IsSafe(skill.SkillId)) {
         const std::string label = name + "(" + skill.SkillId + ")";
         menu->AddItem(FormatText("%-25s%d级\n", label.c_str(), skill.Level), S.TargetId, "/learn " + skill.SkillId,
                       skill.SkillId);
@@ -458,7 +460,9 @@ void RecordDispatcher::UserLookupAnswer(const ServerRecord& r)
     if (S.UserLookupPending) {
         S.UserLookupPending = false;
         if (online) {
-            S.TargetId = ServerRecord::ToInt64(user);
+            // The normal selection, so followers and the action menu follow;
+            // the user is known here by the name that was looked up.
+            Host.SelectTargetById(ServerRecord::ToInt64(user));
             Host.ShowTargetCaption(S.LookupName);
             S.Variables["_目标"] = S.LookupName;
             Host.Print(FormatText("找到玩家%s。\n", S.LookupName.c_str()), true);
@@ -517,11 +521,12 @@ void RecordDispatcher::TalkItem(const ServerRecord& r)
             }
             TalkMenuComplete = false;
         }
-        if (!item.empty() && menu) {
-            const std::string c = r.GetValue("c");
-            const std::string command = !c.empty() && c[0] != '$' ? "/ask " + c : c;
-            menu->AddItem(item, S.TargetId, command, "");
-        }
+        const std::string c = r.GetValue("c");
+        const bool asks = !c.empty() && c[0] != '$';
+        // A topic is run through the interpreter: one holding its separator
+        // or brackets would run more than the question.
+        if (!item.empty() && menu && (!asks || ServerWord::IsSafe(c)))
+            menu->AddItem(item, S.TargetId, asks ? "/ask " + c : c, "");
     }
     if (!S.BuyInProgress)
         return;
@@ -560,9 +565,9 @@ void RecordDispatcher::ShopEntry(const ServerRecord& r)
         if (st == "1" || st == "3") {
             menu->SetSubmenuOpen(true);
             menu->ClearItems();
-            // The total comes from the server: summed in 64 bits, the quotient fits again.
-            const auto pages = static_cast<int32_t>(
-                (int64_t{ServerRecord::ToInt(goods.GetValue("R"))} + 10 - S.ShopPage) / 10);
+            // Whole pages of ten rows, whatever page is shown. The total comes
+            // from the server: summed in 64 bits, the quotient fits again.
+            const auto pages = static_cast<int32_t>((int64_t{ServerRecord::ToInt(goods.GetValue("R"))} + 9) / 10);
             menu->SetTitle(FormatText("买东西:\t第%d页/共%d页", S.ShopPage + 1, pages));
             menu->AddItem("名称              价格     数量", S.TargetId, "", "-1");
         }

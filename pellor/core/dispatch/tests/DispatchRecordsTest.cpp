@@ -452,6 +452,8 @@ TEST_P(DispatchLookupTest, AnswerToFindUser)
     }
     EXPECT_EQ(sent, c.requested ? Rows{"0 downloaduser 77"} : Rows{});
     EXPECT_EQ(users.empty(), c.removed);
+    // A found user is selected the normal way, which tells the followers.
+    EXPECT_EQ(selected, c.target == 77 ? std::vector<int64_t>{77} : std::vector<int64_t>{});
     if (c.target == 77) {
         EXPECT_EQ(caption, "李四");
         EXPECT_EQ(variables.at("_目标"), "李四");
@@ -498,6 +500,22 @@ TEST_F(DispatchMessagesTest, TalkMenuCollectsItemsUntilItsEndAndTheNextStartsAfr
     EXPECT_EQ(menu.items[0].key, 42);
     Feed("&C=27&s=再见&c=bye");
     EXPECT_EQ(menu.Texts(), Rows{"再见"});
+}
+
+TEST_F(DispatchMessagesTest, TopicsAndSkillIdsWithCommandSyntaxAddNoItem)
+{
+    targetId = 42;
+    Feed("&C=27&s=坏&c=road;!exit");
+    Feed("&C=27&s=坏&c=[_目标]");
+    Feed("&C=27&s=模板&c=$0buy 1;2");
+    Feed("&C=27&s=问路&c=road");
+    Feed("&C=27&e=1");
+    EXPECT_EQ(menu.Commands(), (Rows{"$0buy 1;2", "/ask road"}));
+
+    LogIn();
+    Feed("&C=13&T=42&S=sw{ord}&L=50&B=1");
+    Feed("&C=13&T=42&S=parry&L=40&E=1");
+    EXPECT_EQ(menu.Commands(), Rows{"/learn parry"});
 }
 
 TEST_F(DispatchMessagesTest, TalkTextIsPrintedAndAddsNoItem)
@@ -583,6 +601,27 @@ TEST_F(DispatchShopTest, PageCountOfTotalsAtTheEndsOfTheRange)
         SCOPED_TRACE(c.total);
         Feed(std::string("&C=37&st=3&R=") + c.total + "&good=5&name=包子&amount=1&value=2");
         EXPECT_EQ(menu.title, c.title) << c.total;
+    }
+}
+
+TEST_F(DispatchShopTest, ThePageCountIsWholePagesOfTenWhateverPageIsShown)
+{
+    const struct {
+        int32_t page;
+        const char* total;
+        const char* title;
+    } cases[] = {
+        {0, "20", "买东西:\t第1页/共2页"},
+        {0, "21", "买东西:\t第1页/共3页"},
+        {5, "21", "买东西:\t第6页/共3页"},
+        {1, "10", "买东西:\t第2页/共1页"},
+        {0, "0", "买东西:\t第1页/共0页"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.total);
+        shopPage = c.page;
+        Feed(std::string("&C=37&st=3&R=") + c.total + "&good=5&name=包子&amount=1&value=2");
+        EXPECT_EQ(menu.title, c.title);
     }
 }
 
