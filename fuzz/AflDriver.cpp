@@ -1,7 +1,8 @@
-// Runs a libFuzzer-style harness under AFL++: built with afl-g++-fast it
-// loops in persistent mode over the shared-memory test case; built with any
-// other compiler it runs the harness once over standard input (or a file
-// named on the command line), which is how a saved crash is replayed.
+// Runs a libFuzzer-style harness under AFL++: built with afl-g++-fast (and
+// AFL_PERSISTENT set) it loops in persistent mode over the shared-memory test
+// case; otherwise (afl-g++'s classic mode has no persistent runtime, or any
+// other compiler) it runs the harness once over standard input or a file
+// named on the command line, which is also how a saved crash is replayed.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -14,7 +15,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) __attribute__((weak));
 
-#ifdef __AFL_FUZZ_TESTCASE_LEN
+#if defined(__AFL_FUZZ_TESTCASE_LEN) && defined(AFL_PERSISTENT)
 __AFL_FUZZ_INIT();
 #endif
 
@@ -22,7 +23,7 @@ int main(int argc, char** argv)
 {
     if (LLVMFuzzerInitialize)
         LLVMFuzzerInitialize(&argc, &argv);
-#ifdef __AFL_FUZZ_TESTCASE_LEN
+#if defined(__AFL_FUZZ_TESTCASE_LEN) && defined(AFL_PERSISTENT)
     if (argc < 2) {
         __AFL_INIT();
         const unsigned char* buffer = __AFL_FUZZ_TESTCASE_BUF;

@@ -1,5 +1,6 @@
 // A packed member's code stream decoded into a buffer of the length its
 // index entry claims (the first two bytes here).
+#include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
 #include "kestrin/view/LzwDecoder.h"
 
@@ -19,7 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int32_t written = -1;
     // The process's decoder, as the reader uses it: tables carried from one member to the next.
     GetLzwDecoder().Decode(stored.get(), static_cast<int32_t>(codes.size()), out.get(), unpacked, &written);
-    if (written < 0 || written > unpacked)
-        std::abort();
+    FuzzCheck(written >= 0 && written <= unpacked, "decoded bytes fit the buffer");
     return 0;
 }

@@ -1,5 +1,6 @@
 // A data.pk file: its index read, then every member it names opened (stored
 // or LZW-packed) and read as text tokens.
+#include "fuzz/FuzzCheck.h"
 #include "fuzz/ViewFolder.h"
 #include "kestrin/view/EngineState.h"
 #include "kestrin/view/PackEntry.h"
@@ -25,8 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ResourceFile file;
         if (!file.Open(name.c_str()))
             continue;
-        if (file.GetSize() < 0 || !file.Data())
-            std::abort();
+        FuzzCheck(file.GetSize() >= 0 && file.Data(), "an open member has its bytes");
         char token[32];
         file.GetInt("width");
         file.GetString("name", token, sizeof token);

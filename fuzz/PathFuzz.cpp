@@ -1,6 +1,7 @@
 // Windows-style names from game data and the server resolved under a
 // program folder that holds a few files, some with GBK names. Whatever a
 // name says, the path found stays inside the folder.
+#include "fuzz/FuzzCheck.h"
 #include "fuzz/ScratchFolder.h"
 #include "platform/fs/PathResolver.h"
 
@@ -30,10 +31,9 @@ void Inside(const std::string& resolved, const std::string& base)
 {
     if (resolved.empty())
         return;
-    if (resolved.compare(0, base.size(), base) != 0 || (resolved.size() > base.size() && resolved[base.size()] != '/'))
-        std::abort();
-    if (resolved.find("/../") != std::string::npos || resolved.ends_with("/.."))
-        std::abort();
+    FuzzCheck(resolved.starts_with(base) && (resolved.size() == base.size() || resolved[base.size()] == '/'),
+              "the path is under the folder");
+    FuzzCheck(resolved.find("/../") == std::string::npos && !resolved.ends_with("/.."), "the path never climbs");
 }
 } // namespace
 
@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A name the server may send names something directly inside the folder.
     if (PathResolver::IsSafeServerName(name)) {
         const std::string written = PathResolver::ResolveForWrite(name);
-        if (!written.empty() && written.find('/', base.size() + 1) != std::string::npos)
-            std::abort();
+        FuzzCheck(written.empty() || written.find('/', base.size() + 1) == std::string::npos,
+                  "a safe server name stays in its folder");
     }
     return 0;
 }

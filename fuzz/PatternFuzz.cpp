@@ -1,6 +1,7 @@
 // Trigger, capture and filter patterns compiled from script text and run
 // over a line; the line also read as a Chinese number. Input: the pattern,
 // a line feed, the text.
+#include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
 #include "pellor/automation/CapturePattern.h"
 #include "pellor/automation/FilterPattern.h"
@@ -27,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const int pairs = m.count > 0 ? m.count : Regex::Match::kPairs;
             for (int i = 0; i < pairs; ++i) {
                 const int from = m.ovector[2 * i], to = m.ovector[2 * i + 1];
-                if (from != -1 && (from < 0 || to < from || to > static_cast<int>(text.size())))
-                    std::abort();
+                FuzzCheck(from == -1 || (from >= 0 && to >= from && to <= static_cast<int>(text.size())),
+                          "a group lies inside the text");
             }
             std::string group;
             re->NamedGroup(text, m, "n", group);

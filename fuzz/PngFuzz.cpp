@@ -1,5 +1,6 @@
 // A PNG picture from game data: decoded, loaded as a picture and drawn into
 // the view where the first four bytes place it.
+#include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/ViewFolder.h"
 #include "kestrin/view/PngDecoder.h"
@@ -21,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     std::vector<uint32_t> pixels;
     int32_t width = 0, height = 0;
-    if (DecodePng("pic.png", pixels, width, height)
-        && (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * height))
-        std::abort();
+    if (DecodePng("pic.png", pixels, width, height))
+        FuzzCheck(width > 0 && height > 0 && pixels.size() == static_cast<std::size_t>(width) * height,
+                  "a decoded picture has its pixels");
 
     XBitmap picture;
     if (!picture.LoadPng("pic.png"))

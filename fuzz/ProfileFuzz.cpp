@@ -1,6 +1,7 @@
 // Profile files as the script reader and the private-profile functions read
 // them. Input: section, key and value lines, then the file. A value the
 // profile says it can hold reads back byte for byte once written.
+#include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/ScratchFolder.h"
 #include "pellor/automation/IniReader.h"
@@ -41,10 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PrivateProfile::Lookup(content, section, key);
     PrivateProfile::GetInt(section, key, -1, path);
     const std::string cut = PrivateProfile::GetString(section, key, "", 1 + value.size() % 17, path);
-    if (cut.size() > value.size() % 17)
-        std::abort();
-    if (PrivateProfile::WriteString(section, key, value, path) && PrivateProfile::CanHold(value)
-        && PrivateProfile::GetString(section, key, "\x01", value.size() + 1, path) != value)
-        std::abort();
+    FuzzCheck(cut.size() <= value.size() % 17, "the value is cut to the buffer");
+    if (PrivateProfile::WriteString(section, key, value, path) && PrivateProfile::CanHold(value))
+        FuzzCheck(PrivateProfile::GetString(section, key, "\x01", value.size() + 1, path) == value,
+                  "a written value reads back");
     return 0;
 }

@@ -1,6 +1,7 @@
 // The TAB framer fed the stream in pieces of every size, checked against the
 // plain rule: each TAB-ended record shorter than the buffer, not empty and
 // not starting with NUL comes out once, in order, whatever the pieces.
+#include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
 #include "kestrin/session/connection/RecordFramer.h"
 
@@ -35,7 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         framer->Feed(piece.get(), n, [&](const char* record, int count) { got.emplace_back(record, count); });
         pos += n;
     }
-    if (got != expected)
-        std::abort();
+    FuzzCheck(got == expected, "the records are those of the whole stream");
     return 0;
 }

@@ -1,5 +1,6 @@
 // The text client's receive stream: scrambled chunks reassembled into
 // records, each descrambled and parsed; now and then the link starts anew.
+#include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
 #include "pellor/core/model/ServerRecord.h"
 #include "pellor/core/stream/RecordSink.h"
@@ -18,8 +19,7 @@ public:
     void HandleRecord(char* text) override
     {
         const std::size_t n = std::strlen(text);
-        if (n >= RecordStream::kCapacity || std::memchr(text, '\t', n))
-            std::abort();
+        FuzzCheck(n < RecordStream::kCapacity && !std::memchr(text, '\t', n), "a record is one record");
         ServerRecord record;
         record.SetText(text);
         record.ParseKind();
@@ -48,7 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         records.Feed(piece.get(), static_cast<int32_t>(n));
         pos += n;
     }
-    if (records.HeldBytes() < 0 || records.HeldBytes() > RecordStream::kCapacity)
-        std::abort();
+    FuzzCheck(records.HeldBytes() >= 0 && records.HeldBytes() <= RecordStream::kCapacity, "held bytes fit");
     return 0;
 }

@@ -40,6 +40,12 @@ namespace {
 std::vector<uint8_t> g_current;
 char g_crashName[64] = "";
 
+void Say(const char* text)
+{
+    ssize_t ignored = write(2, text, std::strlen(text));
+    (void)ignored;
+}
+
 void SaveCurrent()
 {
     uint64_t h = 1469598103934665603ull;
@@ -51,20 +57,14 @@ void SaveCurrent()
             std::fwrite(g_current.data(), 1, g_current.size(), f);
         std::fclose(f);
     }
-    const char* lead = "\n==fuzz== input of this failure saved as ";
-    ssize_t ignored = write(2, lead, std::strlen(lead));
-    ignored = write(2, g_crashName, std::strlen(g_crashName));
-    ignored = write(2, "\n", 1);
-    (void)ignored;
+    Say("\n==fuzz== input of this failure saved as ");
+    Say(g_crashName);
+    Say("\n");
 }
 
 void OnSignal(int sig)
 {
-    if (sig == SIGALRM) {
-        const char* text = "\n==fuzz== one input ran past its time limit\n";
-        ssize_t ignored = write(2, text, std::strlen(text));
-        (void)ignored;
-    }
+    Say(sig == SIGALRM ? "\n==fuzz== one input ran past its time limit\n" : "\n==fuzz== fatal signal\n");
     SaveCurrent();
     std::signal(sig, SIG_DFL);
     if (sig == SIGALRM)
@@ -282,10 +282,23 @@ int main(int argc, char** argv)
     if (LLVMFuzzerInitialize)
         LLVMFuzzerInitialize(&argc, &argv);
     Options o = ParseOptions(argc, argv);
-    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGALRM})
-        std::signal(sig, OnSignal);
-    if (__sanitizer_set_death_callback)
+    std::signal(SIGALRM, OnSignal);
+    if (__sanitizer_set_death_callback) {
+        // The sanitizer reports faults itself and then calls us.
         __sanitizer_set_death_callback(SaveCurrent);
+    } else {
+        // On a stack of its own, so a stack overflow is reported too.
+        static std::vector<char> altStack(1 << 16);
+        stack_t ss{};
+        ss.ss_sp = altStack.data();
+        ss.ss_size = altStack.size();
+        sigaltstack(&ss, nullptr);
+        struct sigaction sa{};
+        sa.sa_handler = OnSignal;
+        sa.sa_flags = SA_ONSTACK;
+        for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+            sigaction(sig, &sa, nullptr);
+    }
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     // The plain build's stand-in for the malloc limit: a huge nothrow
     // allocation fails instead of paging the machine out.
