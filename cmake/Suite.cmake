@@ -1,7 +1,6 @@
 # suite_test(<name> LABEL <label> SOURCES <files...> LIBS <libs...> [QT])
 # One GoogleTest executable; every case becomes a CTest test with a time limit,
-# so no test can hang the run. Its cases carry the module's label and the
-# executable's name, so a run can pick whole executables (ctest -L).
+# so no test can hang the run.
 function(suite_test name)
   cmake_parse_arguments(T "QT" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
@@ -12,7 +11,7 @@ function(suite_test name)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     NO_PRETTY_VALUES
-    PROPERTIES LABELS "${T_LABEL};${name}" TIMEOUT ${T_TIMEOUT}
+    PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT}
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 

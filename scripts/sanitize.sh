@@ -32,17 +32,20 @@ asan() {
   ASAN_OPTIONS="detect_leaks=1" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0" \
-    ctest --test-dir "$dir" -j "$jobs" --timeout 300 --output-on-failure
+    ctest --test-dir "$dir" -j "$jobs" --timeout 300 --output-on-failure --no-tests=error
 }
 
 tsan() {
   local dir="${BUILD_DIR:-$root/build}-tsan"
   configure "$dir" "-fsanitize=thread" OFF
+  # Only these are built, so only their cases are found; the rest of the
+  # suite shows as <target>_NOT_BUILT placeholders, left out here.
   cmake --build "$dir" -j "$jobs" --target "${threaded[@]}"
-  local labels
-  labels="^($(IFS='|'; echo "${threaded[*]}"))\$"
   TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp" \
-    ctest --test-dir "$dir" -j "$jobs" --timeout 300 --output-on-failure -L "$labels"
+    ctest --test-dir "$dir" -j "$jobs" --timeout 300 --output-on-failure --no-tests=error -E '_NOT_BUILT$'
+  local found
+  found=$(ctest --test-dir "$dir" -N -E '_NOT_BUILT$' | sed -n 's/^Total Tests: //p')
+  echo "== $found threaded tests under TSan"
 }
 
 case "${1:-both}" in

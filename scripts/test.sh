@@ -14,7 +14,7 @@ export QT_QPA_PLATFORM=offscreen
 plain() {
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$build" -j "$jobs"
-  ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 120
+  ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 120 --no-tests=error
 }
 
 timed() {
