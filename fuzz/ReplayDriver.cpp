@@ -15,11 +15,11 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
@@ -36,8 +36,49 @@ extern "C" const char* __asan_default_options()
 #endif
 
 namespace {
-
 std::vector<uint8_t> g_current;
+void SaveCurrent();
+void Say(const char* text);
+} // namespace
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// The same limit in the plain build, where the sanitizer's allocator is not
+// there to keep it: a refused nothrow allocation returns null, a refused
+// throwing one is a finding.
+namespace {
+constexpr std::size_t kAllocationLimit = std::size_t{512} << 20;
+
+void* Allocate(std::size_t size, bool nothrow)
+{
+    if (size > kAllocationLimit) {
+        if (nothrow)
+            return nullptr;
+        Say("\n==fuzz== allocation beyond the 512 MiB limit\n");
+        SaveCurrent();
+        std::abort();
+    }
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    if (nothrow)
+        return nullptr;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(std::size_t size) { return Allocate(size, false); }
+void* operator new[](std::size_t size) { return Allocate(size, false); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size, true); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size, true); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#endif
+
+namespace {
+
 char g_crashName[64] = "";
 
 void Say(const char* text)
@@ -299,12 +340,6 @@ int main(int argc, char** argv)
         for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
             sigaction(sig, &sa, nullptr);
     }
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    // The plain build's stand-in for the malloc limit: a huge nothrow
-    // allocation fails instead of paging the machine out.
-    rlimit limit{std::size_t{2} << 30, std::size_t{2} << 30};
-    setrlimit(RLIMIT_AS, &limit);
-#endif
 
     std::vector<std::vector<uint8_t>> corpus = LoadCorpus(o.paths);
     for (const auto& input : corpus)
