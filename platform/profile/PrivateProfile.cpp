@@ -47,6 +47,12 @@ bool NextLine(std::string_view content, std::size_t from, Line& line)
     return true;
 }
 
+// A last line ended by a lone CR has no line feed either.
+bool EndsWithLineFeed(std::string_view content, const Line& line)
+{
+    return line.next > line.begin && content[line.next - 1] == '\n';
+}
+
 // Name of a "[name]" header, or nullopt for any other line.
 std::optional<std::string_view> SectionName(std::string_view text)
 {
@@ -94,7 +100,7 @@ Place Locate(std::string_view content, std::string_view section, std::string_vie
             if (inFirst) {
                 place.sectionFound = true;
                 place.insertAt = line.next;
-                place.insertNeedsBreak = line.next == line.end;
+                place.insertNeedsBreak = !EndsWithLineFeed(content, line);
             }
             continue;
         }
@@ -102,7 +108,7 @@ Place Locate(std::string_view content, std::string_view section, std::string_vie
             continue;
         if (inFirst && !Trim(text).empty()) {
             place.insertAt = line.next;
-            place.insertNeedsBreak = line.next == line.end;
+            place.insertNeedsBreak = !EndsWithLineFeed(content, line);
         }
         auto k = ParseKey(text);
         if (k && AsciiFold::Equal(k->name, key)) {
@@ -241,8 +247,11 @@ bool PrivateProfile::WriteString(std::string_view section, std::string_view key,
 {
     section = Trim(section);
     key = Trim(key);
+    // The header's ']' must be found where it is written: a name ending in
+    // half a double-byte character would take it as its trail byte.
+    const std::string header = std::string(section) + "]";
     if (section.empty() || key.empty() || HasLineBreak(section) || HasLineBreak(key) ||
-        HasLineBreak(value) || TextCodec::FindAscii(section, ']') != std::string_view::npos ||
+        HasLineBreak(value) || TextCodec::FindAscii(header, ']') != section.size() ||
         key.find('=') != std::string_view::npos || key.front() == ';' || key.front() == '[')
         return false;
     std::string content;

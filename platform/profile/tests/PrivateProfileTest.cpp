@@ -127,6 +127,7 @@ const WriteCase kWriteCases[] = {
      "[Login]\r\nServer=s\r\nID=i\r\n\r\n[Other]\r\nk=v\r\n"},
     {"add_section", "[Other]\nk=v", "Login", "ID", "i", "[Other]\nk=v\n[Login]\nID=i\n"},
     {"section_without_break", "[Login]", "Login", "ID", "i", "[Login]\r\nID=i\r\n"},
+    {"last_line_ends_in_cr", "[Login]\nk=v\r", "Login", "ID", "i", "[Login]\nk=v\r\nID=i\n"},
     {"gbk_bytes_kept", "[Login]\n脚本=旧\n代理=禱\n", "Login", "脚本", "新", "[Login]\n脚本=新\n代理=禱\n"},
     {"binary_value", "[Login]\n", "Login", "PassWord", "\x80\x7F\xC1\x09\xFF", "[Login]\nPassWord=\x80\x7F\xC1\x09\xFF\n"},
 };
@@ -143,6 +144,16 @@ TEST_F(ProfileFile, WriteRefusesWhatBreaksLines)
     EXPECT_FALSE(PrivateProfile::WriteString("Login", "a=b", "a", path_));
     EXPECT_FALSE(PrivateProfile::WriteString("Login", "", "a", path_));
     EXPECT_EQ(Read(), "[Login]\nID=i\n");
+}
+
+TEST_F(ProfileFile, WriteRefusesSectionEndingInHalfACharacter)
+{
+    // "\xBC]" reads as one double-byte character, so the header would never close.
+    Write("[Login]\nID=i\n");
+    EXPECT_FALSE(PrivateProfile::WriteString("\xB5\xC7\xBC", "Server", "1", path_));
+    EXPECT_EQ(Read(), "[Login]\nID=i\n");
+    ASSERT_TRUE(PrivateProfile::WriteString("\xB5\xC7\xC2\xBC", "Server", "1", path_));
+    EXPECT_EQ(PrivateProfile::GetString("\xB5\xC7\xC2\xBC", "Server", "", 16, path_), "1");
 }
 
 TEST_F(ProfileFile, WrittenFileIsPrivateAndLinksAreFollowed)

@@ -1,0 +1,16 @@
+#include "fuzz/ViewFolder.h"
+
+#include "kestrin/view/EngineState.h"
+#include "kestrin/view/PackEntry.h"
+#include "kestrin/view/PackIndex.h"
+
+const ScratchFolder& FreshViewFolder()
+{
+    ClosePackFile();
+    for (PackEntry* e : theEngine.packIndex)
+        delete e;
+    theEngine.packIndex.clear();
+    const ScratchFolder& folder = ScratchFolder::Get();
+    folder.Clear();
+    return folder;
+}
