@@ -25,7 +25,8 @@ int AutoPath::AutoPathCommand(const char* line)
 {
     if (!line || !*line)
         return 0;
-    std::string_view text = RoomTable::TrimBlanks(TextCodec::Cut(line, 511));
+    const std::string copy = TextCodec::Cut(line, 511);
+    const std::string_view text = RoomTable::TrimBlanks(copy);
     if (StartsNoCase(text, "!gostop") || StartsNoCase(text, "!go stop")) {
         if (active_)
             AutoPathCancel(true);
