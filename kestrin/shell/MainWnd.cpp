@@ -3,7 +3,10 @@
 #include "kestrin/shell/ChatDlg.h"
 #include "kestrin/shell/GameWnd.h"
 #include "kestrin/shell/OutputDlg.h"
+#include "kestrin/shell/MapWnd.h"
+#include "kestrin/shell/MiniMap.h"
 #include "kestrin/shell/UiSession.h"
+#include "kestrin/shell/WalkBinding.h"
 #include "kestrin/state/ClientConfig.h"
 #include "kestrin/state/ColorTable.h"
 #include "kestrin/state/DisplaySettings.h"
@@ -109,6 +112,7 @@ bool MainWnd::OnCreate()
         view_ = nullptr;
     } else {
         view_->setVisible(!d.imagesHidden);
+        new MiniMap(view_, session_.Walk());
         antiIdle_ = false;
         RunCommand(kAntiIdleItem);
     }
@@ -236,6 +240,9 @@ void MainWnd::LayoutChildren()
     output_->Layout();
     if (chat_)
         chat_->CreateMe();
+    // The map window keeps covering the client area and the panes hidden.
+    if (MapWnd* map = MapWnd::Instance())
+        map->Place();
 }
 
 void MainWnd::CreateFonts()
@@ -328,8 +335,11 @@ void MainWnd::RunCommand(int id)
         if (RecordsFolder[0])
             DeleteTxtFiles(PathResolver::Resolve(RecordsFolder, folder_));
         break;
+    case kAutoPath:
+        session_.Walk().AutoPathPrompt(this);
+        break;
     default:
-        // The screen size, path and site dialogs come with their own windows.
+        // The screen size and site dialogs come with their own windows.
         break;
     }
 }
@@ -339,6 +349,10 @@ void MainWnd::OnTimer(int id)
     switch (id) {
     case kAntiIdle:
         session_.SendCommandLine("downloadobject 0");
+        break;
+    case WalkBinding::kTimerId:
+        session_.Walk().Path().AutoPathOnTimer();
+        session_.Walk().Notify();
         break;
     case kSoundStart:
         timers_->Kill(kSoundStart);
