@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStaticText>
 
 #include <algorithm>
 #include <cstdio>
@@ -323,6 +324,23 @@ void MapWnd::Zoom(float factor)
     }
 }
 
+const QStaticText& MapWnd::Label(int node, const QFontMetrics& fm)
+{
+    // Names never change while the program runs: converted and measured once.
+    if (labels_.size() != static_cast<std::size_t>(walk_.Map().Count())) {
+        labels_.assign(walk_.Map().Count(), QStaticText());
+        labelWidths_.assign(walk_.Map().Count(), -1);
+    }
+    if (labelWidths_[node] < 0) {
+        const QString name = T(walk_.Map().Node(node).name);
+        labels_[node].setText(name);
+        labels_[node].setTextFormat(Qt::PlainText);
+        labels_[node].prepare(QTransform(), font_);
+        labelWidths_[node] = fm.horizontalAdvance(name);
+    }
+    return labels_[node];
+}
+
 void MapWnd::paintEvent(QPaintEvent*)
 {
     using namespace MapColours;
@@ -376,12 +394,14 @@ void MapWnd::paintEvent(QPaintEvent*)
 
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(kEdge, 1));
+    std::vector<QLine> edges;
     for (int i : s.shown)
         for (int k = 0; k < m.Node(i).neighbourCount; ++k) {
             const int j = m.Node(i).neighbourIndices[k];
             if (j >= 0 && j != i && s.shownFlag[j] && !m.MapNodesFar(i, j))
-                p.drawLine(at[i], at[j]);
+                edges.emplace_back(at[i], at[j]);
         }
+    p.drawLines(edges.data(), static_cast<int>(edges.size()));
     std::vector<char> onRoute(m.Count(), 0);
     if (s.route.size() >= 2) {
         p.setPen(QPen(kHighlight, 2));
@@ -410,14 +430,14 @@ void MapWnd::paintEvent(QPaintEvent*)
             taken[cell] = 1;
         }
         const QColor colour = i == current ? kHighlight : i == target ? kTarget : onRoute[i] ? kRouteRoom : kOtherRoom;
-        const QString label = T(m.Node(i).name);
-        const int w = fm.horizontalAdvance(label), h = fm.height();
+        const QStaticText& label = Label(i, fm);
+        const int w = labelWidths_[i], h = fm.height();
         const int left = i == current ? pt.x() + 12 : pt.x() - w / 2;
         const int top = pt.y() - h / 2;
         if (top < content.top())
             continue;
         p.setPen(colour);
-        p.drawText(QPoint(left, top + fm.ascent()), label);
+        p.drawStaticText(QPoint(left, top), label);
         if (s.labels.size() < 2048)
             s.labels.push_back({i, QRect(QPoint(left, top), QPoint(left + w + 2, top + h))});
     }

@@ -2,7 +2,9 @@
 // The map window: covers the main window's client area and shows the rooms
 // around the player or the whole map from webmap.json; a click previews the
 // route to a room, "确定" walks there. It follows the room every 400 ms.
+#include <QFontMetrics>
 #include <QRect>
+#include <QStaticText>
 #include <QTimer>
 #include <QWidget>
 
@@ -75,7 +77,11 @@ private:
     WalkBinding& walk_;
     QTimer timer_;
     QFont font_;
+    const QStaticText& Label(int node, const QFontMetrics& fm);
+
     std::vector<QWidget*> hidden_;
+    std::vector<QStaticText> labels_;
+    std::vector<int> labelWidths_;
     struct Bounds {
         float minX, minY, spanX, spanY;
     } bounds_{0, 0, 1, 1};
