@@ -113,7 +113,9 @@ MapWnd* MapWnd::Instance()
 
 void MapWnd::DestroyMapWnd()
 {
-    delete theMapWnd.data();
+    // Later: a fight may start from within the window's own handlers.
+    if (theMapWnd)
+        theMapWnd->RunCommand(kClose);
 }
 
 void MapWnd::HidePanes()
@@ -544,6 +546,7 @@ void MapWnd::RunCommand(int id)
     case kClose:
         timer_.stop();
         ShowPanes();
+        hide();
         deleteLater();
         theMapWnd = nullptr;
         break;

@@ -20,7 +20,6 @@ class LargeMap : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ShellApp();
         ProgramFolder::Override(std::string(SUITE_WALKDATA_DIR) + "/large");
         MapWnd::State() = MapWnd::ViewState{};
         walk.Path().SetCurrentRoom(WalkDataGenerator::LargeRoomName(10 * 64 + 10), "");
@@ -31,6 +30,7 @@ protected:
     }
     void TearDown() override { ProgramFolder::Override(""); }
 
+    QApplication& app = ShellApp();
     UiSession session;
     WalkBinding walk{session};
     QWidget parent;

@@ -11,6 +11,7 @@
 #include "kestrin/shell/WalkBinding.h"
 #include "kestrin/shell/tests/ShellTestApp.h"
 #include "kestrin/state/ProgramFlags.h"
+#include "kestrin/view/EngineState.h"
 #include "kestrin/view/FrameDriver.h"
 #include "platform/text/qt/QtText.h"
 #include "platform/ui/MessageBoxes.h"
@@ -177,6 +178,27 @@ TEST_F(WalkingClient, MapWindowPreviewsAndWalksToAClickedRoom)
     QTRY_VERIFY_WITH_TIMEOUT(!MapWnd::IsMapWndOpen(), 2000);
     EXPECT_TRUE(app->Main()->Output()->isVisible());
     EXPECT_TRUE(app->Main()->View()->isVisible());
+}
+
+TEST_F(WalkingClient, AFightClosesTheMapWindowAndHidesTheMiniMap)
+{
+    MiniMap* mini = app->Main()->View()->findChild<MiniMap*>();
+    ASSERT_NE(mini, nullptr);
+    QTest::mouseClick(mini, Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(MapWnd::IsMapWndOpen());
+    theEngine.InWorld = 1;
+    theEngine.FightMode = 1;
+    Walk().Notify();
+    EXPECT_FALSE(MapWnd::IsMapWndOpen());
+    EXPECT_FALSE(mini->isVisible());
+    EXPECT_TRUE(app->Main()->Output()->isVisible());
+    // No click opens it while fighting.
+    QTest::mouseClick(mini, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_FALSE(MapWnd::IsMapWndOpen());
+    theEngine.FightMode = 0;
+    Walk().Notify();
+    EXPECT_TRUE(mini->isVisible());
+    theEngine.InWorld = 0;
 }
 
 } // namespace
