@@ -124,6 +124,7 @@ bool MainWnd::OnCreate()
     items_->setObjectName("itemsPanel");
     chat_ = new ChatDlg(session_, boxes_, client_);
     chat_->linkBusy = [this] { return LinkBusy(); };
+    chat_->pathCommand = [this] { RunCommand(kAutoPath); };
     chat_->connect = [this] {
         countdownAttempt_ = true;
         Connect();
@@ -336,7 +337,13 @@ void MainWnd::RunCommand(int id)
             DeleteTxtFiles(PathResolver::Resolve(RecordsFolder, folder_));
         break;
     case kAutoPath:
-        session_.Walk().AutoPathPrompt(this);
+        // The path button and its menu item stop a walk or ask for a place.
+        if (session_.Walk().Path().AutoPathIsActive()) {
+            session_.Walk().Path().AutoPathCancel(true);
+            session_.Walk().Notify();
+        } else {
+            session_.Walk().AutoPathPrompt(this);
+        }
         break;
     default:
         // The screen size and site dialogs come with their own windows.

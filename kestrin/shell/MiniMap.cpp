@@ -14,6 +14,29 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cstdlib>
+
+void MiniMap::DrawThickLine(QPainter& p, QPoint from, QPoint to, const QColor& colour)
+{
+    // Each pixel with its right and lower neighbour, at most 900 steps.
+    std::vector<QPoint> points;
+    int x = from.x(), y = from.y();
+    const int dx = std::abs(to.x() - x), dy = -std::abs(to.y() - y);
+    const int sx = x < to.x() ? 1 : -1, sy = y < to.y() ? 1 : -1;
+    int error = dx + dy;
+    for (int step = 0; step < 900; ++step) {
+        points.insert(points.end(), {QPoint(x, y), QPoint(x + 1, y), QPoint(x, y + 1)});
+        if (x == to.x() && y == to.y())
+            break;
+        const int e2 = 2 * error;
+        if (e2 >= dy)
+            error += dy, x += sx;
+        if (e2 <= dx)
+            error += dx, y += sy;
+    }
+    p.setPen(QPen(colour, 1));
+    p.drawPoints(points.data(), static_cast<int>(points.size()));
+}
 
 MiniMap::MiniMap(QWidget* view, WalkBinding& walk) : QWidget(view), walk_(walk)
 {
@@ -109,12 +132,11 @@ void MiniMap::paintEvent(QPaintEvent*)
                           inner.top() + static_cast<int>((m.Node(n).y - minY) / (maxY - minY) * inner.height()));
         };
         p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(QPen(kEdge, 2));
         for (int a : nodes)
             for (int k = 0; k < m.Node(a).neighbourCount; ++k) {
                 const int b = m.Node(a).neighbourIndices[k];
                 if (b > a && std::find(nodes.begin(), nodes.end(), b) != nodes.end())
-                    p.drawLine(at(a), at(b));
+                    DrawThickLine(p, at(a), at(b), kEdge);
             }
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(Qt::NoPen);

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class QPainter;
 class WalkBinding;
 
 class MiniMap : public QWidget {
@@ -22,6 +23,7 @@ public:
     // window when a fight starts.
     void Refresh();
     bool MiniMapHitTest(int x, int y) const;
+    static void DrawThickLine(QPainter& p, QPoint from, QPoint to, const QColor& colour);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <filesystem>
@@ -138,6 +139,15 @@ TEST_F(WalkingClient, GoStopMidwayStopsTheWalk)
     Type("look");
     ASSERT_TRUE(QTest::qWaitFor([&] { return game.FindLine("look") >= 0; }, 8000));
     EXPECT_EQ(Gos(), std::vector<std::string>{"812 go 0 小路"});
+}
+
+TEST_F(WalkingClient, PathButtonStopsAWalk)
+{
+    Type("!go 后院");
+    ASSERT_TRUE(Walk().Path().AutoPathIsActive());
+    QTest::mouseClick(app->Main()->Chat()->findChild<QPushButton*>("pathButton"), Qt::LeftButton);
+    EXPECT_FALSE(Walk().Path().AutoPathIsActive());
+    EXPECT_TRUE(Shows("【系统】已取消自动寻路。"));
 }
 
 TEST_F(WalkingClient, MapWindowPreviewsAndWalksToAClickedRoom)
