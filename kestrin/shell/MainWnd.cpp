@@ -113,6 +113,8 @@ bool MainWnd::OnCreate()
     } else {
         view_->setVisible(!d.imagesHidden);
         new MiniMap(view_, session_.Walk());
+        // Frames are drawn but not shown while the map window covers the view.
+        theFrameHooks.isMapWndOpen = [] { return MapWnd::IsMapWndOpen(); };
         antiIdle_ = false;
         RunCommand(kAntiIdleItem);
     }

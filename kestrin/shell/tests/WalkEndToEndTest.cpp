@@ -160,6 +160,8 @@ TEST_F(WalkingClient, MapWindowPreviewsAndWalksToAClickedRoom)
     EXPECT_TRUE(map->isVisible());
     EXPECT_FALSE(app->Main()->Output()->isVisible());
     EXPECT_FALSE(app->Main()->View()->isVisible());
+    ASSERT_TRUE(theFrameHooks.isMapWndOpen);
+    EXPECT_TRUE(theFrameHooks.isMapWndOpen());
     map->grab();  // paints: labels and buttons are laid out
 
     MapWnd::ViewState& s = MapWnd::State();
@@ -186,6 +188,7 @@ TEST_F(WalkingClient, MapWindowPreviewsAndWalksToAClickedRoom)
     map->grab();
     QTest::mouseClick(map, Qt::LeftButton, {}, s.header[3].center());  // 关闭
     QTRY_VERIFY_WITH_TIMEOUT(!MapWnd::IsMapWndOpen(), 2000);
+    EXPECT_FALSE(theFrameHooks.isMapWndOpen());
     EXPECT_TRUE(app->Main()->Output()->isVisible());
     EXPECT_TRUE(app->Main()->View()->isVisible());
 }
