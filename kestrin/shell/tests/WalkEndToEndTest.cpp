@@ -45,6 +45,7 @@ protected:
     {
         ShellApp();
         AppActive = SessionStarted = PreLoginRender = SceneEntered = ClientClosing = ManualReconnect = 0;
+        MapWnd::State() = MapWnd::ViewState{};
         ASSERT_TRUE(game.LoadScenario("world cunkou\n" + FileText(WALK_DEMO_WORLD)));
         ASSERT_TRUE(game.Start());
         for (const char* name : {"rooms.dat", "webmap.json"})
@@ -167,9 +168,21 @@ TEST_F(WalkingClient, MapWindowPreviewsAndWalksToAClickedRoom)
     MapWnd::ViewState& s = MapWnd::State();
     // The scene view keeps to the area names around the village gate.
     EXPECT_EQ(s.shown.size(), 3u);
-    QTest::mouseClick(map, Qt::LeftButton, {}, s.header[1].center());  // 全地图
+    s.zoom = 2;
+    // A route that leaves the scene view turns to the whole map.
+    map->PreviewRoute("后院");
+    EXPECT_EQ(s.view, 1);
+    EXPECT_EQ(s.zoom, 1);
     map->grab();
     EXPECT_EQ(s.shown.size(), 4u);
+    QTest::mouseClick(map, Qt::LeftButton, {}, s.cancel.center());
+    EXPECT_FALSE(s.chosen);
+    EXPECT_TRUE(s.route.empty());
+    QTest::mouseClick(map, Qt::LeftButton, {}, s.header[0].center());  // 场景地图
+    EXPECT_EQ(s.view, 0);
+    QTest::mouseClick(map, Qt::LeftButton, {}, s.header[1].center());  // 全地图
+    EXPECT_EQ(s.view, 1);
+    map->grab();
     const auto label = std::find_if(s.labels.begin(), s.labels.end(), [&](const auto& l) {
         return std::string(Walk().Map().Node(l.node).name) == "后院";
     });
