@@ -19,6 +19,10 @@ kestrin_world_start() {
   mkdir -p "$work/client"
   ln -sfn "$data/data.pk" "$work/client/data.pk"
   ln -sfn "$data/GameData" "$work/client/GameData"
+  # Walking data ("!go <room>", the map window), when the walkdata target was built.
+  for f in rooms.dat webmap.json; do
+    [ -f "$build/walkdata/demo/$f" ] && ln -sfn "$build/walkdata/demo/$f" "$work/client/$f"
+  done
   "$server" --world "$here/world.txt" --http 0 --quiet >"$work/server.out" 2>&1 &
   world_pid=$!
   world_port=""

@@ -1,5 +1,7 @@
 #include "testserver/World.h"
 
+#include "testserver/RoomTitle.h"
+
 #include <sstream>
 
 namespace {
@@ -71,10 +73,14 @@ std::vector<std::string> World::Answer(const std::string& gbkLine, std::string& 
         // "go north", "go 0 north": the exit is the last word.
         if (words.size() < 2)
             return {TextRecord("你要往哪里走？")};
-        auto exit = here ? here->exits.find(words.back()) : std::map<std::string, std::string>::const_iterator{};
-        if (!here || exit == here->exits.end())
+        if (!here)
             return {TextRecord("这个方向没有出路。")};
-        room = exit->second;
+        // An exit word, or the name of the room an exit leads to.
+        auto exit = here->exits.find(words.back());
+        const std::string to = exit != here->exits.end() ? exit->second : RoomTitle::ExitTowards(*this, *here, words.back());
+        if (to.empty())
+            return {TextRecord("这个方向没有出路。")};
+        room = to;
         return roomRecords(FindRoom(room));
     }
     // Requests the clients send by themselves get no answer here.

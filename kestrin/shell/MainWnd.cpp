@@ -4,7 +4,10 @@
 #include "kestrin/shell/ChatDlg.h"
 #include "kestrin/shell/GameWnd.h"
 #include "kestrin/shell/OutputDlg.h"
+#include "kestrin/shell/MapWnd.h"
+#include "kestrin/shell/MiniMap.h"
 #include "kestrin/shell/UiSession.h"
+#include "kestrin/shell/WalkBinding.h"
 #include "kestrin/state/ClientConfig.h"
 #include "kestrin/state/ColorTable.h"
 #include "kestrin/state/DisplaySettings.h"
@@ -110,6 +113,9 @@ bool MainWnd::OnCreate()
         view_ = nullptr;
     } else {
         view_->setVisible(!d.imagesHidden);
+        new MiniMap(view_, session_.Walk());
+        // Frames are drawn but not shown while the map window covers the view.
+        theFrameHooks.isMapWndOpen = [] { return MapWnd::IsMapWndOpen(); };
         antiIdle_ = false;
         RunCommand(kAntiIdleItem);
     }
@@ -121,6 +127,7 @@ bool MainWnd::OnCreate()
     items_->setObjectName("itemsPanel");
     chat_ = new ChatDlg(session_, boxes_, client_);
     chat_->linkBusy = [this] { return LinkBusy(); };
+    chat_->pathCommand = [this] { RunCommand(kAutoPath); };
     chat_->connect = [this] {
         countdownAttempt_ = true;
         Connect();
@@ -237,6 +244,9 @@ void MainWnd::LayoutChildren()
     output_->Layout();
     if (chat_)
         chat_->CreateMe();
+    // The map window keeps covering the client area and the panes hidden.
+    if (MapWnd* map = MapWnd::Instance())
+        map->Place();
 }
 
 void MainWnd::CreateFonts()
@@ -333,8 +343,17 @@ void MainWnd::RunCommand(int id)
         if (RecordsFolder[0])
             DeleteTxtFiles(PathResolver::Resolve(RecordsFolder, folder_));
         break;
+    case kAutoPath:
+        // The path button and its menu item stop a walk or ask for a place.
+        if (session_.Walk().Path().AutoPathIsActive()) {
+            session_.Walk().Path().AutoPathCancel(true);
+            session_.Walk().Notify();
+        } else {
+            session_.Walk().AutoPathPrompt(this);
+        }
+        break;
     default:
-        // The screen size, path and site dialogs come with their own windows.
+        // The screen size and site dialogs come with their own windows.
         break;
     }
 }
@@ -344,6 +363,10 @@ void MainWnd::OnTimer(int id)
     switch (id) {
     case kAntiIdle:
         session_.SendCommandLine("downloadobject 0");
+        break;
+    case WalkBinding::kTimerId:
+        session_.Walk().Path().AutoPathOnTimer();
+        session_.Walk().Notify();
         break;
     case kSoundStart:
         timers_->Kill(kSoundStart);

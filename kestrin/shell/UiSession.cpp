@@ -1,8 +1,21 @@
 #include "kestrin/shell/UiSession.h"
 
 #include "kestrin/shell/MainWnd.h"
+#include "kestrin/shell/WalkBinding.h"
 #include "kestrin/state/ProgramFlags.h"
 #include "kestrin/view/EngineState.h"
+
+UiSession::UiSession() : walk_(std::make_unique<WalkBinding>(*this))
+{
+    SetAutoPathHandler([this](const char* line) {
+        const int taken = walk_->Path().AutoPathCommand(line);
+        if (taken)
+            walk_->Notify();
+        return taken;
+    });
+}
+
+UiSession::~UiSession() = default;
 
 void UiSession::PrintText(const char* text)
 {
@@ -43,8 +56,11 @@ void UiSession::OnLoginRefused(const char* text)
     Disconnect();
 }
 
-void UiSession::EnterScene(const char*, const char*, const char*, int32_t)
+void UiSession::EnterScene(const char* roomName, const char* roomId, const char*, int32_t fightRoom)
 {
+    walk_->Path().SetCurrentRoom(roomName ? roomName : "", roomId ? roomId : "");
+    walk_->Path().AutoPathOnSceneEntered(roomName, roomId, fightRoom != 0);
+    walk_->Notify();
     // Without a map scene the room is on screen as soon as it is known.
     if (!theEngine.map)
         SceneEntered = 1;
@@ -60,5 +76,8 @@ void UiSession::ForgetPlayer()
 {
     if (ClientClosing)
         return;
+    walk_->Path().AutoPathCancel(false);
+    walk_->Path().SetCurrentRoom("", "");
+    walk_->Notify();
     SetPlayer(nullptr);
 }

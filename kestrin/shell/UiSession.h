@@ -4,8 +4,14 @@
 // of the scene, menus, pages and sound are left empty for now.
 #include "kestrin/session/game/GameSession.h"
 
+#include <memory>
+
+class WalkBinding;
+
 class UiSession : public GameSession {
 public:
+    UiSession();
+    ~UiSession() override;
     void PrintText(const char* text) override;
     void OnConnected() override;
     void OnDisconnected() override;
@@ -16,4 +22,9 @@ public:
     void OnSelectionChanged() override;
     // After the connection closed.
     void ForgetPlayer();
+    // The automatic walk and the map graph.
+    WalkBinding& Walk() { return *walk_; }
+
+private:
+    std::unique_ptr<WalkBinding> walk_;
 };

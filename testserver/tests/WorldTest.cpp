@@ -50,6 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"LookWithoutId", "look", {"&C=10&R=1&N=甲"}, "a"},
         AnswerCase{"Go", "812 go north", {"&C=10&R=2&N=乙", "&C=24&R=2&D=south"}, "b"},
         AnswerCase{"GoWithZero", "812 go 0 north", {"&C=10&R=2&N=乙", "&C=24&R=2&D=south"}, "b"},
+        AnswerCase{"GoByRoomName", "812 go 0 乙", {"&C=10&R=2&N=乙", "&C=24&R=2&D=south"}, "b"},
+        AnswerCase{"GoByNameOfNoNeighbour", "812 go 0 甲", {"&C=19&M=这个方向没有出路。"}, "a"},
         AnswerCase{"NoSuchExit", "812 go west", {"&C=19&M=这个方向没有出路。"}, "a"},
         AnswerCase{"GoNowhere", "812 go", {"&C=19&M=你要往哪里走？"}, "a"},
         AnswerCase{"Who", "812 who 0 0 0", {"&C=33&n=1&i0=812"}, "a"},

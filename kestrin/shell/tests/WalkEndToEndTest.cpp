@@ -1,0 +1,230 @@
+#include "kestrin/shell/ChatDlg.h"
+#include "kestrin/shell/ClientApp.h"
+#include "kestrin/shell/ColorRichEdit.h"
+#include "kestrin/shell/GameWnd.h"
+#include "kestrin/shell/LoginDlg.h"
+#include "kestrin/shell/MainWnd.h"
+#include "kestrin/shell/MapWnd.h"
+#include "kestrin/shell/MiniMap.h"
+#include "kestrin/shell/OutputDlg.h"
+#include "kestrin/shell/UiSession.h"
+#include "kestrin/shell/WalkBinding.h"
+#include "kestrin/shell/tests/ShellTestApp.h"
+#include "kestrin/state/ProgramFlags.h"
+#include "kestrin/view/EngineState.h"
+#include "kestrin/view/FrameDriver.h"
+#include "platform/text/qt/QtText.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/qt/TimerSet.h"
+#include "testserver/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace {
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The client logged in to the stand-in playing the demo world, with the
+// demo's walking data beside the program.
+class WalkingClient : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ShellApp();
+        AppActive = SessionStarted = PreLoginRender = SceneEntered = ClientClosing = ManualReconnect = 0;
+        MapWnd::State() = MapWnd::ViewState{};
+        ASSERT_TRUE(game.LoadScenario("world cunkou\n" + FileText(WALK_DEMO_WORLD)));
+        ASSERT_TRUE(game.Start());
+        for (const char* name : {"rooms.dat", "webmap.json"})
+            std::filesystem::copy_file(std::string(SUITE_WALKDATA_DIR) + "/demo/" + name, dir.Join(name),
+                                       std::filesystem::copy_options::overwrite_existing);
+        std::ofstream(dir.Join("clientlist.txt"), std::ios::binary)
+            << "127.0.0.1:" << game.Port() << ":6500:Walk\r\n";
+        SetFrameClock([this] { return now; });
+        ClientApp::Options o;
+        o.folder = dir.Path();
+        o.changeFolder = false;
+        o.site = "";
+        o.boxes = &boxes;
+        o.runLogin = [](LoginDlg& dlg) {
+            dlg.findChild<QLineEdit*>("account")->setText("1");
+            dlg.findChild<QLineEdit*>("password")->setText("p");
+            dlg.OnOK();
+            return dlg.result();
+        };
+        app = std::make_unique<ClientApp>(o);
+        ASSERT_TRUE(app->InitInstance({}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Walk().CurrentRoomKey() == "cunkou"; }, 8000));
+    }
+    void TearDown() override
+    {
+        MapWnd::DestroyMapWnd();
+        if (app)
+            app->ExitInstance();
+        SetFrameClock(nullptr);
+        ClientClosing = 0;
+    }
+    WalkBinding& Walk() { return app->Session().Walk(); }
+    void Type(const char* gbk)
+    {
+        QLineEdit* edit = app->Main()->Chat()->Edit();
+        edit->setText(QtText::FromGbk(gbk));
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    bool Shows(const char* gbk) const
+    {
+        return app->Main()->Output()->General()->toPlainText().contains(QtText::FromGbk(gbk));
+    }
+    std::vector<std::string> Gos() const
+    {
+        std::vector<std::string> gos;
+        for (const auto& line : game.Received())
+            if (line.text.find(" go ") != std::string::npos)
+                gos.push_back(line.text);
+        return gos;
+    }
+
+    ScratchFolder dir{"walk"};
+    TestServer game;
+    MessageBoxRecorder boxes;
+    uint32_t now = 1000;
+    std::unique_ptr<ClientApp> app;
+};
+
+TEST_F(WalkingClient, TypedGoWalksRoomByRoomToTheNamedRoom)
+{
+    MiniMap* mini = app->Main()->View()->findChild<MiniMap*>();
+    ASSERT_NE(mini, nullptr);
+    EXPECT_TRUE(mini->isVisible());
+    Type("!go 后院");
+    EXPECT_TRUE(Shows("【系统】开始自动寻路 -> 后院 (2)"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Walk().CurrentRoomKey() == "xiaolu"; }, 8000));
+    // Walking: the mini map grows and shows the road with its neighbours.
+    QApplication::processEvents();
+    EXPECT_EQ(mini->height(), 48);
+    app->Main()->View()->grab().save(QString::fromStdString(ShotPath("kestrin-minimap.png")));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shows("【系统】已经到达后院。"); }, 8000));
+    EXPECT_EQ(Walk().CurrentRoomKey(), "houyuan");
+    EXPECT_EQ(Gos(), (std::vector<std::string>{"812 go 0 小路", "812 go 0 后院"}));
+    EXPECT_FALSE(Walk().Path().AutoPathIsActive());
+    EXPECT_FALSE(app->Main()->Timers().IsActive(WalkBinding::kTimerId));
+    // Nothing typed reached the server as a channel line.
+    EXPECT_LT(game.FindLine("!go"), 0);
+}
+
+TEST_F(WalkingClient, GoStopMidwayStopsTheWalk)
+{
+    Type("!go 后院");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Gos().size() == 1; }, 8000));
+    Type("!gostop");
+    EXPECT_TRUE(Shows("【系统】已取消自动寻路。"));
+    EXPECT_FALSE(Walk().Path().AutoPathIsActive());
+    EXPECT_FALSE(app->Main()->Timers().IsActive(WalkBinding::kTimerId));
+    // The step already sent still moves the player; no further step follows.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Walk().CurrentRoomKey() == "xiaolu"; }, 8000));
+    app->Main()->OnTimer(WalkBinding::kTimerId);
+    Type("look");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return game.FindLine("look") >= 0; }, 8000));
+    EXPECT_EQ(Gos(), std::vector<std::string>{"812 go 0 小路"});
+}
+
+TEST_F(WalkingClient, PathButtonStopsAWalk)
+{
+    Type("!go 后院");
+    ASSERT_TRUE(Walk().Path().AutoPathIsActive());
+    QTest::mouseClick(app->Main()->Chat()->findChild<QPushButton*>("pathButton"), Qt::LeftButton);
+    EXPECT_FALSE(Walk().Path().AutoPathIsActive());
+    EXPECT_TRUE(Shows("【系统】已取消自动寻路。"));
+}
+
+TEST_F(WalkingClient, MapWindowPreviewsAndWalksToAClickedRoom)
+{
+    MiniMap* mini = app->Main()->View()->findChild<MiniMap*>();
+    ASSERT_NE(mini, nullptr);
+    QTest::mouseClick(mini, Qt::LeftButton, {}, QPoint(10, 10));
+    MapWnd* map = MapWnd::Instance();
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->isVisible());
+    EXPECT_FALSE(app->Main()->Output()->isVisible());
+    EXPECT_FALSE(app->Main()->View()->isVisible());
+    ASSERT_TRUE(theFrameHooks.isMapWndOpen);
+    EXPECT_TRUE(theFrameHooks.isMapWndOpen());
+    map->grab();  // paints: labels and buttons are laid out
+
+    MapWnd::ViewState& s = MapWnd::State();
+    // The scene view keeps to the area names around the village gate.
+    EXPECT_EQ(s.shown.size(), 3u);
+    s.zoom = 2;
+    // A route that leaves the scene view turns to the whole map.
+    map->PreviewRoute("后院");
+    EXPECT_EQ(s.view, 1);
+    EXPECT_EQ(s.zoom, 1);
+    map->grab();
+    EXPECT_EQ(s.shown.size(), 4u);
+    QTest::mouseClick(map, Qt::LeftButton, {}, s.cancel.center());
+    EXPECT_FALSE(s.chosen);
+    EXPECT_TRUE(s.route.empty());
+    QTest::mouseClick(map, Qt::LeftButton, {}, s.header[0].center());  // 场景地图
+    EXPECT_EQ(s.view, 0);
+    QTest::mouseClick(map, Qt::LeftButton, {}, s.header[1].center());  // 全地图
+    EXPECT_EQ(s.view, 1);
+    map->grab();
+    const auto label = std::find_if(s.labels.begin(), s.labels.end(), [&](const auto& l) {
+        return std::string(Walk().Map().Node(l.node).name) == "后院";
+    });
+    ASSERT_NE(label, s.labels.end());
+    QTest::mouseClick(map, Qt::LeftButton, {}, label->rect.center());
+    EXPECT_TRUE(s.chosen);
+    EXPECT_EQ(s.steps, 2);
+    EXPECT_EQ(s.route, (std::vector<std::string>{"村口", "小路", "后院"}));
+    map->grab().save(QString::fromStdString(ShotPath("kestrin-mapwnd.png")));
+
+    QTest::mouseClick(map, Qt::LeftButton, {}, s.ok.center());
+    EXPECT_TRUE(Walk().Path().AutoPathIsActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shows("【系统】已经到达后院。"); }, 8000));
+    EXPECT_EQ(Gos(), (std::vector<std::string>{"812 go 0 小路", "812 go 0 后院"}));
+
+    map->grab();
+    QTest::mouseClick(map, Qt::LeftButton, {}, s.header[3].center());  // 关闭
+    QTRY_VERIFY_WITH_TIMEOUT(!MapWnd::IsMapWndOpen(), 2000);
+    EXPECT_FALSE(theFrameHooks.isMapWndOpen());
+    EXPECT_TRUE(app->Main()->Output()->isVisible());
+    EXPECT_TRUE(app->Main()->View()->isVisible());
+}
+
+TEST_F(WalkingClient, AFightClosesTheMapWindowAndHidesTheMiniMap)
+{
+    MiniMap* mini = app->Main()->View()->findChild<MiniMap*>();
+    ASSERT_NE(mini, nullptr);
+    QTest::mouseClick(mini, Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(MapWnd::IsMapWndOpen());
+    theEngine.InWorld = 1;
+    theEngine.FightMode = 1;
+    Walk().Notify();
+    EXPECT_FALSE(MapWnd::IsMapWndOpen());
+    EXPECT_FALSE(mini->isVisible());
+    EXPECT_TRUE(app->Main()->Output()->isVisible());
+    // No click opens it while fighting.
+    QTest::mouseClick(mini, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_FALSE(MapWnd::IsMapWndOpen());
+    theEngine.FightMode = 0;
+    Walk().Notify();
+    EXPECT_TRUE(mini->isVisible());
+    theEngine.InWorld = 0;
+}
+
+} // namespace
