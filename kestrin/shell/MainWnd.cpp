@@ -3,6 +3,7 @@
 #include "kestrin/shell/ChatDlg.h"
 #include "kestrin/shell/GameWnd.h"
 #include "kestrin/shell/OutputDlg.h"
+#include "kestrin/shell/PopupMenuDlg.h"
 #include "kestrin/shell/UiSession.h"
 #include "kestrin/state/ClientConfig.h"
 #include "kestrin/state/ColorTable.h"
@@ -21,6 +22,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFrame>
 #include <QListWidget>
 #include <QMenuBar>
@@ -128,6 +130,7 @@ bool MainWnd::OnCreate()
         if (trayUpdate)
             trayUpdate(tip, blink);
     };
+    popup_ = new PopupMenuDlg(session_, client_);
     session_.SetNetEventHandler([this](GameConnection::NetEvent e) { OnNetEvent(e); });
 
     CreateFonts();
@@ -200,6 +203,76 @@ void MainWnd::SetChannelCaption(const std::string& gbk)
 {
     if (chat_)
         chat_->SetChannelCaption(gbk);
+}
+
+void MainWnd::SetPopupTitle(const std::string& title)
+{
+    if (popup_)
+        popup_->SetTitle(title);
+}
+
+void MainWnd::SetPopupText(const std::string& title, const std::string& body)
+{
+    if (popup_)
+        popup_->SetText(title, body);
+}
+
+void MainWnd::AddPopupItem(const std::string& label, const std::string& command, int32_t data)
+{
+    if (popup_)
+        popup_->AddItem(label, command, data);
+}
+
+void MainWnd::ClearPopup()
+{
+    if (popup_)
+        popup_->Clear();
+}
+
+bool MainWnd::IsPopupVisible() const
+{
+    return popup_ && popup_->isVisible();
+}
+
+void MainWnd::ShowPopup(bool show, bool textMode)
+{
+    if (!popup_ || !client_)
+        return;
+    if (!show) {
+        popup_->hide();
+        popup_->move(-32000, -32000);
+        return;
+    }
+    const DisplayState& d = theDisplayState;
+    const bool scaled = d.displayMode == 2 || d.displayMode == 3;
+    if (!scaled && popup_->isVisible())
+        return;
+    int w = 244, h = 164;
+    if (scaled)
+        popup_->CalcSize(&w, &h);
+    const int W = client_->width(), H = client_->height();
+    const QPoint cursor = client_->mapFromGlobal(QCursor::pos());
+    int x = cursor.x() - w / 3, y = cursor.y() - h / 3;
+    if (scaled) {
+        x = std::max(d.viewWidth - w - 8, 0);
+        y = std::max(d.viewHeight - h - 8, 0);
+    } else if (textMode) {
+        x = W - 490;
+        y = 20;
+    }
+    if (x + w > W)
+        x = W - w;
+    if (y + h > H)
+        y = H - h;
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    popup_->hide();
+    popup_->setGeometry(x, y, w, h);
+    popup_->ApplyStyle();
+    popup_->show();
+    popup_->raise();
+    popup_->MarkShown();
+    popup_->update();
 }
 
 void MainWnd::LayoutChildren()

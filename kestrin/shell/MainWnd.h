@@ -17,6 +17,7 @@ class ChatDlg;
 class GameWnd;
 class MessageBoxes;
 class OutputDlg;
+class PopupMenuDlg;
 class QAction;
 class QFrame;
 class QListWidget;
@@ -50,6 +51,14 @@ public:
     void PrintFightLine(const std::string& gbk);
     void UpdateTargetButton();
     void SetChannelCaption(const std::string& gbk);
+    // The pop-up panel over the game view.
+    void SetPopupTitle(const std::string& title);
+    void SetPopupText(const std::string& title, const std::string& body);
+    void AddPopupItem(const std::string& label, const std::string& command, int32_t data);
+    void ClearPopup();
+    void ShowPopup(bool show, bool textMode);
+    bool IsPopupVisible() const;
+    PopupMenuDlg* Popup() const { return popup_; }
 
     void LayoutChildren();
     // Free resizing: the view and the panes fitted to a new client size.
@@ -92,6 +101,7 @@ private:
     OutputDlg* output_ = nullptr;
     QListWidget* items_ = nullptr;
     ChatDlg* chat_ = nullptr;
+    PopupMenuDlg* popup_ = nullptr;
     std::unique_ptr<TimerSet> timers_;
     std::map<int, QAction*> actions_;
     bool antiIdle_ = false;

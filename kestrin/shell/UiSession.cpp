@@ -1,8 +1,15 @@
 #include "kestrin/shell/UiSession.h"
 
+#include "kestrin/menus/ObjectMenu.h"
+#include "kestrin/session/model/Character.h"
+#include "kestrin/shell/AmountDlg.h"
 #include "kestrin/shell/MainWnd.h"
+#include "kestrin/shell/TextInputDlg.h"
+#include "kestrin/view/DebugTrace.h"
 #include "kestrin/state/ProgramFlags.h"
 #include "kestrin/view/EngineState.h"
+
+UiSession::UiSession() : local_(*this, *this) {}
 
 void UiSession::PrintText(const char* text)
 {
@@ -52,8 +59,7 @@ void UiSession::EnterScene(const char*, const char*, const char*, int32_t)
 
 void UiSession::OnSelectionChanged()
 {
-    if (MainWindowHandle)
-        MainWindowHandle->UpdateTargetButton();
+    RefreshObjectMenu();
 }
 
 void UiSession::ForgetPlayer()
@@ -61,4 +67,118 @@ void UiSession::ForgetPlayer()
     if (ClientClosing)
         return;
     SetPlayer(nullptr);
+}
+
+// ---- menus ----
+
+void UiSession::ShowMenu(int32_t placement)
+{
+    MainWnd* w = MainWindowHandle;
+    if (!w)
+        return;
+    CommandMenu& menu = Menu();
+    std::string title, text;
+    if (menu.NextExtra(&title, &text)) {
+        w->SetPopupText(title, text);
+        w->ShowPopup(true, placement != 0);
+        return;
+    }
+    w->ClearPopup();
+    const CommandMenu::Level* level = menu.CurrentEntries();
+    if (!level) {
+        if (menu.Tag() != 0)
+            w->ShowPopup(false, false);
+        else
+            RefreshObjectMenu();
+        return;
+    }
+    for (const CommandMenu::Entry& e : level->entries)
+        w->AddPopupItem(e.label, e.command, e.data);
+    w->SetPopupTitle(!level->title.empty() || !Player() ? level->title : Player()->DisplayName());
+    w->ShowPopup(true, placement != 0);
+}
+
+int UiSession::HandleLocalCommand(const char* text)
+{
+    return local_.Handle(text);
+}
+
+void UiSession::OnSkillDataChanged(Character* character)
+{
+    if (character && character != Player())
+        BuildSkillMenu(character);
+}
+
+int UiSession::BuildObjectMenu()
+{
+    return ObjectMenu::Build(*this);
+}
+
+void UiSession::OpenObjectMenu()
+{
+    if (BuildObjectMenu() == 1)
+        ShowMenu(1);
+}
+
+void UiSession::RefreshObjectMenu()
+{
+    if (BuildObjectMenu() == 0)
+        return;
+    if (MainWindowHandle && MainWindowHandle->IsPopupVisible())
+        ShowMenu(1);
+    if (MainWindowHandle)
+        MainWindowHandle->UpdateTargetButton();
+}
+
+void UiSession::MenuBack()
+{
+    CommandMenu& menu = Menu();
+    if (!menu.Back()) {
+        const int32_t tag = menu.Tag();
+        menu.Clear();
+        menu.SetTag(tag);
+    }
+    ShowMenu(1);
+}
+
+void UiSession::SendLine(const std::string& line)
+{
+    SendCommandLine(line.c_str());
+}
+
+MenuHost::PromptResult UiSession::RunAmountPrompt(int32_t* amount)
+{
+    AmountDlg dlg(MainWindowHandle);
+    const int code = runAmountDialog ? runAmountDialog(dlg) : dlg.exec();
+    if (code == AmountDlg::kAll)
+        return kAll;
+    if (code != QDialog::Accepted)
+        return kCancelled;
+    *amount = dlg.amount;
+    return kEntered;
+}
+
+bool UiSession::RunTextPrompt(std::string* text)
+{
+    TextInputDlg dlg(MainWindowHandle);
+    const int code = runTextDialog ? runTextDialog(dlg) : dlg.exec();
+    if (code != QDialog::Accepted)
+        return false;
+    *text = dlg.text;
+    return true;
+}
+
+void UiSession::SetChannelCaption(const std::string& caption)
+{
+    if (MainWindowHandle)
+        MainWindowHandle->SetChannelCaption(caption);
+}
+
+// The friend page and the user list are not in this window yet.
+void UiSession::RefreshFriendPage() {}
+void UiSession::RefreshUserListIfShown() {}
+
+void UiSession::Trace(const std::string& text)
+{
+    DebugTrace("%s", text.c_str());
 }

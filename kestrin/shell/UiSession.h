@@ -1,11 +1,21 @@
 #pragma once
 // The session bound to the windows: prints go to the main window's output,
-// connecting sends the login line, a lost link forgets the player. Hooks
-// of the scene, menus, pages and sound are left empty for now.
+// connecting sends the login line, a lost link forgets the player, menus
+// show in the pop-up panel. Hooks of the scene, pages and sound are left
+// empty for now.
+#include "kestrin/menus/LocalCommands.h"
+#include "kestrin/menus/MenuHost.h"
 #include "kestrin/session/game/GameSession.h"
 
-class UiSession : public GameSession {
+#include <functional>
+
+class AmountDlg;
+class TextInputDlg;
+
+class UiSession : public GameSession, public MenuHost {
 public:
+    UiSession();
+
     void PrintText(const char* text) override;
     void OnConnected() override;
     void OnDisconnected() override;
@@ -14,6 +24,39 @@ public:
     void OnLoginRefused(const char* text) override;
     void EnterScene(const char* roomName, const char* roomId, const char* arrival, int32_t fightRoom) override;
     void OnSelectionChanged() override;
+    void ShowMenu(int32_t placement) override;
+    int HandleLocalCommand(const char* text) override;
+    void OnSkillDataChanged(Character* character) override;
     // After the connection closed.
     void ForgetPlayer();
+
+    // Action menus and the menus built from them.
+    void OpenObjectMenu();
+    int BuildObjectMenu();
+    void RefreshObjectMenu();
+    void MenuBack();
+    void BuildChannelMenu() { local_.Menus().BuildChannelMenu(); }
+    void BuildSkillMenu(Character* character) { local_.Menus().BuildSkillMenu(character); }
+    void BuildSkillTip(const char* skill) { local_.Menus().BuildSkillTip(skill); }
+    void BuildSpellTip(const char* text) { local_.Menus().BuildSpellTip(text); }
+    int32_t ShopRequest() const { return shopRequest_; }
+
+    // The modal prompts; exec() unless set (tests answer them here).
+    std::function<int(AmountDlg&)> runAmountDialog;
+    std::function<int(TextInputDlg&)> runTextDialog;
+
+    // What the menus need of the windows.
+    void SendLine(const std::string& line) override;
+    PromptResult RunAmountPrompt(int32_t* amount) override;
+    bool RunTextPrompt(std::string* text) override;
+    void SetChannelCaption(const std::string& caption) override;
+    void RefreshFriendPage() override;
+    void RefreshUserListIfShown() override;
+    void SetSelectedIdQuietly(int32_t id) override { selectedId_ = id; }
+    void SetShopRequest(int32_t id) override { shopRequest_ = id; }
+    void Trace(const std::string& text) override;
+
+private:
+    LocalCommands local_;
+    int32_t shopRequest_ = 0;
 };
