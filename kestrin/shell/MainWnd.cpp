@@ -1,9 +1,16 @@
 #include "kestrin/shell/MainWnd.h"
 
+#include "kestrin/shell/CMyPropertyPage1.h"
+#include "kestrin/shell/CMyPropertyPage2.h"
+#include "kestrin/shell/CMyPropertyPage3.h"
+#include "kestrin/shell/CPropertyFrame.h"
 #include "kestrin/shell/ChatDlg.h"
 #include "kestrin/shell/GameWnd.h"
+#include "kestrin/shell/ItemExitDlg.h"
 #include "kestrin/shell/OutputDlg.h"
 #include "kestrin/shell/PopupMenuDlg.h"
+#include "kestrin/shell/RowList.h"
+#include "kestrin/shell/TradeDlg.h"
 #include "kestrin/shell/UiSession.h"
 #include "kestrin/state/ClientConfig.h"
 #include "kestrin/state/ColorTable.h"
@@ -114,12 +121,10 @@ bool MainWnd::OnCreate()
         antiIdle_ = false;
         RunCommand(kAntiIdleItem);
     }
-    side_ = new QFrame(client_);
-    side_->setObjectName("sideFrame");
-    side_->setFrameShape(QFrame::Box);
+    side_ = new CPropertyFrame(session_, client_);
     output_ = new OutputDlg((std::string(folder_) + "/" + ColorTable::kFileName), client_);
-    items_ = new QListWidget(client_);
-    items_->setObjectName("itemsPanel");
+    items_ = new ItemExitDlg(session_, client_);
+    trade_ = new TradeDlg(session_, this);
     chat_ = new ChatDlg(session_, boxes_, client_);
     chat_->linkBusy = [this] { return LinkBusy(); };
     chat_->connect = [this] {
@@ -273,6 +278,54 @@ void MainWnd::ShowPopup(bool show, bool textMode)
     popup_->raise();
     popup_->MarkShown();
     popup_->update();
+}
+
+void MainWnd::RefreshMapPage()
+{
+    if (side_)
+        side_->MapPage()->FillSceneList();
+}
+
+void MainWnd::RefreshPersonPage()
+{
+    if (!side_)
+        return;
+    side_->PersonPage()->FillPersonPage();
+    side_->MapPage()->Repaint();
+}
+
+void MainWnd::RefreshSkillPage()
+{
+    if (side_)
+        side_->SkillPage()->FillSkillList();
+}
+
+void MainWnd::RefreshItemList()
+{
+    if (items_)
+        items_->FillItems();
+    if (trade_ && trade_->isVisible())
+        trade_->FillInventory();
+}
+
+void MainWnd::RefreshExitList()
+{
+    if (items_)
+        items_->FillExits();
+}
+
+void MainWnd::ShowTradeDlg()
+{
+    if (!trade_)
+        return;
+    trade_->show();
+    trade_->FillVendorTable();
+}
+
+void MainWnd::HideTradeDlg()
+{
+    if (trade_)
+        trade_->hide();
 }
 
 void MainWnd::LayoutChildren()

@@ -55,10 +55,16 @@ void UiSession::EnterScene(const char*, const char*, const char*, int32_t)
     // Without a map scene the room is on screen as soon as it is known.
     if (!theEngine.map)
         SceneEntered = 1;
+    RefreshObjectMenu();
+    RefreshMapPage();
+    if (MainWindowHandle)
+        MainWindowHandle->RefreshExitList();
 }
 
 void UiSession::OnSelectionChanged()
 {
+    if (MainWindowHandle)
+        MainWindowHandle->HideTradeDlg();
     RefreshObjectMenu();
 }
 
@@ -107,6 +113,140 @@ void UiSession::OnSkillDataChanged(Character* character)
 {
     if (character && character != Player())
         BuildSkillMenu(character);
+    else if (MainWindowHandle)
+        MainWindowHandle->RefreshSkillPage();
+}
+
+void UiSession::OnSkillChanged(Skill*)
+{
+    if (MainWindowHandle)
+        MainWindowHandle->RefreshSkillPage();
+}
+
+void UiSession::OnCharacterChanged(Character*)
+{
+    if (MainWindowHandle && Player())
+        MainWindowHandle->RefreshPersonPage();
+}
+
+void UiSession::RefreshPages(int32_t)
+{
+    RefreshMapPage();
+    if (MainWindowHandle && Player())
+        MainWindowHandle->RefreshPersonPage();
+}
+
+void UiSession::RefreshMapPage()
+{
+    if (MainWindowHandle)
+        MainWindowHandle->RefreshMapPage();
+}
+
+void UiSession::RefreshItemPanel()
+{
+    if (MainWindowHandle)
+        MainWindowHandle->RefreshItemList();
+}
+
+void UiSession::RefreshIfSelected(WorldObject* object)
+{
+    if (object && object->GetInt("object") == SelectedId())
+        RefreshObjectMenu();
+}
+
+void UiSession::OnObjectEnteredRoom(WorldObject*, int32_t, int32_t)
+{
+    RefreshMapPage();
+}
+
+void UiSession::OnObjectLeftRoom(WorldObject* object, int32_t, int32_t)
+{
+    RefreshMapPage();
+    RefreshIfSelected(object);
+}
+
+void UiSession::OnRoomObjectChanged(WorldObject* object, int32_t, int32_t)
+{
+    RefreshMapPage();
+    RefreshIfSelected(object);
+}
+
+void UiSession::OnObjectAddedToContainer(WorldObject*, WorldObject* container)
+{
+    RefreshIfSelected(container);
+}
+
+void UiSession::OnObjectLeftContainer(WorldObject*, WorldObject* container)
+{
+    RefreshIfSelected(container);
+}
+
+void UiSession::OnItemAddedToPlayer(WorldObject*, Character*)
+{
+    RefreshItemPanel();
+}
+
+void UiSession::OnItemLeftPlayer(WorldObject* object)
+{
+    RefreshItemPanel();
+    RefreshIfSelected(object);
+}
+
+void UiSession::OnCarriedItemChanged(WorldObject* object, Character*)
+{
+    RefreshItemPanel();
+    RefreshIfSelected(object);
+}
+
+void UiSession::OnEquipmentChanged(Character*, WorldObject*, int32_t)
+{
+    RefreshItemPanel();
+}
+
+void UiSession::OnExitsChanged(RoomExit*)
+{
+    if (MainWindowHandle)
+        MainWindowHandle->RefreshExitList();
+}
+
+void UiSession::OnGoodsListChanged()
+{
+    if (MainWindowHandle)
+        MainWindowHandle->ShowTradeDlg();
+}
+
+void UiSession::OnTableChanged()
+{
+    const ValueTree& table = TableTree();
+    const std::string name = table.GetString("table");
+    const bool asked = shopRequest_ == SelectedId();
+    if (name == "vendor") {
+        if (asked && MainWindowHandle) {
+            SetTradeCode(table.GetInt("total") % 10);
+            MainWindowHandle->ShowTradeDlg();
+        }
+        return;
+    }
+    if (name == "vendormagic" || name == "lansquenet") {
+        if (asked && MainWindowHandle)
+            MainWindowHandle->ShowTradeDlg();
+        return;
+    }
+    PrintText(("表名：" + name).c_str());
+    bool first = true;
+    for (const auto& [key, row] : table.Children()) {
+        if (first) {
+            std::string header;
+            for (const auto& [k, v] : row->Strings())
+                header += k + "\t";
+            PrintText(header.c_str());
+            first = false;
+        }
+        std::string line;
+        for (const auto& [k, v] : row->Strings())
+            line += v + "\t";
+        PrintText(line.c_str());
+    }
 }
 
 int UiSession::BuildObjectMenu()

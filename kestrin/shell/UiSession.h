@@ -27,6 +27,21 @@ public:
     void ShowMenu(int32_t placement) override;
     int HandleLocalCommand(const char* text) override;
     void OnSkillDataChanged(Character* character) override;
+    void OnSkillChanged(Skill* skill) override;
+    void OnCharacterChanged(Character* player) override;
+    void RefreshPages(int32_t value) override;
+    void OnObjectEnteredRoom(WorldObject* object, int32_t isCharacter, int32_t fightRoom) override;
+    void OnObjectLeftRoom(WorldObject* object, int32_t isCharacter, int32_t fightRoom) override;
+    void OnRoomObjectChanged(WorldObject* object, int32_t isCharacter, int32_t fightRoom) override;
+    void OnObjectAddedToContainer(WorldObject* object, WorldObject* container) override;
+    void OnObjectLeftContainer(WorldObject* object, WorldObject* container) override;
+    void OnItemAddedToPlayer(WorldObject* object, Character* player) override;
+    void OnItemLeftPlayer(WorldObject* object) override;
+    void OnCarriedItemChanged(WorldObject* object, Character* player) override;
+    void OnEquipmentChanged(Character* player, WorldObject* object, int32_t equipped) override;
+    void OnExitsChanged(RoomExit* exit) override;
+    void OnGoodsListChanged() override;
+    void OnTableChanged() override;
     // After the connection closed.
     void ForgetPlayer();
 
@@ -57,6 +72,10 @@ public:
     void Trace(const std::string& text) override;
 
 private:
+    void RefreshMapPage();
+    void RefreshItemPanel();
+    void RefreshIfSelected(WorldObject* object);
+
     LocalCommands local_;
     int32_t shopRequest_ = 0;
 };
