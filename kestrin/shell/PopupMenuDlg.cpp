@@ -154,11 +154,13 @@ void PopupMenuDlg::paintEvent(QPaintEvent*)
     p.setBrush(QColor(191, 191, 191));
     p.drawRect(0, 0, w - 1, h - 1);
     int titleRight = w - 80;
-    if (paging_)
+    // A text has no pages, whatever the menu under it holds.
+    const bool pageRow = paging_ && mode_ == 1;
+    if (pageRow)
         titleRight = std::min(titleRight, pageRow_.left() - 4);
     p.setPen(QColor(0, 128, 128));
     p.drawText(QRect(QPoint(8, 10), QPoint(titleRight - 1, T + 12 - 1)), Qt::AlignHCenter | Qt::AlignTop, QtText::FromGbk(title_));
-    if (paging_) {
+    if (pageRow) {
         p.setPen(Qt::black);
         p.setBrush(Qt::NoBrush);
         p.drawRect(pageRow_);

@@ -70,7 +70,7 @@ TradeDlg::TradeDlg(UiSession& session, QWidget* parent)
 void TradeDlg::FillVendorTable()
 {
     // A width the user set survives the refill.
-    for (int c = 0; c < table_->columnCount() && c < static_cast<int>(minWidths_.size()); ++c)
+    for (int c = 0; filled_ && c < table_->columnCount() && c < static_cast<int>(minWidths_.size()); ++c)
         minWidths_[static_cast<std::size_t>(c)] = table_->columnWidth(c);
     table_->clear();
     const PageRows::VendorTable v = PageRows::Vendor(session_.TableTree(), page_);
@@ -79,6 +79,7 @@ void TradeDlg::FillVendorTable()
         return;
     }
     maxPage_ = v.maxPage;
+    filled_ = true;
     QStringList headings;
     for (const std::string& h : v.headings)
         headings << QtText::FromGbk(h);

@@ -36,4 +36,5 @@ private:
     QTreeWidget* table_;
     RowList* inventory_;
     std::vector<int> minWidths_;
+    bool filled_ = false;  // the columns are ours, not the empty view's
 };

@@ -127,6 +127,8 @@ void UiSession::OnCharacterChanged(Character*)
 {
     if (MainWindowHandle && Player())
         MainWindowHandle->RefreshPersonPage();
+    // The load in the items list's header follows the character record.
+    RefreshItemPanel();
 }
 
 void UiSession::RefreshPages(int32_t)
