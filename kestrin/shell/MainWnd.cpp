@@ -136,6 +136,7 @@ bool MainWnd::OnCreate()
             trayUpdate(tip, blink);
     };
     popup_ = new PopupMenuDlg(session_, client_);
+    chat_->channelCommand = [this] { session_.BuildChannelMenu(); };
     session_.SetNetEventHandler([this](GameConnection::NetEvent e) { OnNetEvent(e); });
 
     CreateFonts();
@@ -385,6 +386,10 @@ void MainWnd::CreateFonts()
         for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             child->setFont(panel);
     }
+    if (popup_)
+        popup_->MakeFont(height);
+    if (side_)
+        side_->LayoutSheet();
 }
 
 void MainWnd::WriteDisplaySettings()

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -72,6 +73,19 @@ TEST(MenuEndToEndTest, ActionMenuAndGiveSubMenuSendTheCommand)
     f.now += 400;
     QTest::mouseClick(popup, Qt::RightButton, {}, popup->RowCenter(1));
     EXPECT_FALSE(popup->isVisible());
+
+    // The channel button offers the channels; a choice sets the caption, nothing goes out.
+    const std::size_t sent = f.game.Received().size();
+    f.now += 400;
+    f.app->Main()->findChild<QPushButton*>("channelButton")->click();
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->Title(), "频道选择");
+    ASSERT_TRUE(f.ClickRow("闲聊频道"));
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(s.ChannelIndex(), 1);
+    EXPECT_EQ(QtText::ToGbk(f.app->Main()->findChild<QPushButton*>("channelButton")->text()), "闲聊频道");
+    QTest::qWait(50);
+    EXPECT_EQ(f.game.Received().size(), sent);
     EXPECT_TRUE(f.game.Failures().empty());
 }
 
