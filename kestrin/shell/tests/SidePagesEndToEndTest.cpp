@@ -132,6 +132,25 @@ TEST(SidePagesEndToEndTest, PagesFillFromTheServerAndActOnTheirRows)
     QTest::mouseDClick(items->List()->viewport(), Qt::LeftButton, {}, er.center());
     EXPECT_TRUE(f.game.WaitForLine("^812 go 0 dalu$", milliseconds(5000), before).has_value());
     items->findChild<QRadioButton*>("itemsMode")->click();
+
+    // A newcomer refills the map page; the waiter's row stays selected.
+    side->Sheet()->setCurrentWidget(map);
+    map->List()->setCurrentRow(RowOf(map->List(), "店小二(xiao er)"));
+    ASSERT_TRUE(f.game.SendRecord("&C=11&E=1001&T=6&i=0"));
+    ASSERT_TRUE(f.game.SendRecord("&C=17&O=6&N=乞丐&I=qi gai"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Lists(map->List(), "乞丐(qi gai)"); }, 5000));
+    int32_t selected = 0;
+    ASSERT_TRUE(map->List()->Selected(&selected));
+    EXPECT_EQ(selected, MenuClientFixture::kWaiter);
+
+    // In a fight room a double-click on the title runs away.
+    ASSERT_TRUE(f.game.SendRecord("&C=10&R=1002&N=擂台&I=leitai&F=1&D=擂台"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Lists(map->List(), "战斗场景：擂台 (双击此处逃跑)"); }, 5000));
+    Shot(f, "kestrin-fight-map-page.png");
+    const QRect tr = map->List()->visualItemRect(map->List()->item(0));
+    QTest::mouseClick(map->List()->viewport(), Qt::LeftButton, {}, tr.center());
+    QTest::mouseDClick(map->List()->viewport(), Qt::LeftButton, {}, tr.center());
+    EXPECT_TRUE(f.game.WaitForLine("^812 halt$", milliseconds(5000), before).has_value());
     EXPECT_TRUE(f.game.Failures().empty());
 }
 
