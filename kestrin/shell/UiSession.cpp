@@ -221,7 +221,8 @@ void UiSession::OnTableChanged()
 {
     const ValueTree& table = TableTree();
     const std::string name = table.GetString("table");
-    const bool asked = shopRequest_ == SelectedId();
+    // Nothing asked and nothing selected is no request.
+    const bool asked = shopRequest_ != 0 && shopRequest_ == SelectedId();
     if (name == "vendor") {
         if (asked && MainWindowHandle) {
             SetTradeCode(table.GetInt("total") % 10);

@@ -7,6 +7,8 @@
 #include "kestrin/shell/ClientApp.h"
 #include "kestrin/shell/ItemExitDlg.h"
 #include "kestrin/shell/MainWnd.h"
+#include "kestrin/shell/ColorRichEdit.h"
+#include "kestrin/shell/OutputDlg.h"
 #include "kestrin/shell/PopupMenuDlg.h"
 #include "kestrin/shell/RowList.h"
 #include "kestrin/shell/TradeDlg.h"
@@ -19,6 +21,7 @@
 
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -162,6 +165,13 @@ TEST(SidePagesEndToEndTest, TradeWithTheWaiterBothWays)
     MainWnd* w = f.app->Main();
     TradeDlg* trade = w->Trade();
     ASSERT_NE(trade, nullptr);
+    EXPECT_FALSE(trade->isVisible());
+    // A shop table nobody asked for opens nothing; another kind of table is printed.
+    ASSERT_TRUE(f.game.SendRecord("&C=37&st=3&P=0&R=1&T=vendor&good=101&name=包子&value=5&amount=9"));
+    ASSERT_TRUE(f.game.SendRecord("&C=37&st=3&P=0&R=1&T=top&name=张三&score=99"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return f.app->Main()->Output()->General()->toPlainText().contains(QtText::FromGbk("表名：top"));
+    }, 5000));
     EXPECT_FALSE(trade->isVisible());
 
     // The waiter's menu: "与店小二交易" asks for the first page of the shop.
