@@ -224,10 +224,27 @@ TEST(SidePagesEndToEndTest, TradeWithTheWaiterBothWays)
     QTest::qWaitFor([&] { return listLines().size() >= 5; }, 5000);
     const auto pages = listLines();
     EXPECT_EQ(pages, (std::vector<std::string>{"812 list 5 0", "812 list 5 1", "812 list 5 1", "812 list 5 0", "812 list 5 0"}));
+    // Resizing: the bottom buttons keep their corner, buy keeps the top, the lists share the height.
+    QPushButton* leave = trade->findChild<QPushButton*>("leaveButton");
+    QPushButton* buy = trade->findChild<QPushButton*>("buyButton");
+    const auto corner = [&] { return QPoint(trade->width(), trade->height()) - leave->geometry().bottomRight(); };
+    const auto share = [&] { return double(table->height()) / (table->height() + trade->Inventory()->height()); };
+    const QPoint before1 = corner();
+    const int buyTop = buy->y();
+    const double share1 = share();
+    trade->resize(700, 560);
+    QApplication::processEvents();
+    EXPECT_EQ(corner(), before1);
+    EXPECT_EQ(buy->y(), buyTop);
+    EXPECT_NEAR(share(), share1, 0.03);
     // Leaving hides the dialog; another selection does too.
     trade->findChild<QPushButton*>("leaveButton")->click();
     EXPECT_FALSE(trade->isVisible());
     EXPECT_EQ(trade->Page(), 0);
+    w->ShowTradeDlg();
+    ASSERT_TRUE(trade->isVisible());
+    s.SelectObject(0);
+    EXPECT_FALSE(trade->isVisible());
     EXPECT_TRUE(f.game.Failures().empty());
 }
 
