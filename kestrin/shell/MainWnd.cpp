@@ -1,11 +1,19 @@
 #include "kestrin/shell/MainWnd.h"
 #include "kestrin/view/GameSound.h"
 
+#include "kestrin/shell/CMyPropertyPage1.h"
+#include "kestrin/shell/CMyPropertyPage2.h"
+#include "kestrin/shell/CMyPropertyPage3.h"
+#include "kestrin/shell/CPropertyFrame.h"
 #include "kestrin/shell/ChatDlg.h"
 #include "kestrin/shell/GameWnd.h"
+#include "kestrin/shell/ItemExitDlg.h"
 #include "kestrin/shell/OutputDlg.h"
 #include "kestrin/shell/MapWnd.h"
 #include "kestrin/shell/MiniMap.h"
+#include "kestrin/shell/PopupMenuDlg.h"
+#include "kestrin/shell/RowList.h"
+#include "kestrin/shell/TradeDlg.h"
 #include "kestrin/shell/UiSession.h"
 #include "kestrin/shell/WalkBinding.h"
 #include "kestrin/state/ClientConfig.h"
@@ -25,6 +33,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFrame>
 #include <QListWidget>
 #include <QMenuBar>
@@ -119,12 +128,10 @@ bool MainWnd::OnCreate()
         antiIdle_ = false;
         RunCommand(kAntiIdleItem);
     }
-    side_ = new QFrame(client_);
-    side_->setObjectName("sideFrame");
-    side_->setFrameShape(QFrame::Box);
+    side_ = new CPropertyFrame(session_, client_);
     output_ = new OutputDlg((std::string(folder_) + "/" + ColorTable::kFileName), client_);
-    items_ = new QListWidget(client_);
-    items_->setObjectName("itemsPanel");
+    items_ = new ItemExitDlg(session_, client_);
+    trade_ = new TradeDlg(session_, this);
     chat_ = new ChatDlg(session_, boxes_, client_);
     chat_->linkBusy = [this] { return LinkBusy(); };
     chat_->pathCommand = [this] { RunCommand(kAutoPath); };
@@ -136,6 +143,8 @@ bool MainWnd::OnCreate()
         if (trayUpdate)
             trayUpdate(tip, blink);
     };
+    popup_ = new PopupMenuDlg(session_, client_);
+    chat_->channelCommand = [this] { session_.BuildChannelMenu(); };
     session_.SetNetEventHandler([this](GameConnection::NetEvent e) { OnNetEvent(e); });
 
     CreateFonts();
@@ -210,6 +219,124 @@ void MainWnd::SetChannelCaption(const std::string& gbk)
         chat_->SetChannelCaption(gbk);
 }
 
+void MainWnd::SetPopupTitle(const std::string& title)
+{
+    if (popup_)
+        popup_->SetTitle(title);
+}
+
+void MainWnd::SetPopupText(const std::string& title, const std::string& body)
+{
+    if (popup_)
+        popup_->SetText(title, body);
+}
+
+void MainWnd::AddPopupItem(const std::string& label, const std::string& command, int32_t data)
+{
+    if (popup_)
+        popup_->AddItem(label, command, data);
+}
+
+void MainWnd::ClearPopup()
+{
+    if (popup_)
+        popup_->Clear();
+}
+
+bool MainWnd::IsPopupVisible() const
+{
+    return popup_ && popup_->isVisible();
+}
+
+void MainWnd::ShowPopup(bool show, bool textMode)
+{
+    if (!popup_ || !client_)
+        return;
+    if (!show) {
+        popup_->hide();
+        popup_->move(-32000, -32000);
+        return;
+    }
+    const DisplayState& d = theDisplayState;
+    const bool scaled = d.displayMode == 2 || d.displayMode == 3;
+    if (!scaled && popup_->isVisible())
+        return;
+    int w = 244, h = 164;
+    if (scaled)
+        popup_->CalcSize(&w, &h);
+    const int W = client_->width(), H = client_->height();
+    const QPoint cursor = client_->mapFromGlobal(QCursor::pos());
+    int x = cursor.x() - w / 3, y = cursor.y() - h / 3;
+    if (scaled) {
+        x = std::max(d.viewWidth - w - 8, 0);
+        y = std::max(d.viewHeight - h - 8, 0);
+    } else if (textMode) {
+        x = W - 490;
+        y = 20;
+    }
+    if (x + w > W)
+        x = W - w;
+    if (y + h > H)
+        y = H - h;
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    popup_->hide();
+    popup_->setGeometry(x, y, w, h);
+    popup_->ApplyStyle();
+    popup_->show();
+    popup_->raise();
+    popup_->MarkShown();
+    popup_->update();
+}
+
+void MainWnd::RefreshMapPage()
+{
+    if (side_)
+        side_->MapPage()->FillSceneList();
+}
+
+void MainWnd::RefreshPersonPage()
+{
+    if (!side_)
+        return;
+    side_->PersonPage()->FillPersonPage();
+    side_->MapPage()->Repaint();
+}
+
+void MainWnd::RefreshSkillPage()
+{
+    if (side_)
+        side_->SkillPage()->FillSkillList();
+}
+
+void MainWnd::RefreshItemList()
+{
+    if (items_)
+        items_->FillItems();
+    if (trade_ && trade_->isVisible())
+        trade_->FillInventory();
+}
+
+void MainWnd::RefreshExitList()
+{
+    if (items_)
+        items_->FillExits();
+}
+
+void MainWnd::ShowTradeDlg()
+{
+    if (!trade_)
+        return;
+    trade_->show();
+    trade_->FillVendorTable();
+}
+
+void MainWnd::HideTradeDlg()
+{
+    if (trade_)
+        trade_->hide();
+}
+
 void MainWnd::LayoutChildren()
 {
     const DisplayState& d = theDisplayState;
@@ -270,6 +397,10 @@ void MainWnd::CreateFonts()
         for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             child->setFont(panel);
     }
+    if (popup_)
+        popup_->MakeFont(height);
+    if (side_)
+        side_->LayoutSheet();
 }
 
 void MainWnd::WriteDisplaySettings()

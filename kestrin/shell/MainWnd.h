@@ -17,6 +17,10 @@ class ChatDlg;
 class GameWnd;
 class MessageBoxes;
 class OutputDlg;
+class CPropertyFrame;
+class ItemExitDlg;
+class PopupMenuDlg;
+class TradeDlg;
 class QAction;
 class QFrame;
 class QListWidget;
@@ -50,6 +54,25 @@ public:
     void PrintFightLine(const std::string& gbk);
     void UpdateTargetButton();
     void SetChannelCaption(const std::string& gbk);
+    // The pop-up panel over the game view.
+    void SetPopupTitle(const std::string& title);
+    void SetPopupText(const std::string& title, const std::string& body);
+    void AddPopupItem(const std::string& label, const std::string& command, int32_t data);
+    void ClearPopup();
+    void ShowPopup(bool show, bool textMode);
+    bool IsPopupVisible() const;
+    PopupMenuDlg* Popup() const { return popup_; }
+    // The side pages, the items and exits panel and the trade dialog.
+    void RefreshMapPage();
+    void RefreshPersonPage();
+    void RefreshSkillPage();
+    void RefreshItemList();
+    void RefreshExitList();
+    void ShowTradeDlg();
+    void HideTradeDlg();
+    CPropertyFrame* SideFrame() const { return side_; }
+    ItemExitDlg* Items() const { return items_; }
+    TradeDlg* Trade() const { return trade_; }
 
     void LayoutChildren();
     // Free resizing: the view and the panes fitted to a new client size.
@@ -88,10 +111,12 @@ private:
     std::string folder_;
     QWidget* client_ = nullptr;
     GameWnd* view_ = nullptr;
-    QFrame* side_ = nullptr;
+    CPropertyFrame* side_ = nullptr;
     OutputDlg* output_ = nullptr;
-    QListWidget* items_ = nullptr;
+    ItemExitDlg* items_ = nullptr;
+    TradeDlg* trade_ = nullptr;
     ChatDlg* chat_ = nullptr;
+    PopupMenuDlg* popup_ = nullptr;
     std::unique_ptr<TimerSet> timers_;
     std::map<int, QAction*> actions_;
     bool antiIdle_ = false;

@@ -1,11 +1,16 @@
 #include "kestrin/shell/UiSession.h"
 
+#include "kestrin/menus/ObjectMenu.h"
+#include "kestrin/session/model/Character.h"
+#include "kestrin/shell/AmountDlg.h"
 #include "kestrin/shell/MainWnd.h"
+#include "kestrin/shell/TextInputDlg.h"
 #include "kestrin/shell/WalkBinding.h"
 #include "kestrin/state/ProgramFlags.h"
+#include "kestrin/view/DebugTrace.h"
 #include "kestrin/view/EngineState.h"
 
-UiSession::UiSession() : walk_(std::make_unique<WalkBinding>(*this))
+UiSession::UiSession() : walk_(std::make_unique<WalkBinding>(*this)), local_(*this, *this)
 {
     SetAutoPathHandler([this](const char* line) {
         const int taken = walk_->Path().AutoPathCommand(line);
@@ -64,12 +69,17 @@ void UiSession::EnterScene(const char* roomName, const char* roomId, const char*
     // Without a map scene the room is on screen as soon as it is known.
     if (!theEngine.map)
         SceneEntered = 1;
+    RefreshObjectMenu();
+    RefreshMapPage();
+    if (MainWindowHandle)
+        MainWindowHandle->RefreshExitList();
 }
 
 void UiSession::OnSelectionChanged()
 {
     if (MainWindowHandle)
-        MainWindowHandle->UpdateTargetButton();
+        MainWindowHandle->HideTradeDlg();
+    RefreshObjectMenu();
 }
 
 void UiSession::ForgetPlayer()
@@ -80,4 +90,255 @@ void UiSession::ForgetPlayer()
     walk_->Path().SetCurrentRoom("", "");
     walk_->Notify();
     SetPlayer(nullptr);
+}
+
+// ---- menus ----
+
+void UiSession::ShowMenu(int32_t placement)
+{
+    MainWnd* w = MainWindowHandle;
+    if (!w)
+        return;
+    CommandMenu& menu = Menu();
+    std::string title, text;
+    if (menu.NextExtra(&title, &text)) {
+        w->SetPopupText(title, text);
+        w->ShowPopup(true, placement != 0);
+        return;
+    }
+    w->ClearPopup();
+    const CommandMenu::Level* level = menu.CurrentEntries();
+    if (!level) {
+        if (menu.Tag() != 0)
+            w->ShowPopup(false, false);
+        else
+            RefreshObjectMenu();
+        return;
+    }
+    for (const CommandMenu::Entry& e : level->entries)
+        w->AddPopupItem(e.label, e.command, e.data);
+    w->SetPopupTitle(!level->title.empty() || !Player() ? level->title : Player()->DisplayName());
+    w->ShowPopup(true, placement != 0);
+}
+
+int UiSession::HandleLocalCommand(const char* text)
+{
+    return local_.Handle(text);
+}
+
+void UiSession::OnSkillDataChanged(Character* character)
+{
+    if (character && character != Player())
+        BuildSkillMenu(character);
+    else if (MainWindowHandle)
+        MainWindowHandle->RefreshSkillPage();
+}
+
+void UiSession::OnSkillChanged(Skill*)
+{
+    if (MainWindowHandle)
+        MainWindowHandle->RefreshSkillPage();
+}
+
+void UiSession::OnCharacterChanged(Character*)
+{
+    if (MainWindowHandle && Player())
+        MainWindowHandle->RefreshPersonPage();
+    // The load in the items list's header follows the character record.
+    RefreshItemPanel();
+}
+
+void UiSession::RefreshPages(int32_t)
+{
+    RefreshMapPage();
+    if (MainWindowHandle && Player())
+        MainWindowHandle->RefreshPersonPage();
+}
+
+void UiSession::RefreshMapPage()
+{
+    if (MainWindowHandle)
+        MainWindowHandle->RefreshMapPage();
+}
+
+void UiSession::RefreshItemPanel()
+{
+    if (MainWindowHandle)
+        MainWindowHandle->RefreshItemList();
+}
+
+void UiSession::RefreshIfSelected(WorldObject* object)
+{
+    if (object && object->GetInt("object") == SelectedId())
+        RefreshObjectMenu();
+}
+
+void UiSession::OnObjectEnteredRoom(WorldObject*, int32_t, int32_t)
+{
+    RefreshMapPage();
+}
+
+void UiSession::OnObjectLeftRoom(WorldObject* object, int32_t, int32_t)
+{
+    RefreshMapPage();
+    RefreshIfSelected(object);
+}
+
+void UiSession::OnRoomObjectChanged(WorldObject* object, int32_t, int32_t)
+{
+    RefreshMapPage();
+    RefreshIfSelected(object);
+}
+
+void UiSession::OnObjectAddedToContainer(WorldObject*, WorldObject* container)
+{
+    RefreshIfSelected(container);
+}
+
+void UiSession::OnObjectLeftContainer(WorldObject*, WorldObject* container)
+{
+    RefreshIfSelected(container);
+}
+
+void UiSession::OnItemAddedToPlayer(WorldObject*, Character*)
+{
+    RefreshItemPanel();
+}
+
+void UiSession::OnItemLeftPlayer(WorldObject* object)
+{
+    RefreshItemPanel();
+    RefreshIfSelected(object);
+}
+
+void UiSession::OnCarriedItemChanged(WorldObject* object, Character*)
+{
+    RefreshItemPanel();
+    RefreshIfSelected(object);
+}
+
+void UiSession::OnEquipmentChanged(Character*, WorldObject*, int32_t)
+{
+    RefreshItemPanel();
+}
+
+void UiSession::OnExitsChanged(RoomExit*)
+{
+    if (MainWindowHandle)
+        MainWindowHandle->RefreshExitList();
+}
+
+void UiSession::OnGoodsListChanged()
+{
+    if (MainWindowHandle)
+        MainWindowHandle->ShowTradeDlg();
+}
+
+void UiSession::OnTableChanged()
+{
+    const ValueTree& table = TableTree();
+    const std::string name = table.GetString("table");
+    // Nothing asked and nothing selected is no request.
+    const bool asked = shopRequest_ != 0 && shopRequest_ == SelectedId();
+    if (name == "vendor") {
+        if (asked && MainWindowHandle) {
+            SetTradeCode(table.GetInt("total") % 10);
+            MainWindowHandle->ShowTradeDlg();
+        }
+        return;
+    }
+    if (name == "vendormagic" || name == "lansquenet") {
+        if (asked && MainWindowHandle)
+            MainWindowHandle->ShowTradeDlg();
+        return;
+    }
+    PrintText(("表名：" + name).c_str());
+    bool first = true;
+    for (const auto& [key, row] : table.Children()) {
+        if (first) {
+            std::string header;
+            for (const auto& [k, v] : row->Strings())
+                header += k + "\t";
+            PrintText(header.c_str());
+            first = false;
+        }
+        std::string line;
+        for (const auto& [k, v] : row->Strings())
+            line += v + "\t";
+        PrintText(line.c_str());
+    }
+}
+
+int UiSession::BuildObjectMenu()
+{
+    return ObjectMenu::Build(*this);
+}
+
+void UiSession::OpenObjectMenu()
+{
+    if (BuildObjectMenu() == 1)
+        ShowMenu(1);
+}
+
+void UiSession::RefreshObjectMenu()
+{
+    if (BuildObjectMenu() == 0)
+        return;
+    if (MainWindowHandle && MainWindowHandle->IsPopupVisible())
+        ShowMenu(1);
+    if (MainWindowHandle)
+        MainWindowHandle->UpdateTargetButton();
+}
+
+void UiSession::MenuBack()
+{
+    CommandMenu& menu = Menu();
+    if (!menu.Back()) {
+        const int32_t tag = menu.Tag();
+        menu.Clear();
+        menu.SetTag(tag);
+    }
+    ShowMenu(1);
+}
+
+void UiSession::SendLine(const std::string& line)
+{
+    SendCommandLine(line.c_str());
+}
+
+MenuHost::PromptResult UiSession::RunAmountPrompt(int32_t* amount)
+{
+    AmountDlg dlg(MainWindowHandle);
+    const int code = runAmountDialog ? runAmountDialog(dlg) : dlg.exec();
+    if (code == AmountDlg::kAll)
+        return kAll;
+    if (code != QDialog::Accepted)
+        return kCancelled;
+    *amount = dlg.amount;
+    return kEntered;
+}
+
+bool UiSession::RunTextPrompt(std::string* text)
+{
+    TextInputDlg dlg(MainWindowHandle);
+    const int code = runTextDialog ? runTextDialog(dlg) : dlg.exec();
+    if (code != QDialog::Accepted)
+        return false;
+    *text = dlg.text;
+    return true;
+}
+
+void UiSession::SetChannelCaption(const std::string& caption)
+{
+    if (MainWindowHandle)
+        MainWindowHandle->SetChannelCaption(caption);
+}
+
+// The friend page and the user list are not in this window yet.
+void UiSession::RefreshFriendPage() {}
+void UiSession::RefreshUserListIfShown() {}
+
+void UiSession::Trace(const std::string& text)
+{
+    DebugTrace("%s", text.c_str());
 }

@@ -1,17 +1,24 @@
 #pragma once
 // The session bound to the windows: prints go to the main window's output,
-// connecting sends the login line, a lost link forgets the player. Hooks
-// of the scene, menus, pages and sound are left empty for now.
+// connecting sends the login line, a lost link forgets the player, menus
+// show in the pop-up panel. Hooks of the scene, pages and sound are left
+// empty for now.
+#include "kestrin/menus/LocalCommands.h"
+#include "kestrin/menus/MenuHost.h"
 #include "kestrin/session/game/GameSession.h"
 
+#include <functional>
 #include <memory>
 
+class AmountDlg;
+class TextInputDlg;
 class WalkBinding;
 
-class UiSession : public GameSession {
+class UiSession : public GameSession, public MenuHost {
 public:
     UiSession();
     ~UiSession() override;
+
     void PrintText(const char* text) override;
     void OnConnected() override;
     void OnDisconnected() override;
@@ -20,11 +27,61 @@ public:
     void OnLoginRefused(const char* text) override;
     void EnterScene(const char* roomName, const char* roomId, const char* arrival, int32_t fightRoom) override;
     void OnSelectionChanged() override;
+    void ShowMenu(int32_t placement) override;
+    int HandleLocalCommand(const char* text) override;
+    void OnSkillDataChanged(Character* character) override;
+    void OnSkillChanged(Skill* skill) override;
+    void OnCharacterChanged(Character* player) override;
+    void RefreshPages(int32_t value) override;
+    void OnObjectEnteredRoom(WorldObject* object, int32_t isCharacter, int32_t fightRoom) override;
+    void OnObjectLeftRoom(WorldObject* object, int32_t isCharacter, int32_t fightRoom) override;
+    void OnRoomObjectChanged(WorldObject* object, int32_t isCharacter, int32_t fightRoom) override;
+    void OnObjectAddedToContainer(WorldObject* object, WorldObject* container) override;
+    void OnObjectLeftContainer(WorldObject* object, WorldObject* container) override;
+    void OnItemAddedToPlayer(WorldObject* object, Character* player) override;
+    void OnItemLeftPlayer(WorldObject* object) override;
+    void OnCarriedItemChanged(WorldObject* object, Character* player) override;
+    void OnEquipmentChanged(Character* player, WorldObject* object, int32_t equipped) override;
+    void OnExitsChanged(RoomExit* exit) override;
+    void OnGoodsListChanged() override;
+    void OnTableChanged() override;
     // After the connection closed.
     void ForgetPlayer();
     // The automatic walk and the map graph.
     WalkBinding& Walk() { return *walk_; }
 
+    // Action menus and the menus built from them.
+    void OpenObjectMenu();
+    int BuildObjectMenu();
+    void RefreshObjectMenu();
+    void MenuBack();
+    void BuildChannelMenu() { local_.Menus().BuildChannelMenu(); }
+    void BuildSkillMenu(Character* character) { local_.Menus().BuildSkillMenu(character); }
+    void BuildSkillTip(const char* skill) { local_.Menus().BuildSkillTip(skill); }
+    void BuildSpellTip(const char* text) { local_.Menus().BuildSpellTip(text); }
+    int32_t ShopRequest() const { return shopRequest_; }
+
+    // The modal prompts; exec() unless set (tests answer them here).
+    std::function<int(AmountDlg&)> runAmountDialog;
+    std::function<int(TextInputDlg&)> runTextDialog;
+
+    // What the menus need of the windows.
+    void SendLine(const std::string& line) override;
+    PromptResult RunAmountPrompt(int32_t* amount) override;
+    bool RunTextPrompt(std::string* text) override;
+    void SetChannelCaption(const std::string& caption) override;
+    void RefreshFriendPage() override;
+    void RefreshUserListIfShown() override;
+    void SetSelectedIdQuietly(int32_t id) override { selectedId_ = id; }
+    void SetShopRequest(int32_t id) override { shopRequest_ = id; }
+    void Trace(const std::string& text) override;
+
 private:
+    void RefreshMapPage();
+    void RefreshItemPanel();
+    void RefreshIfSelected(WorldObject* object);
+
     std::unique_ptr<WalkBinding> walk_;
+    LocalCommands local_;
+    int32_t shopRequest_ = 0;
 };

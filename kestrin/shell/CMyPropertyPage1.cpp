@@ -1,0 +1,102 @@
+#include "kestrin/shell/CMyPropertyPage1.h"
+
+#include "kestrin/menus/PageRows.h"
+#include "kestrin/session/model/Character.h"
+#include "kestrin/session/model/Room.h"
+#include "kestrin/shell/MainWnd.h"
+#include "kestrin/shell/RowList.h"
+#include "kestrin/shell/UiSession.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+CMyPropertyPage1::CMyPropertyPage1(UiSession& session, QWidget* parent) : QWidget(parent), session_(session), list_(new RowList(this))
+{
+    list_->setObjectName("mapList");
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] { OnListSelChange(); });
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this] { OnListDblClk(); });
+    list_->onLeftRelease = [this] {
+        int32_t item = 0;
+        if (list_->Selected(&item) && item > 0) {
+            session_.SelectObject(item);
+            session_.OpenObjectMenu();
+        }
+    };
+}
+
+void CMyPropertyPage1::FillSceneList()
+{
+    if (!session_.Player())
+        return;
+    list_->SetRows(PageRows::SceneList(session_.CurrentRoom(), session_.Player()), true);
+}
+
+void CMyPropertyPage1::Repaint()
+{
+    repaint();
+}
+
+void CMyPropertyPage1::OnListSelChange()
+{
+    list_->SelectRowObject(session_);
+}
+
+void CMyPropertyPage1::OnListDblClk()
+{
+    int32_t item = 0;
+    if (!session_.Player() || !list_->Selected(&item))
+        return;
+    if (session_.CurrentRoom().GetInt("is_fightroom") != 0 && item == -1)
+        session_.SendCommand("halt");
+    else
+        session_.OpenObjectMenu();
+}
+
+void CMyPropertyPage1::resizeEvent(QResizeEvent*)
+{
+    const int W = width(), H = height();
+    if (W < 40 || H < 60)
+        return;
+    const int RP = 14, LH = 12, BH = 8, LX = 9, BX = 30;
+    const int G = std::max(42, RP + LH + 12);
+    const int L = H - G;
+    list_->setGeometry(0, 0, W, L);
+    group_ = QRect(3, L + 1, W - 6, G - 2);
+    const int M = G - 2 - RP - LH;
+    int T = std::max(L + 1 + M / 2 + M / 6, L + 5);
+    if (T + RP + LH > H - 3)
+        T = H - RP - LH - 3;
+    const int BW = std::max(W - BX - 10, 10);
+    hpLabel_ = QPoint(LX, T);
+    mpLabel_ = QPoint(LX, T + RP);
+    hpBar_ = QRect(BX, T + (LH - BH) / 2, BW, BH);
+    mpBar_ = QRect(BX, T + RP + (LH - BH) / 2, BW, BH);
+}
+
+void CMyPropertyPage1::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setPen(Qt::gray);
+    p.drawRect(group_);
+    p.setPen(Qt::black);
+    p.drawText(QRect(hpLabel_, QSize(24, 12)), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("HP:"));
+    p.drawText(QRect(mpLabel_, QSize(24, 12)), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("MP:"));
+    const Character* c = session_.Player();
+    if (!c)
+        return;
+    const auto bar = [&](const QRect& area, int edge, const QColor& colour) {
+        p.setBrush(colour);
+        p.drawRect(QRect(QPoint(area.left(), area.top()), QPoint(edge, area.bottom())));
+    };
+    p.setPen(QColor(255, 255, 0));
+    const int32_t maxHp = c->GetInt("max_hp");
+    bar(hpBar_, hpBar_.right(), Qt::white);
+    bar(hpBar_, PageRows::BarEdge(hpBar_.left(), hpBar_.width(), c->GetInt("eff_hp"), maxHp), QColor(255, 255, 0));
+    bar(hpBar_, PageRows::BarEdge(hpBar_.left(), hpBar_.width(), c->GetInt("hp"), maxHp), QColor(255, 0, 0));
+    const int32_t maxMp = c->GetInt("max_mp");
+    if (maxMp > 0) {
+        bar(mpBar_, mpBar_.right(), Qt::white);
+        bar(mpBar_, PageRows::BarEdge(mpBar_.left(), mpBar_.width(), c->GetInt("mp"), maxMp), QColor(0, 0, 255));
+    }
+}

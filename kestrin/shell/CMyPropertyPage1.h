@@ -1,0 +1,29 @@
+#pragma once
+// The map page: what is in the room (or the two fighting teams) and the
+// player's HP and MP bars.
+#include <QWidget>
+
+class RowList;
+class UiSession;
+
+class CMyPropertyPage1 : public QWidget {
+public:
+    CMyPropertyPage1(UiSession& session, QWidget* parent);
+    void FillSceneList();
+    void Repaint();
+    void OnListSelChange();
+    void OnListDblClk();
+    RowList* List() const { return list_; }
+    QRect HpBar() const { return hpBar_; }
+    QRect MpBar() const { return mpBar_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    UiSession& session_;
+    RowList* list_;
+    QRect hpBar_, mpBar_, group_;
+    QPoint hpLabel_, mpLabel_;
+};

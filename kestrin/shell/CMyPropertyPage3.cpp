@@ -1,0 +1,108 @@
+#include "kestrin/shell/CMyPropertyPage3.h"
+
+#include "kestrin/menus/MenuText.h"
+#include "kestrin/menus/PageRows.h"
+#include "kestrin/session/game/CommandText.h"
+#include "kestrin/session/model/Character.h"
+#include "kestrin/shell/MainWnd.h"
+#include "kestrin/shell/RowList.h"
+#include "kestrin/shell/UiSession.h"
+#include "platform/text/TextCodec.h"
+
+#include <QRadioButton>
+
+#include <algorithm>
+
+CMyPropertyPage3::CMyPropertyPage3(UiSession& session, QWidget* parent)
+    : QWidget(parent), session_(session), list_(new RowList(this)), skills_(new QRadioButton(QStringLiteral("技能"), this)),
+      magic_(new QRadioButton(QStringLiteral("法术"), this))
+{
+    list_->setObjectName("skillList");
+    skills_->setObjectName("skillMode");
+    magic_->setObjectName("magicMode");
+    skills_->setFocusPolicy(Qt::NoFocus);
+    magic_->setFocusPolicy(Qt::NoFocus);
+    skills_->setChecked(true);
+    connect(skills_, &QRadioButton::clicked, this, [this] { OnSkillMode(); });
+    connect(magic_, &QRadioButton::clicked, this, [this] { OnMagicMode(); });
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] { OnListSelChange(); });
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this] { OnListDblClk(); });
+    FillSkillList();
+}
+
+void CMyPropertyPage3::FillSkillList()
+{
+    const Character* p = session_.Player();
+    if (!p) {
+        list_->SetRows({}, false);
+        return;
+    }
+    bool requested = false;
+    list_->SetRows(PageRows::SkillList(session_, *p, mode_ == 1, &requested), false);
+    if (requested)
+        session_.FlushBatch();
+}
+
+void CMyPropertyPage3::OnSkillMode()
+{
+    mode_ = 0;
+    FillSkillList();
+}
+
+void CMyPropertyPage3::OnMagicMode()
+{
+    mode_ = 1;
+    FillSkillList();
+}
+
+void CMyPropertyPage3::OnListSelChange()
+{
+    if (!session_.Player())
+        return;
+    int32_t item = 0;
+    std::string key;
+    if (!list_->Selected(&item, &key)) {
+        if (MainWindowHandle)
+            MainWindowHandle->ShowPopup(false, false);
+        return;
+    }
+    if (key.empty())
+        return;
+    if (mode_ == 1)
+        session_.BuildSpellTip(key.c_str());
+    else
+        session_.BuildSkillTip(key.c_str());
+}
+
+void CMyPropertyPage3::OnListDblClk()
+{
+    int32_t item = 0;
+    std::string key;
+    if (mode_ != 1 || !session_.Player() || !list_->Selected(&item, &key) || key.empty())
+        return;
+    WorldObject* target = session_.GetSelectedObject();
+    char skill[256];
+    char spell[41];
+    TextCodec::CopyField(skill, sizeof skill, key);
+    SplitFirstWord(skill, spell, sizeof spell);
+    const std::string kind = session_.BestSkillKind(session_.Player(), skill);
+    session_.SendCommand(MenuText::Format("cast %ld %s %s", static_cast<long>(target ? target->GetInt("object") : 0), kind.c_str(), spell).c_str());
+}
+
+void CMyPropertyPage3::resizeEvent(QResizeEvent*)
+{
+    const int w = width(), h = height();
+    if (w < 40 || h < 40)
+        return;
+    const int GP = 12;
+    int W = std::max({60, skills_->sizeHint().width(), magic_->sizeHint().width()});
+    const int H = std::max({16, skills_->sizeHint().height(), magic_->sizeHint().height()});
+    if (GP + 2 * W > w - 4)
+        W = std::max((w - GP - 4) / 2, 40);
+    const int B = std::max(24, H + 8);
+    const int X = std::max((w - 2 * W - GP) / 2, 2);
+    const int Y = std::max(h - H - 2, 0);
+    skills_->setGeometry(X, Y, W, H);
+    magic_->setGeometry(X + GP + W, Y, W, H);
+    list_->setGeometry(0, 0, w, h - B);
+}

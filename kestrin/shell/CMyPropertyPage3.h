@@ -1,0 +1,30 @@
+#pragma once
+// The skill page: the player's skills, or the spells of the usable skills;
+// a selected row shows its tooltip, a double-clicked spell is cast.
+#include <QWidget>
+
+class QRadioButton;
+class RowList;
+class UiSession;
+
+class CMyPropertyPage3 : public QWidget {
+public:
+    CMyPropertyPage3(UiSession& session, QWidget* parent);
+    void FillSkillList();
+    void OnSkillMode();
+    void OnMagicMode();
+    void OnListSelChange();
+    void OnListDblClk();
+    RowList* List() const { return list_; }
+    int Mode() const { return mode_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    UiSession& session_;
+    RowList* list_;
+    QRadioButton* skills_;
+    QRadioButton* magic_;
+    int mode_ = 0;
+};
