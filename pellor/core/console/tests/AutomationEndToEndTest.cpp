@@ -142,6 +142,28 @@ TEST_F(AutomationEndToEnd, SellLeavesExactlyTheItemsTheListKeeps)
 
 const char* const kLogin = "login\n  send &C=18&M=测试服&R=1&V=1.0&U=812\n  send &C=17&O=812&N=少侠&I=shao xia\n";
 
+
+// The workers read their argument where the typed command holds it.
+TEST_F(AutomationEndToEnd, DropAndGiveTakeTheTypedArgument)
+{
+    std::string error;
+    ASSERT_TRUE(server.LoadScenarioGbk("expect ^login\n"
+                                       "send &C=18&M=测试服&R=1&V=1.0&U=812\n"
+                                       "send &C=17&O=812&N=少侠&I=shao xia\n"
+                                       "send &C=10&R=1&N=村口&I=a\n"
+                                       "send &C=11&E=812&T=501&i=1\nsend &C=17&O=501&N=铁剑&I=tie jian\n"
+                                       "send &C=19&M=都到了\n",
+                                       &error))
+        << error;
+    ConsoleDlg& dlg = Open("[Setting]\n");
+    ASSERT_TRUE(Shows("都到了"));
+    Type("!Drop 1");
+    EXPECT_TRUE(Receives("812 drop 501 12 12 to 0 1"));
+    dlg.TargetId = 812;
+    Type("!Give 1");
+    EXPECT_TRUE(Receives("812 give 501 to 812 1"));
+}
+
 TEST_F(AutomationEndToEnd, AFiredTriggersCommandsReachTheServerAsTyped)
 {
     std::string error;
