@@ -1,12 +1,14 @@
 #pragma once
 // One script and the scripts it chains to through sharescript, read into one
 // model: triggers, trigger sets, loop entries, hot keys, quick buttons, the
-// named lists, captures, filters and pre-commands.
+// named lists, captures, filters and pre-commands. The placeholders and the
+// named lists are the ones the command language reads and edits.
 #include "pellor/automation/CapturePattern.h"
 #include "pellor/automation/CommandRecord.h"
 #include "pellor/automation/FilterPattern.h"
 #include "pellor/automation/IniReader.h"
 #include "pellor/automation/TriggerSet.h"
+#include "pellor/automation/expression/ScriptLists.h"
 #include "pellor/automation/route/RouteStepList.h"
 
 #include <cstdint>
@@ -16,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-class ScriptFile {
+class ScriptFile : public ScriptLists {
 public:
     static constexpr int kQuickButtons = 12;
 
@@ -29,16 +31,13 @@ public:
     int32_t CircleNum = 0;
     int32_t ClsTime = 0;
     int32_t WupinNum = 0;
-    std::string Name;
-    std::string ID;
-    std::string TransObj;
     std::vector<CommandRecord> SharedTriggers;
     std::vector<CommandRecord> CircleEntries;
     std::vector<TriggerSet> TriggerSets;
     RouteStepList RouteSteps;
     std::vector<CommandRecord> HotKeys;
     std::vector<CommandRecord> QuickButtonRecords;
-    std::vector<std::string> Enemys, Fight_Room, Follow, Wupin, Nosell, Goods, Notar, killer, precmd;
+    std::vector<std::string> killer, precmd;
     int32_t PreCmdDelay = 0;
     std::vector<CapturePattern> SeekPatterns;
     std::vector<FilterPattern> Filters;

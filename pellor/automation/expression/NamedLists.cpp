@@ -12,7 +12,7 @@ namespace {
 // The same conversion the script's own list entries went through.
 std::string ListEntry(const ScriptLists& script, std::string element, bool isPattern)
 {
-    SubstitutePlaceholders(element, script.Name, script.Id, script.TransObj, isPattern, false);
+    SubstitutePlaceholders(element, script.Name, script.ID, script.TransObj, isPattern, false);
     return element;
 }
 

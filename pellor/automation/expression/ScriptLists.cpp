@@ -5,7 +5,7 @@
 std::vector<std::string>* ScriptLists::ByName(const std::string& name)
 {
     const std::pair<const char*, std::vector<std::string>*> lists[] = {
-        {"Enemys", &Enemys}, {"Fight_room", &FightRoom}, {"Follow", &Follow}, {"Wupin", &Wupin},
+        {"Enemys", &Enemys}, {"Fight_room", &Fight_Room}, {"Follow", &Follow}, {"Wupin", &Wupin},
         {"Nosell", &Nosell}, {"Goods", &Goods},          {"Notar", &Notar},
     };
     for (const auto& [listName, list] : lists)

@@ -6,10 +6,10 @@
 
 struct ScriptLists {
     std::string Name;
-    std::string Id;
+    std::string ID;
     std::string TransObj;
     std::vector<std::string> Enemys;
-    std::vector<std::string> FightRoom;
+    std::vector<std::string> Fight_Room;
     std::vector<std::string> Goods;
     std::vector<std::string> Notar;
     std::vector<std::string> Follow;

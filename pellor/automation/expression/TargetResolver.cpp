@@ -142,7 +142,7 @@ TargetResolver::Plan TargetResolver::PlanTarget(const std::string& text, bool pa
         else if (text == "-=")
             row = list.FindAnyBackward(script.Enemys, 0);
         else
-            row = list.FindRow(PatternText::FromScript(text.substr(1), script.Name, script.Id, ""), 0);
+            row = list.FindRow(PatternText::FromScript(text.substr(1), script.Name, script.ID, ""), 0);
         if (row < 0) {
             plan.kind = Plan::Kind::Fail;
             return plan;
@@ -152,7 +152,7 @@ TargetResolver::Plan TargetResolver::PlanTarget(const std::string& text, bool pa
         return RowPlan(row);
     }
     if (text == "@E" || text == "@@") {
-        int row = list.FindAnyExcept(text == "@E" ? script.FightRoom : script.Goods, script.Notar);
+        int row = list.FindAnyExcept(text == "@E" ? script.Fight_Room : script.Goods, script.Notar);
         if (row < 0)
             row = 0;
         return RowPlan(row);

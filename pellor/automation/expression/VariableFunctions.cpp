@@ -302,10 +302,10 @@ std::string VariableFunctions::Has(const std::string& a)
     int32_t number = bar == std::string::npos ? 0 : Atoi(a.substr(bar + 1));
     if (number == 0)
         number = 1;
-    const std::string pattern = PatternText::FromScript(raw, script.Name, script.Id, script.TransObj);
+    const std::string pattern = PatternText::FromScript(raw, script.Name, script.ID, script.TransObj);
     const std::vector<std::string>* named = pattern == "@@"   ? &script.Goods
                                             : pattern == "--" ? &script.Enemys
-                                            : pattern == "@E" ? &script.FightRoom
+                                            : pattern == "@E" ? &script.Fight_Room
                                                               : nullptr;
     if (named)
         return list.FindAnyExcept(*named, script.Notar) != -1 ? "1" : "0";
@@ -316,7 +316,7 @@ std::string VariableFunctions::Count(const std::string& a, bool scene)
 {
     const ScriptLists& script = Host.Script();
     const std::string pattern =
-        PatternText::Whole(PatternText::FromWildcard(a, script.Name, script.Id, script.TransObj));
+        PatternText::Whole(PatternText::FromWildcard(a, script.Name, script.ID, script.TransObj));
     const ObjectContainer& from = scene ? Host.Scene() : static_cast<ObjectContainer&>(Host.Player());
     uint32_t sum = 0;
     for (const GameObject& object : from.Objects) {

@@ -79,7 +79,7 @@ ItemCommands::Fields ItemCommands::Scan(const std::string& text, const std::stri
 std::string ItemCommands::PatternCopy(const std::string& command)
 {
     const ScriptLists& script = I.Host().Script();
-    return PatternText::FromWildcard(command, script.Name, script.Id, script.TransObj);
+    return PatternText::FromWildcard(command, script.Name, script.ID, script.TransObj);
 }
 
 std::string ItemCommands::Blanks(const std::string& field)

@@ -156,7 +156,7 @@ int LocalCommands::Unset(const std::string& command)
     }
     const ScriptLists& script = I.Host().Script();
     for (const std::string& line :
-         VariableCommand::Unset(I.Host().Variables(), name, script.Name, script.Id, script.TransObj))
+         VariableCommand::Unset(I.Host().Variables(), name, script.Name, script.ID, script.TransObj))
         I.Print(line);
     return 1;
 }

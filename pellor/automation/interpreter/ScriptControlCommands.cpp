@@ -124,14 +124,14 @@ int ScriptControlCommands::HasOrNot(const std::string& command, std::size_t spli
     const ObjectListBox& list = host.SideList();
     const std::vector<std::string>* named = name == "@@"   ? &script.Goods
                                             : name == "--" ? &script.Enemys
-                                            : name == "@E" ? &script.FightRoom
+                                            : name == "@E" ? &script.Fight_Room
                                                            : nullptr;
     bool run = false;
     if (named) {
         const bool found = list.FindAnyExcept(*named, script.Notar) != -1;
         run = has ? found : !found;
     } else {
-        const std::string pattern = PatternText::FromScript(name, script.Name, script.Id, script.TransObj);
+        const std::string pattern = PatternText::FromScript(name, script.Name, script.ID, script.TransObj);
         const int32_t amount = list.CountAmount(pattern, 0);
         run = has ? amount >= n : amount < n;
     }

@@ -335,10 +335,13 @@ public:
     void WriteLogLine(const std::string& text);
     void SetAntiIdleSwitch(bool on);
 
-    // The loaded script's placeholders and named lists, as the automation lends them.
-    ScriptLists Script;
+    // The loaded script's placeholders and named lists: the automation's own,
+    // so an edit by a command is what the triggers and workers see.
+    ScriptLists& Script();
 
 private:
+    // Stands in while the engine is not the automation (no script).
+    ScriptLists noScript_;
     void BindCommandEntry();
     void RunCommandParts(const std::string& text, char separator);
     // Shared so the window's own file needs neither type whole.

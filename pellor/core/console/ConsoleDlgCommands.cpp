@@ -4,18 +4,22 @@
 #include "pellor/core/console/ConsoleDlg.h"
 #include "platform/ui/qt/NotificationIcon.h"
 
+#include "pellor/automation/CommandList.h"
 #include "pellor/automation/SplitString.h"
 #include "pellor/automation/SubstitutePlaceholders.h"
+#include "pellor/automation/engine/AutomationEngine.h"
 #include "pellor/automation/expression/VariableFunctions.h"
 #include "pellor/automation/interpreter/CommandInterpreter.h"
 #include "pellor/automation/interpreter/CommandText.h"
 #include "pellor/automation/interpreter/InterpreterHost.h"
 #include "pellor/core/console/ConsoleOutput.h"
 #include "pellor/core/console/OnlineUsersDlg.h"
+#include "pellor/core/console/QuickButton.h"
 #include "pellor/core/connection/ServerSocket.h"
 #include "pellor/core/dispatch/ActionMenuHooks.h"
 #include "pellor/core/model/RegexPatternMatcher.h"
 #include "pellor/core/stream/LoginProfile.h"
+#include "platform/profile/AsciiFold.h"
 #include "platform/text/DecimalText.h"
 #include "platform/text/TextCodec.h"
 #include "platform/text/qt/QtText.h"
@@ -58,7 +62,7 @@ public:
     int64_t& TargetId() override { return Dlg.TargetId; }
     bool& UserLookupPending() override { return Dlg.UserLookupPending; }
     std::string& LookupName() override { return Dlg.LookupName; }
-    ScriptLists& Script() override { return Dlg.Script; }
+    ScriptLists& Script() override { return Dlg.Script(); }
     const PatternMatcher& Matcher() override { return RegexPatternMatcher::Shared(); }
     bool Debug() override { return Dlg.Engine && Dlg.Engine->DebugEcho; }
     void Print(const std::string& text, bool raw) override { Dlg.Print(text, raw); }
@@ -147,9 +151,131 @@ public:
         return loaded;
     }
 
+    // The automation's services; a stand-in engine offers none of them.
+    bool StartLoop() override
+    {
+        AutomationEngine* engine = Automation();
+        if (engine)
+            engine->StartLoop();
+        return engine;
+    }
+    bool StopLoop() override
+    {
+        AutomationEngine* engine = Automation();
+        if (engine)
+            engine->StopLoop();
+        return engine;
+    }
+    bool StartWorker(const std::string& word, const std::string& argument, int delayMs) override
+    {
+        AutomationEngine* engine = Automation();
+        if (!engine)
+            return false;
+        // The workers read their argument from the command as typed: after
+        // "!Give " and "!Drop?" six bytes, after "!buy" and "!for" four.
+        const bool spaced = word == "!Give" || word == "!Drop";
+        return engine->StartWorker(argument.empty() ? word : word + (spaced ? " " : "") + argument, delayMs);
+    }
+    bool GoCommand(const std::string& place, int delayMs, int mode) override
+    {
+        AutomationEngine* engine = Automation();
+        if (engine)
+            engine->GoCommand(place, delayMs, mode);
+        return engine;
+    }
+    bool ClearRouteSteps() override
+    {
+        AutomationEngine* engine = Automation();
+        if (engine)
+            engine->Script.RouteSteps.Clear();
+        return engine;
+    }
+    int GotoTrigger(const std::string& name) override
+    {
+        AutomationEngine* engine = Automation();
+        if (!engine)
+            return -1;
+        ScriptFile& script = engine->Script;
+        if (AsciiFold::Equal(std::string_view(name).substr(0, 6), "share_")) {
+            for (const CommandRecord& record : script.SharedTriggers)
+                if (AsciiFold::Equal(record.Section, name)) {
+                    engine->FireTrigger(record);
+                    return 1;
+                }
+            return 0;
+        }
+        const int32_t number = DecimalText::ToInt32(std::string_view(name).substr(6));
+        if (number < 1)
+            return 0;
+        for (std::size_t set = 0; set < script.TriggerSets.size(); ++set) {
+            if (script.TriggerSets[set].Number != number)
+                continue;
+            for (const CommandRecord& record : script.TriggerSets[set].Triggers)
+                if (AsciiFold::Equal(record.Section, name)) {
+                    engine->PreviousSet = engine->CurrentSet;
+                    engine->CurrentSet = int32_t(set);
+                    engine->FireTrigger(record);
+                    return 1;
+                }
+            return 0;
+        }
+        return 0;
+    }
+    bool AddCapturePattern(const std::string& element) override
+    {
+        AutomationEngine* engine = Automation();
+        if (!engine)
+            return false;
+        ScriptFile& script = engine->Script;
+        CapturePattern capture(element);
+        capture.Compile(script.Name, script.ID, script.TransObj);
+        script.SeekPatterns.push_back(std::move(capture));
+        return true;
+    }
+    bool RemoveCapturePatterns(const std::string& patternText) override
+    {
+        AutomationEngine* engine = Automation();
+        if (!engine)
+            return false;
+        std::vector<CapturePattern>& seek = engine->Script.SeekPatterns;
+        for (auto it = seek.begin(); it != seek.end();) {
+            if (it->Pattern == patternText) {
+                it->FreeCompiled();
+                it = seek.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        return true;
+    }
+    int RunQuickButton(const std::string& caption) override
+    {
+        AutomationEngine* engine = Automation();
+        if (!engine)
+            return -1;
+        for (QPushButton* b : Dlg.QuickButtons) {
+            auto* button = dynamic_cast<QuickButton*>(b);
+            if (button && !button->Command.Msg.empty() && button->Command.Msg == caption) {
+                // Id 0, as a click runs it: a newer trigger does not cut it short.
+                engine->RunCommandList(CommandList(button->Command), 0);
+                return 1;
+            }
+        }
+        return 0;
+    }
+
 private:
+    AutomationEngine* Automation() { return dynamic_cast<AutomationEngine*>(Dlg.Engine.get()); }
+
     ConsoleDlg& Dlg;
 };
+
+ScriptLists& ConsoleDlg::Script()
+{
+    if (auto* engine = dynamic_cast<AutomationEngine*>(Engine.get()))
+        return engine->Script;
+    return noScript_;
+}
 
 void ConsoleDlg::BindCommandEntry()
 {
@@ -194,12 +320,13 @@ std::string ConsoleDlg::ExpandVariables(const std::string& text, bool fromPatter
 
 std::string ConsoleDlg::PreparePlaceholders(const std::string& text, bool tieAsPattern)
 {
-    const std::string name = Script.Name.empty() ? Player.Name : Script.Name;
-    const std::string id = Script.Id.empty() ? Player.IdText : Script.Id;
+    const ScriptLists& script = Script();
+    const std::string name = script.Name.empty() ? Player.Name : script.Name;
+    const std::string id = script.ID.empty() ? Player.IdText : script.ID;
     std::string tie = "tie";
-    if (!Script.TransObj.empty() &&
-        Player.FindByIdName(Script.TransObj, tieAsPattern ? &RegexPatternMatcher::Shared() : nullptr))
-        tie = Script.TransObj;
+    if (!script.TransObj.empty() &&
+        Player.FindByIdName(script.TransObj, tieAsPattern ? &RegexPatternMatcher::Shared() : nullptr))
+        tie = script.TransObj;
     std::string prepared = text;
     SubstitutePlaceholders(prepared, name, id, tie, false, false);
     return prepared;
@@ -396,7 +523,7 @@ void ConsoleDlg::OnGo()
         ExecuteCommand("/use", 0);
         return;
     }
-    ResolveTarget(Script.TransObj.empty() ? "tie" : Script.TransObj, true);
+    ResolveTarget(Script().TransObj.empty() ? "tie" : Script().TransObj, true);
     ExecuteCommand("/trans " + std::to_string(index), 0);
 }
 

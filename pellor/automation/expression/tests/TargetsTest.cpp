@@ -182,7 +182,7 @@ TEST_F(Targets, SelectByIdFollowsTheTabAndTellsFollowers)
 
 TEST_F(Targets, NamedListsEditedAtRunTime)
 {
-    world.script.Id = "hero";
+    world.script.ID = "hero";
     EXPECT_EQ(NamedLists::AddListCommand(world, "Enemys", "a,b"), 1);
     EXPECT_EQ(world.script.Enemys, (std::vector<std::string>{"b", "a"}));
     NamedLists::AddListCommand(world, "enemys", "a,*$ID");
@@ -191,7 +191,7 @@ TEST_F(Targets, NamedListsEditedAtRunTime)
     EXPECT_EQ(world.script.Enemys, (std::vector<std::string>{"b", ".*hero"}));
     NamedLists::AddListCommand(world, "killer", "x");
     NamedLists::AddListCommand(world, "Fight_room", "擂台");
-    EXPECT_EQ(world.script.FightRoom, std::vector<std::string>{"擂台"});
+    EXPECT_EQ(world.script.Fight_Room, std::vector<std::string>{"擂台"});
     // The capture list is the engine's: without one the word says so.
     NamedLists::AddListCommand(world, "seek", "(?<hp>\\d+)");
     EXPECT_EQ(world.Joined(), "【系统】!addlist(seek)：此功能尚未提供。\n");

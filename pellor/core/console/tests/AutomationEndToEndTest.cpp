@@ -1,11 +1,17 @@
-// The console with its automation against the stand-in server: a walk over
-// the room file to a named room, and selling all but what the script keeps.
+// The console with its automation against the stand-in server, every
+// command typed into the command line and run by the console's interpreter:
+// a walk over the room file to a named room, selling all but what the script
+// keeps, a trigger's commands as the server reads them, the loop switches and
+// jumps to a named trigger.
 #include "pellor/core/console/ConsoleEngine.h"
 #include "pellor/core/connection/ServerSocket.h"
 #include "pellor/core/console/tests/ConsoleTestSupport.h"
+#include "platform/text/qt/QtText.h"
 #include "testserver/TestServer.h"
 
 #include <gtest/gtest.h>
+
+#include <QLineEdit>
 
 namespace {
 
@@ -18,9 +24,8 @@ public:
         TestApp();
         ASSERT_TRUE(server.Start());
     }
-    // The console logged in, with a script and a room file of its folder and
-    // a command path of the test's own in place of the interpreter.
-    ConsoleDlg& Open(const std::string& script, const std::string& rooms)
+    // The console logged in, with a script and a room file of its folder.
+    ConsoleDlg& Open(const std::string& script, const std::string& rooms = "[setting]\nNum=0\n")
     {
         TempFolder::Write(fx.folder.File("script.ini"), script);
         TempFolder::Write(fx.folder.File("rooms.ini"), rooms);
@@ -35,19 +40,6 @@ public:
         dlg.SetEngineFactory(ConsoleEngine::Factory());
         dlg.OnInitDialog();
         engine = dynamic_cast<ConsoleEngine*>(dlg.Engine.get());
-        engine->ConsoleHost().Interpreter = [this, &dlg](const std::string& command, int delay) {
-            if (command[0] == '/')
-                dlg.Socket->SendLine(std::to_string(dlg.Player.Id) + " " + command.substr(1));
-            else if (command == "!_clearRoute")
-                engine->ClearRoute();
-            else if (command.rfind("!Text ", 0) == 0)
-                dlg.Print(command.substr(6) + "\n");
-            else if (command.rfind("!go", 0) == 0)
-                engine->GoCommandText(command, delay);
-            else
-                engine->StartWorker(command, delay);
-            return 1;
-        };
         dlg.OnTimer(ConsoleDlg::kTimerRoomFile);
         dlg.OnTimer(ConsoleDlg::kTimerScript);
         dlg.Timers().KillAll();
@@ -57,6 +49,25 @@ public:
     bool Shows(const std::string& text)
     {
         return SpinUntil([&] { return fx.OutputText().find(text) != std::string::npos; }, 10000);
+    }
+    // Enter in the command line.
+    void Type(const std::string& command)
+    {
+        fx.dialog->CommandEdit->setText(QtText::FromGbk(command));
+        fx.dialog->OnOK();
+    }
+    // The lines the server received that start with the own id and verb.
+    Strings Sent(const std::string& verb)
+    {
+        Strings sent;
+        for (const auto& line : server.Received())
+            if (line.text.rfind("812 " + verb + " ", 0) == 0)
+                sent.push_back(line.text);
+        return sent;
+    }
+    bool Receives(const std::string& line)
+    {
+        return SpinUntil([&] { return server.FindLine("^" + line + "$") >= 0; }, 10000);
     }
 
     TestServer server;
@@ -82,18 +93,18 @@ TEST_F(AutomationEndToEnd, GoWalksRoomByRoomToTheNamedRoom)
                            "[4]\nNum=1\nName1=d\nName2=山顶\nout1=c:/go west\n");
     ASSERT_TRUE(Shows("你进入了村口。"));
     ASSERT_TRUE(SpinUntil([&] { return dlg.Player.Id == 812; }));
-    engine->ConsoleHost().Interpreter("!go d", 0);
+    Type("!go d");
     EXPECT_TRUE(Shows("找到路径:a->b->c->d"));
     EXPECT_TRUE(Shows("已经到达d。"));
     EXPECT_TRUE(Shows("你进入了山顶。"));
-    Strings sent;
-    for (const auto& line : server.Received())
-        if (line.text.rfind("812 go", 0) == 0)
-            sent.push_back(line.text);
-    EXPECT_EQ(sent, (Strings{"812 go north", "812 go north", "812 go east"}));
+    EXPECT_EQ(Sent("go"), (Strings{"812 go 0 north", "812 go 0 north", "812 go 0 east"}));
+    // The arrival's "!_clearRoute" left the route and gave the matcher back its set.
     EXPECT_EQ(engine->Script.RouteSteps.Count, 0);
+    EXPECT_NE(engine->CurrentSet, AutomationEngine::kRouteSet);
+    EXPECT_FALSE(Contains(fx.OutputText(), "此功能尚未提供"));
 }
 
+// The keep list the script brings and an entry typed into it are one list.
 TEST_F(AutomationEndToEnd, SellLeavesExactlyTheItemsTheListKeeps)
 {
     std::string error;
@@ -108,26 +119,132 @@ TEST_F(AutomationEndToEnd, SellLeavesExactlyTheItemsTheListKeeps)
         "send &C=11&E=812&T=504&i=1\nsend &C=17&O=504&N=金币&I=gold&a=100\n"
         "send &C=19&M=都到了\n"
         "expect ^812 sell 0 501 0$\n"
-        "send &C=12&E=812&T=501\n"
-        "expect ^812 sell 0 503 0$\n"
-        "send &C=12&E=812&T=503\n",
+        "send &C=12&E=812&T=501\n",
         &error))
         << error;
-    ConsoleDlg& dlg = Open("[Nosell]\nNosell_NUM=1\nNosell_1=时空传送贴\n", "[setting]\nNum=0\n");
+    ConsoleDlg& dlg = Open("[Nosell]\nNosell_NUM=1\nNosell_1=时空传送贴\n");
     ASSERT_TRUE(Shows("都到了"));
     ASSERT_EQ(dlg.Player.Objects.size(), 4u);
-    engine->ConsoleHost().Interpreter("!sell", 0);
+    Type("!addlist(Nosell,布衣)");
+    Type("!sell");
     EXPECT_TRUE(Shows("出售完毕。"));
     Strings left;
     for (const GameObject& o : dlg.Player.Objects)
         left.push_back(o.Name);
-    EXPECT_EQ(left, (Strings{"时空传送贴", "金币"}));
+    EXPECT_EQ(left, (Strings{"时空传送贴", "布衣", "金币"}));
     EXPECT_TRUE(server.WaitForScenarios());
     EXPECT_TRUE(server.Failures().empty());
     int sells = 0;
     for (const auto& line : server.Received())
         sells += line.text.find(" sell ") != std::string::npos;
-    EXPECT_EQ(sells, 2);
+    EXPECT_EQ(sells, 1);
+}
+
+const char* const kLogin = "login\n  send &C=18&M=测试服&R=1&V=1.0&U=812\n  send &C=17&O=812&N=少侠&I=shao xia\n";
+
+
+// The workers read their argument where the typed command holds it.
+TEST_F(AutomationEndToEnd, DropAndGiveTakeTheTypedArgument)
+{
+    std::string error;
+    ASSERT_TRUE(server.LoadScenarioGbk("expect ^login\n"
+                                       "send &C=18&M=测试服&R=1&V=1.0&U=812\n"
+                                       "send &C=17&O=812&N=少侠&I=shao xia\n"
+                                       "send &C=10&R=1&N=村口&I=a\n"
+                                       "send &C=11&E=812&T=501&i=1\nsend &C=17&O=501&N=铁剑&I=tie jian\n"
+                                       "send &C=19&M=都到了\n",
+                                       &error))
+        << error;
+    ConsoleDlg& dlg = Open("[Setting]\n");
+    ASSERT_TRUE(Shows("都到了"));
+    Type("!Drop 1");
+    EXPECT_TRUE(Receives("812 drop 501 12 12 to 0 1"));
+    dlg.TargetId = 812;
+    Type("!Give 1");
+    EXPECT_TRUE(Receives("812 give 501 to 812 1"));
+}
+
+TEST_F(AutomationEndToEnd, AFiredTriggersCommandsReachTheServerAsTyped)
+{
+    std::string error;
+    ASSERT_TRUE(server.LoadScenarioGbk(std::string(kLogin) +
+                                           "room a\n  send &C=10&R=1&N=村口&I=a\n"
+                                           "  send &C=11&E=1&T=601\n  send &C=17&O=601&N=山贼&I=shan zei\n"
+                                           "  send &C=19&M=山贼向你冲了过来！\n",
+                                       &error))
+        << error;
+    Open("[Setting]\nTrigerShareNum=1\n[Share_1]\nmsg=*向你冲了过来\ncmd=/kill 狠狠地;/say 看招 快走;/bow\n"
+         "obj=-山贼*;;\n");
+    EXPECT_TRUE(Receives("812 bow 601"));
+    EXPECT_EQ(Sent("kill"), Strings{"812 kill 601 狠狠地"});
+    EXPECT_EQ(Sent("say"), Strings{"812 say 601 看招 快走"});
+    EXPECT_LT(server.FindLine("^812 kill "), server.FindLine("^812 say "));
+}
+
+TEST_F(AutomationEndToEnd, LoopSwitchesStartAndStopTheCircle)
+{
+    std::string error;
+    ASSERT_TRUE(server.LoadScenarioGbk(std::string(kLogin) + "room a\n  send &C=10&R=1&N=村口&I=a\n", &error))
+        << error;
+    ConsoleDlg& dlg = Open("[Setting]\nCircleNum=1\n[Circle_1]\ncmd=/say 转圈\ntmr=20\n");
+    ASSERT_TRUE(Shows("你进入了村口。"));
+    ASSERT_TRUE(SpinUntil([&] { return dlg.Player.Id == 812; }));
+    Type("$c1");
+    EXPECT_TRUE(engine->LoopEnabled);
+    EXPECT_TRUE(SpinUntil([&] { return Sent("say").size() >= 3; }, 10000));
+    EXPECT_EQ(Sent("say")[0], "812 say 0 转圈");
+    Type("$c0");
+    EXPECT_FALSE(engine->LoopEnabled);
+    // One round may have been on its way; then the circle stays still.
+    SpinUntil([] { return false; }, 300);
+    const std::size_t stopped = Sent("say").size();
+    SpinUntil([] { return false; }, 300);
+    EXPECT_EQ(Sent("say").size(), stopped);
+    EXPECT_FALSE(Contains(fx.OutputText(), "此功能尚未提供"));
+}
+
+TEST_F(AutomationEndToEnd, GotoStartsTheNamedTriggerAndQuickButtonsAndCapturesServeTypedCommands)
+{
+    std::string error;
+    ASSERT_TRUE(server.LoadScenarioGbk(std::string(kLogin) + "room a\n  send &C=10&R=1&N=村口&I=a\n", &error))
+        << error;
+    ConsoleDlg& dlg = Open("[Setting]\nTrigerShareNum=2\nTrigerSetNum=2\n"
+                           "[Share_1]\nmsg=从来不会出现的一行\ncmd=/wave\n"
+                           "[Share_2]\nmsg=也不会出现的一行\ncmd=/nod 二\n"
+                           "[TrigerSet_1]\nKEY=第一组\nTrigerNum=1\n[Triger1_1]\nmsg=一一\ncmd=/sit\n"
+                           "[TrigerSet_2]\nKEY=第二组\nTrigerNum=2\n[Triger2_1]\nmsg=二一\ncmd=/stand\n"
+                           "[Triger2_2]\nmsg=二二\ncmd=/bow 深深地\n"
+                           "[QuickButton_2]\nKey=回城\nCmd=/recall 快\n");
+    ASSERT_TRUE(Shows("你进入了村口。"));
+    ASSERT_TRUE(SpinUntil([&] { return dlg.Player.Id == 812; }));
+    engine->CurrentSet = 0;
+
+    Type("@goto(TRIGER2_2)");
+    EXPECT_TRUE(Receives("812 bow 0 深深地"));
+    EXPECT_EQ(engine->CurrentSet, 1);
+    EXPECT_EQ(engine->PreviousSet, 0);
+    Type("@goto(share_2)");
+    EXPECT_TRUE(Receives("812 nod 0 二"));
+    EXPECT_EQ(engine->CurrentSet, 1);
+    Type("@goto(triger2_9)");
+    Type("@goto(triger0_1)");
+    EXPECT_EQ(Sent("stand"), Strings{});
+    EXPECT_TRUE(Shows("@goto没有找到这个触发。\n@goto没有找到这个触发。"));
+
+    Type("!click(回城)");
+    EXPECT_TRUE(Receives("812 recall 0 快"));
+    Type("!click(不存在)");
+
+    // A capture typed in takes its numbers from the next printed line; once
+    // removed, it takes none.
+    Type("!addlist(seek,你得到了[gold]两银子)");
+    dlg.Print("你得到了25两银子\n");
+    EXPECT_EQ(dlg.Variables["gold"], "25");
+    Type("!dellist(seek,你得到了[gold]两银子)");
+    EXPECT_TRUE(engine->Script.SeekPatterns.empty());
+    dlg.Print("你得到了30两银子\n");
+    EXPECT_EQ(dlg.Variables["gold"], "25");
+    EXPECT_FALSE(Contains(fx.OutputText(), "此功能尚未提供"));
 }
 
 } // namespace
