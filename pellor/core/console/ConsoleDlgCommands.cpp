@@ -2,6 +2,7 @@
 // menus, the exits and side lists, the GO and channel buttons, and the
 // command interpreter bound to the window through its host interface.
 #include "pellor/core/console/ConsoleDlg.h"
+#include "pellor/core/actionmenu/ActionMenu.h"
 #include "platform/ui/qt/NotificationIcon.h"
 
 #include "pellor/automation/CommandList.h"
@@ -246,6 +247,17 @@ public:
                 ++it;
             }
         }
+        return true;
+    }
+    // !click and !num work the action menu.
+    int MenuItemCount() override { return Dlg.ActionPopup ? Dlg.ActionPopup->GetItemCount() : -1; }
+    bool ChooseMenuItem(int n) override { return Dlg.ActionPopup && Dlg.ActionPopup->ChooseItem(n); }
+    bool ClickMenuAt(int x, int y) override { return Dlg.ActionPopup && Dlg.ActionPopup->ClickAt(x, y); }
+    bool PresetInput(const std::string& text) override
+    {
+        if (!Dlg.ActionPopup)
+            return false;
+        Dlg.ActionPopup->PresetInput(text);
         return true;
     }
     int RunQuickButton(const std::string& caption) override

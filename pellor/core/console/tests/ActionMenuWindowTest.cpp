@@ -271,6 +271,19 @@ TEST_F(ActionMenuOnConsole, PressAndReleaseMustBothBeOnARow)
     EXPECT_EQ(server.FindLine("^812 look", std::size_t(server.FindLine("^812 look") + 1)), -1);
 }
 
+TEST_F(ActionMenuOnConsole, TypedClickChoosesAMenuRow)
+{
+    ConsoleDlg& dlg = OpenOnServer();
+    ActionMenu& menu = *dlg.ActionPopup;
+    Target(dlg, 0);
+    ASSERT_EQ(menu.ItemCommands[1], "/look");
+    // A number past the last row runs nothing.
+    dlg.ExecuteCommand("!click(" + std::to_string(menu.GetItemCount() + 1) + ")", 0);
+    EXPECT_FALSE(server.WaitForLine("^812 look", std::chrono::milliseconds(300)).has_value());
+    dlg.ExecuteCommand("!click(2)", 0);
+    EXPECT_TRUE(Sent("^812 look"));
+}
+
 TEST_F(ActionMenuOnConsole, WheelZoomsWithCtrlAndMovesWithout)
 {
     ConsoleDlg& dlg = OpenOnServer();
