@@ -11,6 +11,7 @@
 #include "kestrin/dialogs/UserListDlg.h"
 #include "kestrin/dialogs/WebStrip.h"
 #include "kestrin/session/game/PendingTell.h"
+#include "kestrin/session/model/Character.h"
 #include "kestrin/shell/CPropertyFrame.h"
 #include "kestrin/shell/ClientApp.h"
 #include "kestrin/shell/ColorRichEdit.h"
@@ -259,6 +260,15 @@ TEST_F(SocialClient, UsersOnlineFromTheMenu)
     from = game_.Received().size();
     w->Users()->ToggleButton()->click();
     EXPECT_TRUE(game_.WaitForLine("addfriend 502", milliseconds(5000), from));
+
+    // The friend that a typed "t" waits for is selected when its record comes.
+    app_->Session().SelectObject(0);
+    app_->Session().Player()->SetString("wait_target", "55mo");
+    ASSERT_TRUE(game_.SendRecord("&C=25&U=502&O=1"));
+    ASSERT_TRUE(game_.SendRecord("&C=34&U=502&N=墨&I=55mo&r=掌门&t=剑客"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app_->Session().SelectedId() == 502; }, 5000));
+    EXPECT_EQ(app_->Session().Player()->GetString("wait_target"), "");
+    EXPECT_TRUE(Lists(app_->Main()->FriendPage()->List(), "掌门        墨(55mo)          "));
 }
 
 TEST_F(SocialClient, MenuDialogsSiteAboutAndWindowSize)
