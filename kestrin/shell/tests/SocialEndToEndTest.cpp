@@ -262,12 +262,13 @@ TEST_F(SocialClient, UsersOnlineFromTheMenu)
     EXPECT_TRUE(game_.WaitForLine("addfriend 502", milliseconds(5000), from));
 
     // The friend that a typed "t" waits for is selected when its record comes.
+    w->Users()->hide();
     app_->Session().SelectObject(0);
     app_->Session().Player()->SetString("wait_target", "55mo");
     ASSERT_TRUE(game_.SendRecord("&C=25&U=502&O=1"));
     ASSERT_TRUE(game_.SendRecord("&C=34&U=502&N=墨&I=55mo&r=掌门&t=剑客"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app_->Session().SelectedId() == 502; }, 5000));
-    EXPECT_EQ(app_->Session().Player()->GetString("wait_target"), "");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app_->Session().Player()->GetString("wait_target").empty(); }, 5000));
+    EXPECT_EQ(app_->Session().SelectedId(), 502);
     EXPECT_TRUE(Lists(app_->Main()->FriendPage()->List(), "掌门        墨(55mo)          "));
 }
 
