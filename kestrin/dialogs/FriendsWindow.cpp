@@ -29,13 +29,15 @@ FriendsWindow::FriendsWindow(GameSession& session, MessageBoxes& boxes, std::str
     friendsRadio_ = new QRadioButton(DialogText::Q("好友"), this);
     emotesRadio_ = new QRadioButton(DialogText::Q("表情"), this);
     friendsRadio_->setChecked(true);
+    modes->addStretch();
     modes->addWidget(friendsRadio_);
     modes->addWidget(emotesRadio_);
     modes->addStretch();
-    layout->addLayout(modes);
     list_ = new QListWidget(this);
     list_->setFont(DialogText::Font(10));
+    // The list on top, the mode buttons in a band below it.
     layout->addWidget(list_);
+    layout->addLayout(modes);
     connect(friendsRadio_, &QRadioButton::clicked, this, [this] { SetEmoteMode(false); });
     connect(emotesRadio_, &QRadioButton::clicked, this, [this] { SetEmoteMode(true); });
     connect(list_, &QListWidget::itemSelectionChanged, this, [this] { OnListSelChange(); });

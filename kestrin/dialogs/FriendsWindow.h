@@ -2,6 +2,7 @@
 // The friend page: the friend list or the emote list, and behind the friend
 // list each friend's pair of message dialogs and the unread messages.
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -41,6 +42,13 @@ public:
     // What a selection in the emote list does besides (the main window hides
     // its pop-up panel).
     void SetEmoteSelectHook(std::function<void()> hook) { emoteSelect_ = std::move(hook); }
+    // Plays an effect slot (the sent-message sound); silent unless set.
+    void SetEffectHook(std::function<void(int32_t slot)> hook) { effect_ = std::move(hook); }
+    void PlayEffect(int32_t slot) const
+    {
+        if (effect_)
+            effect_(slot);
+    }
 
     void OnListSelChange();
     void OnListDblClk();
@@ -64,6 +72,7 @@ private:
     std::map<std::string, Pair> dialogs_;  // by lower-case id
     bool emoteMode_ = false;
     std::function<void()> emoteSelect_;
+    std::function<void(int32_t)> effect_;
     QRadioButton* friendsRadio_;
     QRadioButton* emotesRadio_;
     QListWidget* list_;

@@ -48,6 +48,7 @@ void TellSendDlg::OnSend()
     }
     const std::string command = "tell " + std::to_string(partner->GetInt("object")) + " " + joined;
     session_.SendCommand(TextCodec::Cut(command, 511).c_str());
+    page_.PlayEffect(1);
     if (Character* player = session_.Player())
         AppendHistory(TextCodec::Cut(player->GetString("name"), 63), TextCodec::Cut(player->GetString("id"), 31),
                       joined);

@@ -1,22 +1,28 @@
 #pragma once
 // The side panel at the right of the game view: one tabbed sheet with the
-// map, person and skill pages (the friend page joins it as its fourth tab).
+// map, person, skill and friend pages.
 #include <QFrame>
+
+#include <string>
 
 class CMyPropertyPage1;
 class CMyPropertyPage2;
 class CMyPropertyPage3;
+class FriendsWindow;
+class MessageBoxes;
 class QTabWidget;
 class UiSession;
 
 class CPropertyFrame : public QFrame {
 public:
-    CPropertyFrame(UiSession& session, QWidget* parent);
+    // site: where the message dialogs' web page comes from.
+    CPropertyFrame(UiSession& session, MessageBoxes& boxes, const std::string& site, QWidget* parent);
     void LayoutSheet();
     QTabWidget* Sheet() const { return sheet_; }
     CMyPropertyPage1* MapPage() const { return map_; }
     CMyPropertyPage2* PersonPage() const { return person_; }
     CMyPropertyPage3* SkillPage() const { return skill_; }
+    FriendsWindow* FriendPage() const { return friends_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -26,4 +32,5 @@ private:
     CMyPropertyPage1* map_;
     CMyPropertyPage2* person_;
     CMyPropertyPage3* skill_;
+    FriendsWindow* friends_;
 };

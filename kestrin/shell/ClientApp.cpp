@@ -133,9 +133,11 @@ bool ClientApp::InitInstance(const QStringList& arguments)
     {
         LoginDlg::Settings s;
         s.folder = folder_;
-        s.site = options_.site.isEmpty() ? SiteSetting(folder_) : options_.site;
+        site_ = options_.site.isEmpty() ? SiteSetting(folder_) : options_.site;
+        s.site = site_;
         s.downloadTimeoutMs = options_.downloadTimeoutMs;
         LoginDlg login(*session_, *boxes_, s);
+        login.runDialog = options_.runDialog;
         login.OnInitDialog();
         const int result = options_.runLogin ? options_.runLogin(login) : login.exec();
         if (result != QDialog::Accepted)
@@ -147,6 +149,9 @@ bool ClientApp::InitInstance(const QStringList& arguments)
     display.ApplyTo(theDisplayState);
     main_ = new MainWnd(*session_, *boxes_, folder_);
     main_->onClosed = [] { QCoreApplication::exit(0); };
+    // The official site serves the server list and the message dialogs' page.
+    main_->siteAddress = site_.toStdString();
+    main_->runDialog = options_.runDialog;
     main_->trayUpdate = [this](const std::string& tip, bool blink) {
         if (!tray_)
             return;
@@ -176,14 +181,16 @@ void ClientApp::AddTrayIcon()
     tray_ = new QSystemTrayIcon(TrayPicture(false), this);
     tray_->setToolTip(QtText::FromGbk("Duskvale图形版"));
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
-        if (why == QSystemTrayIcon::DoubleClick && main_) {
-            main_->showNormal();
-            main_->activateWindow();
-        }
+        if (why == QSystemTrayIcon::DoubleClick && main_)
+            main_->OnTrayDoubleClick();
     });
     // Its own menu: the site and leaving the program.
     trayMenu_ = std::make_unique<QMenu>();
-    trayMenu_->addAction(QtText::FromGbk("官方网站"));
+    QAction* site = trayMenu_->addAction(QtText::FromGbk("官方网站"));
+    connect(site, &QAction::triggered, this, [this] {
+        if (main_)
+            main_->RunCommand(MainWnd::kSite);
+    });
     trayMenu_->addSeparator();
     QAction* exit = trayMenu_->addAction(QtText::FromGbk("退出"));
     connect(exit, &QAction::triggered, this, [this] {

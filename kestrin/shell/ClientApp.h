@@ -11,6 +11,7 @@
 #include <string>
 
 class LoginDlg;
+class QDialog;
 class QMenu;
 class MainWnd;
 class MessageBoxes;
@@ -37,6 +38,8 @@ public:
         MessageBoxes* boxes = nullptr;  // Qt boxes when not set
         // Runs the login dialog; the dialog's exec() when not set.
         std::function<int(LoginDlg&)> runLogin;
+        // Runs the other modal dialogs (registration, window size, site, about); exec() when not set.
+        std::function<int(QDialog&)> runDialog;
     };
 
     ClientApp();
@@ -78,6 +81,7 @@ private:
     QSystemTrayIcon* tray_ = nullptr;
     std::unique_ptr<QMenu> trayMenu_;
     bool windowless_ = false;
+    QString site_;
 };
 
 // Repaints what waits to be painted and draws a due frame, between the

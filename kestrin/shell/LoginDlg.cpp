@@ -1,5 +1,6 @@
 #include "kestrin/shell/LoginDlg.h"
 
+#include "kestrin/dialogs/RegisterDlg.h"
 #include "kestrin/session/connection/GameConnection.h"
 #include "kestrin/shell/ServerListDownload.h"
 #include "kestrin/state/RecordsFolder.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -334,15 +334,16 @@ void LoginDlg::OnRegister()
 {
     const int row = list_->currentRow();
     if (row < 0 || servers_.empty()) {
-        QMessageBox::information(this, T("提示"), T("请先选择服务器！"));
+        boxes_.Show("请先选择服务器！", "提示");
         return;
     }
     SelectServer(row);
     const ServerEntry& e = servers_[static_cast<std::size_t>(row)];
-    const std::string ask = "将在服务器【" + e.name + "】注册帐号，是否继续？";
-    if (QMessageBox::question(this, T("注册确认"), QtText::FromGbk(ask), QMessageBox::Ok | QMessageBox::Cancel)
-        != QMessageBox::Ok)
+    if (!boxes_.Confirm("将在服务器【" + e.name + "】注册帐号，是否继续？", "注册确认"))
         return;
-    if (runRegistration)
-        runRegistration(e.host, DecimalText::ToInt32(e.registrationPort), e.name);
+    RegisterDlg dlg(e.host, DecimalText::ToInt32(e.registrationPort), e.name, boxes_, this);
+    if (runDialog)
+        runDialog(dlg);
+    else
+        dlg.exec();
 }

@@ -47,8 +47,8 @@ public:
     const std::string& ChosenPort() const { return gamePort_; }
     const std::string& DownloadProblem() const { return downloadProblem_; }
     const std::string& RecordsFolder() const { return recordsFolder_; }
-    // Runs the registration for the chosen server (a later window).
-    std::function<void(const std::string& host, int port, const std::string& name)> runRegistration;
+    // Runs the registration dialog modally; exec() unless set (tests answer it here).
+    std::function<int(QDialog&)> runDialog;
 
 private:
     void OnCardCheck();

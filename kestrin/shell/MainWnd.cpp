@@ -1,6 +1,14 @@
 #include "kestrin/shell/MainWnd.h"
 #include "kestrin/view/GameSound.h"
 
+#include "kestrin/dialogs/AboutDlg.h"
+#include "kestrin/dialogs/FriendsWindow.h"
+#include "kestrin/dialogs/ScreenSetDlg.h"
+#include "kestrin/dialogs/SiteDlg.h"
+#include "kestrin/dialogs/UserListDlg.h"
+#include "kestrin/session/game/PendingTell.h"
+#include "kestrin/social/TellHistory.h"
+
 #include "kestrin/shell/CMyPropertyPage1.h"
 #include "kestrin/shell/CMyPropertyPage2.h"
 #include "kestrin/shell/CMyPropertyPage3.h"
@@ -128,10 +136,16 @@ bool MainWnd::OnCreate()
         antiIdle_ = false;
         RunCommand(kAntiIdleItem);
     }
-    side_ = new CPropertyFrame(session_, client_);
+    side_ = new CPropertyFrame(session_, boxes_, siteAddress, client_);
+    FriendsWindow* friends = side_->FriendPage();
+    friends->SetHistory(TellHistory(TellHistory::AccountFolder(session_.Account())));
+    friends->SetEmoteSelectHook([this] { ShowPopup(false, false); });
+    friends->SetEffectHook([](int32_t slot) { theGameSound.PlayEffect(slot, theGameSound.x, theGameSound.y, theGameSound.z, 0); });
     output_ = new OutputDlg((std::string(folder_) + "/" + ColorTable::kFileName), client_);
     items_ = new ItemExitDlg(session_, client_);
     trade_ = new TradeDlg(session_, this);
+    users_ = new UserListDlg(session_, this);
+    users_->hide();
     chat_ = new ChatDlg(session_, boxes_, client_);
     chat_->linkBusy = [this] { return LinkBusy(); };
     chat_->pathCommand = [this] { RunCommand(kAutoPath); };
@@ -337,6 +351,47 @@ void MainWnd::HideTradeDlg()
         trade_->hide();
 }
 
+FriendsWindow* MainWnd::FriendPage() const
+{
+    return side_ ? side_->FriendPage() : nullptr;
+}
+
+void MainWnd::RefreshFriendPage()
+{
+    if (FriendsWindow* friends = FriendPage())
+        friends->FillFriendList();
+}
+
+void MainWnd::ShowUserListDlg()
+{
+    if (!users_)
+        return;
+    users_->show();
+    users_->raise();
+    users_->Refill();
+}
+
+bool MainWnd::IsUserListVisible() const
+{
+    return users_ && users_->isVisible();
+}
+
+void MainWnd::OnTrayDoubleClick()
+{
+    showNormal();
+    activateWindow();
+    if (PendingTellFrom != 0)
+        if (FriendsWindow* friends = FriendPage())
+            friends->ShowNextTell(PendingTellName, std::to_string(PendingTellFrom));
+    if (theDisplayState.backgroundMusic)
+        theGameSound.StartMusic();
+}
+
+int MainWnd::RunDialog(QDialog& dialog)
+{
+    return runDialog ? runDialog(dialog) : dialog.exec();
+}
+
 void MainWnd::LayoutChildren()
 {
     const DisplayState& d = theDisplayState;
@@ -483,8 +538,25 @@ void MainWnd::RunCommand(int id)
             session_.Walk().AutoPathPrompt(this);
         }
         break;
+    case kScreenSize: {
+        ScreenSetDlg dlg(theDisplayState, folder_ + "/" + ClientConfig::kFileName,
+                         [this](const std::string& text) { return boxes_.Confirm(text, "Duskvale"); }, this);
+        // The new size applies at the next start.
+        if (RunDialog(dlg) == QDialog::Accepted)
+            OnClose();
+        break;
+    }
+    case kSite: {
+        SiteDlg dlg(siteAddress, this);
+        RunDialog(dlg);
+        break;
+    }
+    case kAbout: {
+        AboutDlg dlg(this);
+        RunDialog(dlg);
+        break;
+    }
     default:
-        // The screen size and site dialogs come with their own windows.
         break;
     }
 }

@@ -18,6 +18,9 @@ class GameWnd;
 class MessageBoxes;
 class OutputDlg;
 class CPropertyFrame;
+class FriendsWindow;
+class QDialog;
+class UserListDlg;
 class ItemExitDlg;
 class PopupMenuDlg;
 class TradeDlg;
@@ -71,6 +74,14 @@ public:
     void ShowTradeDlg();
     void HideTradeDlg();
     CPropertyFrame* SideFrame() const { return side_; }
+    // The friend page and the users online.
+    FriendsWindow* FriendPage() const;
+    void RefreshFriendPage();
+    void ShowUserListDlg();
+    bool IsUserListVisible() const;
+    UserListDlg* Users() const { return users_; }
+    // The tray icon double-clicked: back to the front, the pending message shown.
+    void OnTrayDoubleClick();
     ItemExitDlg* Items() const { return items_; }
     TradeDlg* Trade() const { return trade_; }
 
@@ -96,6 +107,10 @@ public:
     std::function<void()> onClosed;
     // True while the map is loading a room (frames slow down then).
     std::function<bool()> mapBusy;
+    // The official site ("http://host:port"), set before OnCreate.
+    std::string siteAddress;
+    // Runs the modal dialogs of the menu; exec() unless set (tests answer them here).
+    std::function<int(QDialog&)> runDialog;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -105,6 +120,7 @@ private:
     void BuildMenu();
     void WriteDisplaySettings();
     void Connect();
+    int RunDialog(QDialog& dialog);
 
     UiSession& session_;
     MessageBoxes& boxes_;
@@ -115,6 +131,7 @@ private:
     OutputDlg* output_ = nullptr;
     ItemExitDlg* items_ = nullptr;
     TradeDlg* trade_ = nullptr;
+    UserListDlg* users_ = nullptr;
     ChatDlg* chat_ = nullptr;
     PopupMenuDlg* popup_ = nullptr;
     std::unique_ptr<TimerSet> timers_;

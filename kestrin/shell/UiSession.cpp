@@ -1,5 +1,6 @@
 #include "kestrin/shell/UiSession.h"
 
+#include "kestrin/dialogs/FriendsWindow.h"
 #include "kestrin/menus/ObjectMenu.h"
 #include "kestrin/session/model/Character.h"
 #include "kestrin/shell/AmountDlg.h"
@@ -9,6 +10,8 @@
 #include "kestrin/state/ProgramFlags.h"
 #include "kestrin/view/DebugTrace.h"
 #include "kestrin/view/EngineState.h"
+#include "kestrin/view/GameSound.h"
+#include "platform/text/TextCodec.h"
 
 UiSession::UiSession() : walk_(std::make_unique<WalkBinding>(*this)), local_(*this, *this)
 {
@@ -334,9 +337,78 @@ void UiSession::SetChannelCaption(const std::string& caption)
         MainWindowHandle->SetChannelCaption(caption);
 }
 
-// The friend page and the user list are not in this window yet.
-void UiSession::RefreshFriendPage() {}
-void UiSession::RefreshUserListIfShown() {}
+void UiSession::RefreshFriendPage()
+{
+    if (MainWindowHandle)
+        MainWindowHandle->RefreshFriendPage();
+}
+
+void UiSession::RefreshUserListIfShown()
+{
+    if (MainWindowHandle && MainWindowHandle->IsUserListVisible())
+        OnUserListChanged();
+}
+
+void UiSession::RefreshEmotePage()
+{
+    FriendsWindow* friends = MainWindowHandle ? MainWindowHandle->FriendPage() : nullptr;
+    if (friends && friends->EmoteMode())
+        friends->FillEmoteList();
+}
+
+void UiSession::OnEmoteListChanged()
+{
+    RefreshEmotePage();
+}
+
+void UiSession::OnTell(const char* senderId, const char* senderName, const char* text)
+{
+    FriendsWindow* friends = MainWindowHandle ? MainWindowHandle->FriendPage() : nullptr;
+    if (!friends)
+        return;
+    const std::string id = senderId ? senderId : "", name = senderName ? senderName : "", said = text ? text : "";
+    if (friends->OnTell(id, name, said)) {
+        theGameSound.PlayEffect(0, theGameSound.x, theGameSound.y, theGameSound.z, 0);
+        return;
+    }
+    PrintText(TextCodec::Cut("$HIG【陌生人 " + name + "(" + id + ")】告诉你:" + said, 1023).c_str());
+}
+
+void UiSession::OnFriendChanged(WorldObject* user, int32_t added)
+{
+    if (MainWindowHandle)
+        MainWindowHandle->RefreshFriendPage();
+    if (!added || !user)
+        return;
+    if (MainWindowHandle && MainWindowHandle->IsUserListVisible())
+        OnUserListChanged();
+    Character* player = Player();
+    if (player && user->GetInt("download") != 0) {
+        if (user->GetString("id") == player->GetString("wait_target"))
+            SelectObject(user->GetInt("object"));
+        player->RemoveKey("wait_target");
+    }
+}
+
+void UiSession::OnUserRecord(WorldObject* user)
+{
+    RefreshUserListIfShown();
+    if (!user || user->GetInt("is_friend") == 0)
+        return;
+    if (MainWindowHandle)
+        MainWindowHandle->RefreshFriendPage();
+    if (Character* player = Player()) {
+        if (user->GetString("user_id") == player->GetString("wait_target"))
+            SelectObject(user->GetInt("object"));
+        player->RemoveKey("wait_target");
+    }
+}
+
+void UiSession::OnUserListChanged()
+{
+    if (MainWindowHandle)
+        MainWindowHandle->ShowUserListDlg();
+}
 
 void UiSession::Trace(const std::string& text)
 {

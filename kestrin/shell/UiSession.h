@@ -45,6 +45,13 @@ public:
     void OnExitsChanged(RoomExit* exit) override;
     void OnGoodsListChanged() override;
     void OnTableChanged() override;
+    // Private messages, friends and the users online.
+    void OnTell(const char* senderId, const char* senderName, const char* text) override;
+    void OnFriendChanged(WorldObject* user, int32_t added) override;
+    void OnUserRecord(WorldObject* user) override;
+    void OnUserListChanged() override;
+    void OnEmoteListChanged() override;
+    void RefreshEmotePage();
     // After the connection closed.
     void ForgetPlayer();
     // The automatic walk and the map graph.

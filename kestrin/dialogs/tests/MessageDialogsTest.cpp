@@ -110,7 +110,10 @@ TEST_F(MessageDialogsTest, TellArrivesIsShownAndStoredAndTheReplyReachesTheServe
     send->findChild<QPushButton*>("record")->click();
     PumpUntil([] { return false; }, 100);
     Shot(*send, "message_send_dialog");
+    std::vector<int32_t> effects;
+    page.SetEffectHook([&](int32_t slot) { effects.push_back(slot); });
     send->findChild<QPushButton*>("send")->click();
+    EXPECT_EQ(effects, std::vector<int32_t>{1}) << "the sent-message sound";
 
     const std::size_t from = 0;
     const auto line = server.WaitForLine("tell", std::chrono::milliseconds(5000), from);

@@ -73,6 +73,7 @@ public:
                           int32_t proxyPort, const char* proxyUser, const char* proxyPassword);
     void SetCredentials(const char* account, const char* password, const char* cardAccount,
                         const char* cardPassword);
+    const char* Account() const { return account_; }
     void SetServerName(const char* name);
     void Connect();
     int CloseSocket();

@@ -8,3 +8,10 @@ void QtMessageBoxes::Show(const std::string& text, const std::string& caption)
 {
     QMessageBox::information(parent_, QtText::FromGbk(caption), QtText::FromGbk(text), QMessageBox::Ok);
 }
+
+bool QtMessageBoxes::Confirm(const std::string& text, const std::string& caption)
+{
+    return QMessageBox::question(parent_, QtText::FromGbk(caption), QtText::FromGbk(text),
+                                 QMessageBox::Ok | QMessageBox::Cancel)
+           == QMessageBox::Ok;
+}
