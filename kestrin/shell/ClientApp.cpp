@@ -11,6 +11,7 @@
 #include "kestrin/view/CanvasFont.h"
 #include "kestrin/view/EngineState.h"
 #include "kestrin/view/FrameDriver.h"
+#include "kestrin/view/Map.h"
 #include "kestrin/view/PackIndex.h"
 #include "platform/fs/PathResolver.h"
 #include "platform/fs/ProgramFolder.h"
@@ -147,6 +148,10 @@ bool ClientApp::InitInstance(const QStringList& arguments)
     display.ApplyTo(theDisplayState);
     main_ = new MainWnd(*session_, *boxes_, folder_);
     main_->onClosed = [] { QCoreApplication::exit(0); };
+    main_->mapBusy = [] {
+        const Map* map = Map::Current();
+        return map && map->busy;
+    };
     main_->trayUpdate = [this](const std::string& tip, bool blink) {
         if (!tray_)
             return;

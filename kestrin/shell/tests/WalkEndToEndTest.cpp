@@ -11,7 +11,11 @@
 #include "kestrin/shell/WalkBinding.h"
 #include "kestrin/shell/tests/ShellTestApp.h"
 #include "kestrin/state/ProgramFlags.h"
+#include "kestrin/session/model/Character.h"
+#include "kestrin/view/ActorManager.h"
 #include "kestrin/view/EngineState.h"
+#include "kestrin/view/MainCharacter.h"
+#include "kestrin/view/Map.h"
 #include "kestrin/view/FrameDriver.h"
 #include "platform/text/qt/QtText.h"
 #include "platform/ui/MessageBoxes.h"
@@ -124,6 +128,55 @@ TEST_F(WalkingClient, TypedGoWalksRoomByRoomToTheNamedRoom)
     EXPECT_FALSE(app->Main()->Timers().IsActive(WalkBinding::kTimerId));
     // Nothing typed reached the server as a channel line.
     EXPECT_LT(game.FindLine("!go"), 0);
+}
+
+TEST_F(WalkingClient, ClickedExitWalksTheAvatarThereAndGoesThrough)
+{
+    // Frames need a clock that moves; each poll is 20 ms of it.
+    const auto waitFor = [&](const std::function<bool()>& done) {
+        return QTest::qWaitFor([&] {
+            now += 20;
+            return done();
+        }, 8000);
+    };
+    Map* map = Map::Current();
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(waitFor([&] {
+        return theEngine.mainCharacter && ActorManager::Current() && ActorManager::Current()->FindActor(2001) &&
+               !map->busy;
+    }));
+    EXPECT_EQ(map->currentRoomId, "cunkou");
+    EXPECT_EQ(theEngine.FightMode, 0);
+    const auto north = std::find_if(map->entries.begin(), map->entries.end(),
+                                    [](const MapEntry& m) { return m.IsExit() && m.name == "north"; });
+    ASSERT_NE(north, map->entries.end());
+    for (int frame = 0; frame < 20; ++frame) {  // a few frames: the room drawn with its people
+        now += 40;
+        QTest::qWait(5);
+    }
+    app->Main()->grab().save(QString::fromStdString(ShotPath("kestrin-scene-room.png")));
+
+    Character* player = app->Session().Player();
+    ASSERT_NE(player, nullptr);
+    const std::string loc =
+        "812 loc 0 " + std::to_string(player->GetInt("x")) + " " + std::to_string(player->GetInt("y"));
+    const int locAt = game.FindLine(loc);
+    ASSERT_GE(locAt, 0) << loc;
+    EXPECT_EQ(theEngine.mainCharacter->x, player->GetInt("x"));
+
+    const QPoint click(north->CentreX() - theEngine.cameraX, north->CentreY() - theEngine.cameraY);
+    QTest::mouseClick(app->Main()->View(), Qt::LeftButton, {}, click);
+    EXPECT_TRUE(map->walkToExit);
+    EXPECT_EQ(theEngine.mainCharacter->state, Actor::kWalk);
+    ASSERT_TRUE(waitFor([&] { return game.FindLine("go 0 north") >= 0; }));
+    const std::vector<TestServer::ReceivedLine> lines = game.Received();
+    const int goAt = game.FindLine("go 0 north");
+    EXPECT_EQ(lines[static_cast<std::size_t>(goAt)].text, "812 go 0 north");
+    EXPECT_LT(locAt, goAt);
+    EXPECT_EQ(Gos(), std::vector<std::string>{"812 go 0 north"});
+    // The next room's record loads its scene.
+    ASSERT_TRUE(waitFor([&] { return map->currentRoomId == "xiaolu"; }));
+    EXPECT_EQ(Walk().CurrentRoomKey(), "xiaolu");
 }
 
 TEST_F(WalkingClient, GoStopMidwayStopsTheWalk)
