@@ -7,6 +7,8 @@
 #include "kestrin/shell/MapWnd.h"
 #include "kestrin/shell/MiniMap.h"
 #include "kestrin/shell/OutputDlg.h"
+#include "kestrin/shell/PopupMenuDlg.h"
+#include "kestrin/shell/TradeDlg.h"
 #include "kestrin/shell/UiSession.h"
 #include "kestrin/shell/WalkBinding.h"
 #include "kestrin/shell/tests/ShellTestApp.h"
@@ -177,6 +179,41 @@ TEST_F(WalkingClient, ClickedExitWalksTheAvatarThereAndGoesThrough)
     // The next room's record loads its scene.
     ASSERT_TRUE(waitFor([&] { return map->currentRoomId == "xiaolu"; }));
     EXPECT_EQ(Walk().CurrentRoomKey(), "xiaolu");
+}
+
+TEST_F(WalkingClient, SceneClicksSelectOpenMenusAndWaitForTheTradeDialog)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        now += 20;
+        return theEngine.mainCharacter && ActorManager::Current() && ActorManager::Current()->FindActor(2001);
+    }, 8000));
+    Map* map = Map::Current();
+    ASSERT_NE(map, nullptr);
+    GameWnd* view = app->Main()->View();
+    const Actor* head = ActorManager::Current()->FindActor(2001);
+    QTest::mouseClick(view, Qt::RightButton, {}, QPoint(head->x - theEngine.cameraX, head->y - 8 - theEngine.cameraY));
+    EXPECT_EQ(app->Session().SelectedId(), 2001);
+    ASSERT_TRUE(app->Main()->IsPopupVisible());
+    EXPECT_EQ(app->Main()->Popup()->Title(), "老村长");
+
+    // With the trade dialog up a click only selects and asks for it to be closed.
+    app->Main()->Trade()->show();
+    const auto north = std::find_if(map->entries.begin(), map->entries.end(),
+                                    [](const MapEntry& m) { return m.IsExit() && m.name == "north"; });
+    ASSERT_NE(north, map->entries.end());
+    QTest::mouseClick(view, Qt::LeftButton, {},
+                      QPoint(north->CentreX() - theEngine.cameraX, north->CentreY() - theEngine.cameraY));
+    EXPECT_FALSE(app->Main()->IsPopupVisible());
+    EXPECT_EQ(map->noticeText, "请先关闭窗口");
+    EXPECT_FALSE(map->walkToExit);
+    EXPECT_NE(theEngine.mainCharacter->state, Actor::kWalk);
+    app->Main()->Trade()->hide();
+
+    // F3 switches running off and the caption says where the player is.
+    ASSERT_EQ(theEngine.RunMode, 1);
+    QTest::keyClick(view, Qt::Key_F3);
+    EXPECT_EQ(theEngine.RunMode, 0);
+    EXPECT_TRUE(app->Main()->windowTitle().startsWith(QtText::FromGbk("当前场景：村口")));
 }
 
 TEST_F(WalkingClient, GoStopMidwayStopsTheWalk)
