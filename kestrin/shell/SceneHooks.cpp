@@ -218,3 +218,43 @@ void SceneHooks::CharacterChanged(Character* player)
     }
     NoteLevel(player->GetInt("level"));
 }
+
+int32_t SceneHooks::ShownDamage(int32_t damage, int32_t hitKind)
+{
+    if (hitKind == 1 || damage == -1)
+        return -1;
+    if (hitKind == 2 || damage == -2)
+        return -2;
+    return damage <= 0 ? 0 : damage;
+}
+
+void SceneHooks::FightAction(WorldObject* attacker, WorldObject* victim, int32_t damage, int32_t hitKind,
+                             const char* attackKind)
+{
+    static const struct {
+        const char* kind;
+        int32_t animation;
+    } kAnimations[] = {{"sword", 1}, {"whip", 2}, {"blade", 3}, {"staff", 4}, {"club", 4}};
+    int32_t animation = 0;
+    for (const auto& a : kAnimations)
+        if (attackKind && std::strcmp(attackKind, a.kind) == 0)
+            animation = a.animation;
+    FightScene* fight = Fight();
+    if (fight)
+        fight->QueueAction(IdOf(attacker), IdOf(victim), 1, animation);
+    if (!victim || !fight)
+        return;
+    const int32_t shown = ShownDamage(damage, hitKind);
+    FightActor* fighter = fight->FindFighter(IdOf(victim));
+    if (fighter && shown == 0)
+        return;
+    if (fighter)
+        fight->AddDamageNumber(fighter->x, fighter->y, shown);
+    if (shown > 0) {
+        if (fighter)
+            fight->FlashFighter(IdOf(victim));
+        PlaySceneSound(2);
+        if (shown >= 1000000)
+            PlaySceneSound(3);
+    }
+}

@@ -20,6 +20,11 @@ public:
     void ObjectChanged(WorldObject* object);
     void StatusChanged(WorldObject* object, int32_t kind, int32_t value);
     void CharacterChanged(Character* player);
+    // A blow of the fight: the attack pose, the number over the victim and its sounds.
+    void FightAction(WorldObject* attacker, WorldObject* victim, int32_t damage, int32_t hitKind,
+                     const char* attackKind);
+    // The shown value of a blow: -1 missed, -2 parried, 0 nothing, else the damage.
+    static int32_t ShownDamage(int32_t damage, int32_t hitKind);
 
 private:
     GameConnection& session_;

@@ -6,6 +6,7 @@
 #include "kestrin/shell/MainWnd.h"
 #include "kestrin/shell/TextInputDlg.h"
 #include "kestrin/shell/WalkBinding.h"
+#include "kestrin/state/DisplayState.h"
 #include "kestrin/state/ProgramFlags.h"
 #include "kestrin/view/DebugTrace.h"
 #include "kestrin/view/EngineState.h"
@@ -256,6 +257,20 @@ void UiSession::OnExitsChanged(RoomExit*)
     if (MainWindowHandle)
         MainWindowHandle->RefreshExitList();
     scene_.ExitsChanged();
+}
+
+void UiSession::OnFightAction(WorldObject* attacker, WorldObject* victim, int32_t damage, int32_t hitKind,
+                              const char* text, const char* attackKind)
+{
+    scene_.FightAction(attacker, victim, damage, hitKind, attackKind);
+    RefreshMapPage();
+    const std::string line = text ? text : "";
+    if (!MainWindowHandle)
+        PrintText(line.c_str());
+    else if (theDisplayState.messageClassification)
+        MainWindowHandle->PrintFightLine(line);
+    else
+        MainWindowHandle->PrintLine(line);
 }
 
 void UiSession::OnStatusChanged(WorldObject* object, int32_t kind, int32_t value)

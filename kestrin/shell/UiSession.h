@@ -36,6 +36,8 @@ public:
     void OnSkillChanged(Skill* skill) override;
     void OnCharacterChanged(Character* player) override;
     void OnStatusChanged(WorldObject* object, int32_t kind, int32_t value) override;
+    void OnFightAction(WorldObject* attacker, WorldObject* victim, int32_t damage, int32_t hitKind, const char* text,
+                       const char* attackKind) override;
     void RefreshPages(int32_t value) override;
     void OnObjectEnteredRoom(WorldObject* object, int32_t isCharacter, int32_t fightRoom) override;
     void OnObjectLeftRoom(WorldObject* object, int32_t isCharacter, int32_t fightRoom) override;
