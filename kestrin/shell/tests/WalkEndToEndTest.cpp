@@ -216,6 +216,49 @@ TEST_F(WalkingClient, SceneClicksSelectOpenMenusAndWaitForTheTradeDialog)
     EXPECT_TRUE(app->Main()->windowTitle().startsWith(QtText::FromGbk("当前场景：村口")));
 }
 
+TEST_F(WalkingClient, AutomaticWalkAndTheExitWalkGiveWayToEachOther)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        now += 20;
+        return theEngine.mainCharacter && Map::Current() && !Map::Current()->busy;
+    }, 8000));
+    Map* map = Map::Current();
+    GameWnd* view = app->Main()->View();
+    const auto exitPoint = [&] {
+        const auto north = std::find_if(map->entries.begin(), map->entries.end(),
+                                        [](const MapEntry& m) { return m.IsExit() && m.name == "north"; });
+        return north == map->entries.end()
+                   ? QPoint(-1, -1)
+                   : QPoint(north->CentreX() - theEngine.cameraX, north->CentreY() - theEngine.cameraY);
+    };
+
+    // A click on the scene while walking automatically stops the walk, and says so.
+    Type("!go 后院");
+    ASSERT_TRUE(Walk().Path().AutoPathIsActive());
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(200, 300));
+    EXPECT_FALSE(Walk().Path().AutoPathIsActive());
+    EXPECT_TRUE(Shows("【系统】已取消自动寻路。"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Walk().CurrentRoomKey() == "xiaolu"; }, 8000));
+
+    // Back in the first room: an exit is clicked, then a step of the automatic walk
+    // goes out first and the scene drops its own "go".
+    Type("!go 村口");
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        now += 20;
+        return Walk().CurrentRoomKey() == "cunkou" && !map->busy && !Walk().Path().AutoPathIsActive();
+    }, 8000));
+    ASSERT_NE(exitPoint(), QPoint(-1, -1));
+    QTest::mouseClick(view, Qt::LeftButton, {}, exitPoint());
+    ASSERT_TRUE(map->walkToExit);
+    Type("!go 后院");
+    EXPECT_FALSE(map->walkToExit);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        now += 20;
+        return Shows("【系统】已经到达后院。");
+    }, 8000));
+    EXPECT_LT(game.FindLine("go 0 north"), 0);
+}
+
 TEST_F(WalkingClient, GoStopMidwayStopsTheWalk)
 {
     Type("!go 后院");
