@@ -259,6 +259,23 @@ TEST_F(WalkingClient, AutomaticWalkAndTheExitWalkGiveWayToEachOther)
     EXPECT_LT(game.FindLine("go 0 north"), 0);
 }
 
+TEST_F(WalkingClient, WideRoomFinishesItsBackgroundOnTheWindowTimer)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Map::Current() && !Map::Current()->busy; }, 8000));
+    Map* map = Map::Current();
+    // The inn has no map folder of its own; its stand-by map is wider than one load draws.
+    app->Session().SendCommandLine("go 0 east");
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        now += 20;
+        return map->currentRoomId == "kezhan" && !map->busy;
+    }, 8000));
+    EXPECT_EQ(map->mapName, "扬州客店");
+    ASSERT_GT(map->width, 34);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !map->moreToRender; }, 8000));
+    EXPECT_EQ(map->nextColumn, map->width);
+    EXPECT_FALSE(app->Main()->Timers().IsActive(MainWnd::kSceneSlice));
+}
+
 TEST_F(WalkingClient, GoStopMidwayStopsTheWalk)
 {
     Type("!go 后院");
