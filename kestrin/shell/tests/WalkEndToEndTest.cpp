@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -152,7 +153,9 @@ TEST_F(WalkingClient, ClickedExitWalksTheAvatarThereAndGoesThrough)
     const auto north = std::find_if(map->entries.begin(), map->entries.end(),
                                     [](const MapEntry& m) { return m.IsExit() && m.name == "north"; });
     ASSERT_NE(north, map->entries.end());
-    for (int frame = 0; frame < 20; ++frame) {  // a few frames: the room drawn with its people
+    // Frames until the village head has wandered out from behind the avatar, for the picture.
+    const Actor* head = ActorManager::Current()->FindActor(2001);
+    for (int frame = 0; frame < 400 && (frame < 30 || std::abs(head->x - theEngine.mainCharacter->x) < 40); ++frame) {
         now += 40;
         QTest::qWait(5);
     }
