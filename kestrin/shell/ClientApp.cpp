@@ -11,6 +11,7 @@
 #include "kestrin/view/CanvasFont.h"
 #include "kestrin/view/EngineState.h"
 #include "kestrin/view/FrameDriver.h"
+#include "kestrin/view/Map.h"
 #include "kestrin/view/PackIndex.h"
 #include "platform/fs/PathResolver.h"
 #include "platform/fs/ProgramFolder.h"
@@ -152,6 +153,10 @@ bool ClientApp::InitInstance(const QStringList& arguments)
     // The official site serves the server list and the message dialogs' page.
     main_->siteAddress = site_.toStdString();
     main_->runDialog = options_.runDialog;
+    main_->mapBusy = [] {
+        const Map* map = Map::Current();
+        return map && map->busy;
+    };
     main_->trayUpdate = [this](const std::string& tip, bool blink) {
         if (!tray_)
             return;

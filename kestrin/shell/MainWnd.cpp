@@ -33,6 +33,7 @@
 #include "kestrin/view/DDrawScreen.h"
 #include "kestrin/view/EngineState.h"
 #include "kestrin/view/FrameDriver.h"
+#include "kestrin/view/Map.h"
 #include "platform/fs/PathResolver.h"
 #include "platform/text/qt/QtText.h"
 #include "platform/ui/MessageBoxes.h"
@@ -178,7 +179,7 @@ bool MainWnd::OnCreate()
     RenderFrame();
     timers_->Start(kRedock, 300);
     if (view_)
-        view_->LoadHeavyAssets();
+        view_->LoadHeavyAssets(&session_);
     PrintLine("$HIY【系统】正在连接服务器，请稍候…$COM");
     RenderIfDue(0);
     Connect();
@@ -576,6 +577,11 @@ void MainWnd::OnTimer(int id)
         theGameSound.Init();
         if (theDisplayState.backgroundMusic)
             theGameSound.StartMusic();
+        break;
+    case kSceneSlice:
+        timers_->Kill(kSceneSlice);
+        if (view_ && Map::Current() && Map::Current()->RenderBackgroundSlice())
+            timers_->Start(kSceneSlice, 1);
         break;
     case kRedock:
         timers_->Kill(kRedock);

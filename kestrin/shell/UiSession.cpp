@@ -7,11 +7,13 @@
 #include "kestrin/shell/MainWnd.h"
 #include "kestrin/shell/TextInputDlg.h"
 #include "kestrin/shell/WalkBinding.h"
+#include "kestrin/state/DisplayState.h"
 #include "kestrin/state/ProgramFlags.h"
 #include "kestrin/view/DebugTrace.h"
 #include "kestrin/view/EngineState.h"
 #include "kestrin/view/GameSound.h"
 #include "platform/text/TextCodec.h"
+#include "kestrin/view/Map.h"
 
 UiSession::UiSession() : walk_(std::make_unique<WalkBinding>(*this)), local_(*this, *this)
 {
@@ -21,9 +23,21 @@ UiSession::UiSession() : walk_(std::make_unique<WalkBinding>(*this)), local_(*th
             walk_->Notify();
         return taken;
     });
+    // A step of the automatic walk must not race the scene's own walk to an exit.
+    walk_->clearExitWalk = [] {
+        if (Map* map = Map::Current()) {
+            map->walkToExit = false;
+            map->targetExitName.clear();
+        }
+    };
+    SetSceneHost(&sceneHost_);
 }
 
-UiSession::~UiSession() = default;
+UiSession::~UiSession()
+{
+    if (&TheSceneHost() == &sceneHost_)
+        SetSceneHost(nullptr);
+}
 
 void UiSession::PrintText(const char* text)
 {
@@ -64,18 +78,17 @@ void UiSession::OnLoginRefused(const char* text)
     Disconnect();
 }
 
-void UiSession::EnterScene(const char* roomName, const char* roomId, const char*, int32_t fightRoom)
+void UiSession::EnterScene(const char* roomName, const char* roomId, const char* arrival, int32_t fightRoom)
 {
+    scene_.EnterScene(roomName, roomId, arrival, fightRoom);
+    RefreshObjectMenu();
+    RefreshMapPage();
+    if (!fightRoom && MainWindowHandle)
+        MainWindowHandle->RefreshExitList();
     walk_->Path().SetCurrentRoom(roomName ? roomName : "", roomId ? roomId : "");
     walk_->Path().AutoPathOnSceneEntered(roomName, roomId, fightRoom != 0);
     walk_->Notify();
-    // Without a map scene the room is on screen as soon as it is known.
-    if (!theEngine.map)
-        SceneEntered = 1;
-    RefreshObjectMenu();
-    RefreshMapPage();
-    if (MainWindowHandle)
-        MainWindowHandle->RefreshExitList();
+    SceneEntered = 1;
 }
 
 void UiSession::OnSelectionChanged()
@@ -143,8 +156,9 @@ void UiSession::OnSkillChanged(Skill*)
         MainWindowHandle->RefreshSkillPage();
 }
 
-void UiSession::OnCharacterChanged(Character*)
+void UiSession::OnCharacterChanged(Character* player)
 {
+    scene_.CharacterChanged(player);
     if (MainWindowHandle && Player())
         MainWindowHandle->RefreshPersonPage();
     // The load in the items list's header follows the character record.
@@ -176,19 +190,22 @@ void UiSession::RefreshIfSelected(WorldObject* object)
         RefreshObjectMenu();
 }
 
-void UiSession::OnObjectEnteredRoom(WorldObject*, int32_t, int32_t)
+void UiSession::OnObjectEnteredRoom(WorldObject* object, int32_t isCharacter, int32_t fightRoom)
 {
+    scene_.ObjectEntered(object, isCharacter, fightRoom);
     RefreshMapPage();
 }
 
-void UiSession::OnObjectLeftRoom(WorldObject* object, int32_t, int32_t)
+void UiSession::OnObjectLeftRoom(WorldObject* object, int32_t isCharacter, int32_t fightRoom)
 {
+    scene_.ObjectLeft(object, isCharacter, fightRoom);
     RefreshMapPage();
     RefreshIfSelected(object);
 }
 
 void UiSession::OnRoomObjectChanged(WorldObject* object, int32_t, int32_t)
 {
+    scene_.ObjectChanged(object);
     RefreshMapPage();
     RefreshIfSelected(object);
 }
@@ -203,14 +220,23 @@ void UiSession::OnObjectLeftContainer(WorldObject*, WorldObject* container)
     RefreshIfSelected(container);
 }
 
-void UiSession::OnItemAddedToPlayer(WorldObject*, Character*)
+void UiSession::OnLoginAccepted(Character*, int32_t)
 {
+    inventory_.Clear();
+}
+
+void UiSession::OnItemAddedToPlayer(WorldObject* object, Character*)
+{
+    if (object)
+        inventory_.Place(0, *object);
     RefreshItemPanel();
 }
 
 void UiSession::OnItemLeftPlayer(WorldObject* object)
 {
     RefreshItemPanel();
+    if (object)
+        inventory_.Remove(*object);
     RefreshIfSelected(object);
 }
 
@@ -220,8 +246,12 @@ void UiSession::OnCarriedItemChanged(WorldObject* object, Character*)
     RefreshIfSelected(object);
 }
 
-void UiSession::OnEquipmentChanged(Character*, WorldObject*, int32_t)
+void UiSession::OnEquipmentChanged(Character*, WorldObject* object, int32_t equipped)
 {
+    if (object && equipped)
+        inventory_.Remove(*object);
+    else if (object)
+        inventory_.Place(0, *object);
     RefreshItemPanel();
 }
 
@@ -229,6 +259,30 @@ void UiSession::OnExitsChanged(RoomExit*)
 {
     if (MainWindowHandle)
         MainWindowHandle->RefreshExitList();
+    scene_.ExitsChanged();
+}
+
+void UiSession::OnFightAction(WorldObject* attacker, WorldObject* victim, int32_t damage, int32_t hitKind,
+                              const char* text, const char* attackKind)
+{
+    scene_.FightAction(attacker, victim, damage, hitKind, attackKind);
+    RefreshMapPage();
+    const std::string line = text ? text : "";
+    if (!MainWindowHandle)
+        PrintText(line.c_str());
+    else if (theDisplayState.messageClassification)
+        MainWindowHandle->PrintFightLine(line);
+    else
+        MainWindowHandle->PrintLine(line);
+}
+
+void UiSession::OnStatusChanged(WorldObject* object, int32_t kind, int32_t value)
+{
+    scene_.StatusChanged(object, kind, value);
+    RefreshMapPage();
+    if (MainWindowHandle && Player())
+        MainWindowHandle->RefreshPersonPage();
+    RefreshIfSelected(object);
 }
 
 void UiSession::OnGoodsListChanged()

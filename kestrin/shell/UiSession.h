@@ -1,11 +1,13 @@
 #pragma once
 // The session bound to the windows: prints go to the main window's output,
 // connecting sends the login line, a lost link forgets the player, menus
-// show in the pop-up panel. Hooks of the scene, pages and sound are left
-// empty for now.
+// show in the pop-up panel, the room's records drive the game view.
 #include "kestrin/menus/LocalCommands.h"
 #include "kestrin/menus/MenuHost.h"
 #include "kestrin/session/game/GameSession.h"
+#include "kestrin/shell/InventoryGrid.h"
+#include "kestrin/shell/SceneHooks.h"
+#include "kestrin/shell/ShellSceneHost.h"
 
 #include <functional>
 #include <memory>
@@ -25,6 +27,7 @@ public:
     void Disconnect() override;
     void RouteText(const char* text) override;
     void OnLoginRefused(const char* text) override;
+    void OnLoginAccepted(Character* player, int32_t grant) override;
     void EnterScene(const char* roomName, const char* roomId, const char* arrival, int32_t fightRoom) override;
     void OnSelectionChanged() override;
     void ShowMenu(int32_t placement) override;
@@ -32,6 +35,9 @@ public:
     void OnSkillDataChanged(Character* character) override;
     void OnSkillChanged(Skill* skill) override;
     void OnCharacterChanged(Character* player) override;
+    void OnStatusChanged(WorldObject* object, int32_t kind, int32_t value) override;
+    void OnFightAction(WorldObject* attacker, WorldObject* victim, int32_t damage, int32_t hitKind, const char* text,
+                       const char* attackKind) override;
     void RefreshPages(int32_t value) override;
     void OnObjectEnteredRoom(WorldObject* object, int32_t isCharacter, int32_t fightRoom) override;
     void OnObjectLeftRoom(WorldObject* object, int32_t isCharacter, int32_t fightRoom) override;
@@ -67,6 +73,7 @@ public:
     void BuildSkillTip(const char* skill) { local_.Menus().BuildSkillTip(skill); }
     void BuildSpellTip(const char* text) { local_.Menus().BuildSpellTip(text); }
     int32_t ShopRequest() const { return shopRequest_; }
+    const InventoryGrid& Inventory() const { return inventory_; }
 
     // The modal prompts; exec() unless set (tests answer them here).
     std::function<int(AmountDlg&)> runAmountDialog;
@@ -89,6 +96,9 @@ private:
     void RefreshIfSelected(WorldObject* object);
 
     std::unique_ptr<WalkBinding> walk_;
+    ShellSceneHost sceneHost_{*this};
+    SceneHooks scene_{*this};
+    InventoryGrid inventory_;
     LocalCommands local_;
     int32_t shopRequest_ = 0;
 };

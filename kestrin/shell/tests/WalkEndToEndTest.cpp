@@ -7,11 +7,17 @@
 #include "kestrin/shell/MapWnd.h"
 #include "kestrin/shell/MiniMap.h"
 #include "kestrin/shell/OutputDlg.h"
+#include "kestrin/shell/PopupMenuDlg.h"
+#include "kestrin/shell/TradeDlg.h"
 #include "kestrin/shell/UiSession.h"
 #include "kestrin/shell/WalkBinding.h"
 #include "kestrin/shell/tests/ShellTestApp.h"
 #include "kestrin/state/ProgramFlags.h"
+#include "kestrin/session/model/Character.h"
+#include "kestrin/view/ActorManager.h"
 #include "kestrin/view/EngineState.h"
+#include "kestrin/view/MainCharacter.h"
+#include "kestrin/view/Map.h"
 #include "kestrin/view/FrameDriver.h"
 #include "platform/text/qt/QtText.h"
 #include "platform/ui/MessageBoxes.h"
@@ -24,6 +30,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -124,6 +131,152 @@ TEST_F(WalkingClient, TypedGoWalksRoomByRoomToTheNamedRoom)
     EXPECT_FALSE(app->Main()->Timers().IsActive(WalkBinding::kTimerId));
     // Nothing typed reached the server as a channel line.
     EXPECT_LT(game.FindLine("!go"), 0);
+}
+
+TEST_F(WalkingClient, ClickedExitWalksTheAvatarThereAndGoesThrough)
+{
+    // Frames need a clock that moves; each poll is 20 ms of it.
+    const auto waitFor = [&](const std::function<bool()>& done) {
+        return QTest::qWaitFor([&] {
+            now += 20;
+            return done();
+        }, 8000);
+    };
+    Map* map = Map::Current();
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(waitFor([&] {
+        return theEngine.mainCharacter && ActorManager::Current() && ActorManager::Current()->FindActor(2001) &&
+               !map->busy;
+    }));
+    EXPECT_EQ(map->currentRoomId, "cunkou");
+    EXPECT_EQ(theEngine.FightMode, 0);
+    const auto north = std::find_if(map->entries.begin(), map->entries.end(),
+                                    [](const MapEntry& m) { return m.IsExit() && m.name == "north"; });
+    ASSERT_NE(north, map->entries.end());
+    // Frames until the village head has wandered out from behind the avatar, for the picture.
+    const Actor* head = ActorManager::Current()->FindActor(2001);
+    for (int frame = 0; frame < 400 && (frame < 30 || std::abs(head->x - theEngine.mainCharacter->x) < 40); ++frame) {
+        now += 40;
+        QTest::qWait(5);
+    }
+    app->Main()->grab().save(QString::fromStdString(ShotPath("kestrin-scene-room.png")));
+
+    Character* player = app->Session().Player();
+    ASSERT_NE(player, nullptr);
+    const std::string loc =
+        "812 loc 0 " + std::to_string(player->GetInt("x")) + " " + std::to_string(player->GetInt("y"));
+    const int locAt = game.FindLine(loc);
+    ASSERT_GE(locAt, 0) << loc;
+    EXPECT_EQ(theEngine.mainCharacter->x, player->GetInt("x"));
+
+    const QPoint click(north->CentreX() - theEngine.cameraX, north->CentreY() - theEngine.cameraY);
+    QTest::mouseClick(app->Main()->View(), Qt::LeftButton, {}, click);
+    EXPECT_TRUE(map->walkToExit);
+    EXPECT_EQ(theEngine.mainCharacter->state, Actor::kWalk);
+    ASSERT_TRUE(waitFor([&] { return game.FindLine("go 0 north") >= 0; }));
+    const std::vector<TestServer::ReceivedLine> lines = game.Received();
+    const int goAt = game.FindLine("go 0 north");
+    EXPECT_EQ(lines[static_cast<std::size_t>(goAt)].text, "812 go 0 north");
+    EXPECT_LT(locAt, goAt);
+    EXPECT_EQ(Gos(), std::vector<std::string>{"812 go 0 north"});
+    // The next room's record loads its scene.
+    ASSERT_TRUE(waitFor([&] { return map->currentRoomId == "xiaolu"; }));
+    EXPECT_EQ(Walk().CurrentRoomKey(), "xiaolu");
+}
+
+TEST_F(WalkingClient, SceneClicksSelectOpenMenusAndWaitForTheTradeDialog)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        now += 20;
+        return theEngine.mainCharacter && ActorManager::Current() && ActorManager::Current()->FindActor(2001);
+    }, 8000));
+    Map* map = Map::Current();
+    ASSERT_NE(map, nullptr);
+    GameWnd* view = app->Main()->View();
+    const Actor* head = ActorManager::Current()->FindActor(2001);
+    QTest::mouseClick(view, Qt::RightButton, {}, QPoint(head->x - theEngine.cameraX, head->y - 8 - theEngine.cameraY));
+    EXPECT_EQ(app->Session().SelectedId(), 2001);
+    ASSERT_TRUE(app->Main()->IsPopupVisible());
+    EXPECT_EQ(app->Main()->Popup()->Title(), "老村长");
+
+    // With the trade dialog up a click only selects and asks for it to be closed.
+    app->Main()->Trade()->show();
+    const auto north = std::find_if(map->entries.begin(), map->entries.end(),
+                                    [](const MapEntry& m) { return m.IsExit() && m.name == "north"; });
+    ASSERT_NE(north, map->entries.end());
+    QTest::mouseClick(view, Qt::LeftButton, {},
+                      QPoint(north->CentreX() - theEngine.cameraX, north->CentreY() - theEngine.cameraY));
+    EXPECT_FALSE(app->Main()->IsPopupVisible());
+    EXPECT_EQ(map->noticeText, "请先关闭窗口");
+    EXPECT_FALSE(map->walkToExit);
+    EXPECT_NE(theEngine.mainCharacter->state, Actor::kWalk);
+    app->Main()->Trade()->hide();
+
+    // F3 switches running off and the caption says where the player is.
+    ASSERT_EQ(theEngine.RunMode, 1);
+    QTest::keyClick(view, Qt::Key_F3);
+    EXPECT_EQ(theEngine.RunMode, 0);
+    EXPECT_TRUE(app->Main()->windowTitle().startsWith(QtText::FromGbk("当前场景：村口")));
+}
+
+TEST_F(WalkingClient, AutomaticWalkAndTheExitWalkGiveWayToEachOther)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        now += 20;
+        return theEngine.mainCharacter && Map::Current() && !Map::Current()->busy;
+    }, 8000));
+    Map* map = Map::Current();
+    GameWnd* view = app->Main()->View();
+    const auto exitPoint = [&] {
+        const auto north = std::find_if(map->entries.begin(), map->entries.end(),
+                                        [](const MapEntry& m) { return m.IsExit() && m.name == "north"; });
+        return north == map->entries.end()
+                   ? QPoint(-1, -1)
+                   : QPoint(north->CentreX() - theEngine.cameraX, north->CentreY() - theEngine.cameraY);
+    };
+
+    // A click on the scene while walking automatically stops the walk, and says so.
+    Type("!go 后院");
+    ASSERT_TRUE(Walk().Path().AutoPathIsActive());
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(200, 300));
+    EXPECT_FALSE(Walk().Path().AutoPathIsActive());
+    EXPECT_TRUE(Shows("【系统】已取消自动寻路。"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Walk().CurrentRoomKey() == "xiaolu"; }, 8000));
+
+    // Back in the first room: an exit is clicked, then a step of the automatic walk
+    // goes out first and the scene drops its own "go".
+    Type("!go 村口");
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        now += 20;
+        return Walk().CurrentRoomKey() == "cunkou" && !map->busy && !Walk().Path().AutoPathIsActive();
+    }, 8000));
+    ASSERT_NE(exitPoint(), QPoint(-1, -1));
+    QTest::mouseClick(view, Qt::LeftButton, {}, exitPoint());
+    ASSERT_TRUE(map->walkToExit);
+    Type("!go 后院");
+    EXPECT_FALSE(map->walkToExit);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        now += 20;
+        return Shows("【系统】已经到达后院。");
+    }, 8000));
+    EXPECT_LT(game.FindLine("go 0 north"), 0);
+}
+
+TEST_F(WalkingClient, WideRoomFinishesItsBackgroundOnTheWindowTimer)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Map::Current() && !Map::Current()->busy; }, 8000));
+    Map* map = Map::Current();
+    // The inn has no map folder of its own; its stand-by map is wider than one load draws.
+    app->Session().SendCommandLine("go 0 east");
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        now += 20;
+        return map->currentRoomId == "kezhan" && !map->busy;
+    }, 8000));
+    EXPECT_EQ(map->mapName, "扬州客店");
+    ASSERT_GT(map->width, 34);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !map->moreToRender; }, 8000));
+    EXPECT_EQ(map->nextColumn, map->width);
+    EXPECT_FALSE(app->Main()->Timers().IsActive(MainWnd::kSceneSlice));
 }
 
 TEST_F(WalkingClient, GoStopMidwayStopsTheWalk)

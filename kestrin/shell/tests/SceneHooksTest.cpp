@@ -1,0 +1,67 @@
+#include "kestrin/session/connection/GameConnection.h"
+#include "kestrin/session/model/WorldObject.h"
+#include "kestrin/shell/SceneHooks.h"
+#include "kestrin/view/EngineState.h"
+#include "kestrin/view/FightScene.h"
+#include "kestrin/view/FrameDriver.h"
+#include "kestrin/view/SceneSound.h"
+#include "kestrin/view/tests/RecordingSceneHost.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(SceneHooksTest, ShownDamageOfABlow)
+{
+    const struct {
+        int32_t damage, hitKind, shown;
+    } cases[] = {{-1, 0, -1}, {50, 1, -1}, {-2, 0, -2}, {50, 2, -2}, {0, 0, 0}, {-7, 0, 0}, {35, 0, 35},
+                 {1000000, 0, 1000000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "damage " << c.damage << " hit kind " << c.hitKind);
+        EXPECT_EQ(SceneHooks::ShownDamage(c.damage, c.hitKind), c.shown);
+    }
+}
+
+// Sounds of a blow against a victim that has no fighter in the view.
+TEST(SceneHooksTest, BlowSoundsFollowTheShownDamage)
+{
+    RecordingSceneHost host;
+    SetSceneHost(&host);
+    ResetEngineState();
+    uint32_t now = 5000;
+    SetFrameClock([&] { return now; });
+    theEngine.fightScene = new FightScene(nullptr);
+    GameConnection session;
+    SceneHooks hooks(session);
+    WorldObject attacker, victim;
+    attacker.SetInt("object", 1);
+    victim.SetInt("object", 2);
+    const struct {
+        int32_t damage;
+        bool hit, heavy;
+    } cases[] = {{-1, false, false}, {0, false, false}, {12, true, false}, {1000000, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damage);
+        ResetSceneSounds();
+        host.effects.clear();
+        now += 1000;
+        hooks.FightAction(&attacker, &victim, c.damage, 0, "sword");
+        // A hit replays the hit slot; a heavy one also the fight's own sound.
+        const std::vector<int> hitOnly{4}, heavy{4, 5}, none;
+        EXPECT_EQ(host.effects, c.heavy ? heavy : c.hit ? hitOnly : none);
+    }
+    const auto* fight = static_cast<FightScene*>(theEngine.fightScene);
+    ASSERT_FALSE(fight->Actions().empty());
+    EXPECT_EQ(fight->Actions().back().attackerId, 1);
+    ReleaseEngine();
+    ResetEngineState();
+    SetFrameClock(nullptr);
+    SetSceneHost(nullptr);
+    ResetSceneSounds();
+}
+
+} // namespace
