@@ -8,6 +8,9 @@
 #include "kestrin/shell/UiSession.h"
 #include "kestrin/state/DisplayState.h"
 
+#include "platform/ui/qt/CjkFonts.h"
+
+#include <QFontMetrics>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -29,16 +32,41 @@ CPropertyFrame::CPropertyFrame(UiSession& session, MessageBoxes& boxes, const st
     sheet_->addTab(person_, QStringLiteral("人物"));
     sheet_->addTab(skill_, QStringLiteral("武功"));
     sheet_->addTab(friends_, QStringLiteral("好友"));
-    QFont f = font();
+    QFont f = CjkFonts::ForFamily(QStringLiteral("宋体"), 9);
     const DisplayState& d = theDisplayState;
-    const bool scaled = d.displayMode == 2 || d.displayMode == 3;
-    f.setPixelSize(scaled ? std::max(10, MulDiv(12, d.clientHeight, 520)) : 12);
+    f.setPixelSize(Scaled() ? MulDiv(12, d.clientHeight, 520) : 12);
     setFont(f);
+    // The pages' controls: SimSun 9 points, scaled with the window in modes 2 and 3.
+    const QFont pages = CjkFonts::ForFamily(QStringLiteral("SimSun"), Scaled() ? std::max(9, MulDiv(9, d.clientHeight, 520)) : 9);
+    for (QWidget* page : {static_cast<QWidget*>(map_), static_cast<QWidget*>(person_), static_cast<QWidget*>(skill_),
+                          static_cast<QWidget*>(friends_)})
+        page->setFont(pages);
     connect(sheet_, &QTabWidget::currentChanged, this, [this] { LayoutSheet(); });
+}
+
+bool CPropertyFrame::Scaled()
+{
+    return theDisplayState.displayMode == 2 || theDisplayState.displayMode == 3;
 }
 
 void CPropertyFrame::LayoutSheet()
 {
+    if (Scaled()) {
+        // The frame font follows the window's height; the tab strip grows with it.
+        QFont f = CjkFonts::ForFamily(QStringLiteral("SimSun"), 9);
+        f.setPixelSize(std::max(10, MulDiv(12, theDisplayState.clientHeight, 520)));
+        setFont(f);
+        sheet_->setFont(f);
+        sheet_->tabBar()->setFont(f);
+        const int tabHeight = std::max(18, QFontMetrics(f).height() + 10);
+        sheet_->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { height: %1px; }").arg(tabHeight));
+        for (QWidget* page : {static_cast<QWidget*>(map_), static_cast<QWidget*>(person_),
+                              static_cast<QWidget*>(skill_), static_cast<QWidget*>(friends_)}) {
+            page->setFont(f);
+            for (QWidget* child : page->findChildren<QWidget*>())
+                child->setFont(f);
+        }
+    }
     const QRect r = contentsRect();
     if (r.width() <= 0 || r.height() <= 0)
         return;

@@ -28,6 +28,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Display modes 2 and 3, whose sizes follow the window.
+    static bool Scaled();
+
     QTabWidget* sheet_;
     CMyPropertyPage1* map_;
     CMyPropertyPage2* person_;

@@ -1,3 +1,4 @@
+#include "kestrin/shell/CPropertyFrame.h"
 #include "kestrin/shell/ChatDlg.h"
 #include "kestrin/shell/ColorRichEdit.h"
 #include "kestrin/shell/GameWnd.h"
@@ -25,6 +26,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFontMetrics>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -145,6 +149,34 @@ TEST(MainWndTest, MusicSwitchStartsAndStopsTheSongs)
 
     theGameSound.ShutdownMusic();
     theGameSound.SetSongOutputFactory(nullptr);
+}
+
+TEST(MainWndTest, SideSheetFontsFollowTheScaledWindow)
+{
+    ShellApp();
+    struct Case {
+        int mode;
+        int framePixels; // 0: the pages keep their 9-point template font
+    };
+    for (const Case c : {Case{0, 0}, Case{2, MulDiv(12, 900, 520)}}) {
+        SCOPED_TRACE(c.mode);
+        Window w("sheetfonts" + std::to_string(c.mode), c.mode);
+        CPropertyFrame* frame = w.main->SideFrame();
+        ASSERT_NE(frame, nullptr);
+        frame->LayoutSheet();
+        QWidget* page = frame->Sheet()->widget(0);
+        QList<QWidget*> controls = page->findChildren<QWidget*>();
+        ASSERT_FALSE(controls.isEmpty());
+        if (c.framePixels == 0) {
+            EXPECT_EQ(page->font().pointSize(), 9);
+            continue;
+        }
+        EXPECT_EQ(frame->font().pixelSize(), c.framePixels);
+        for (QWidget* control : controls)
+            EXPECT_EQ(control->font().pixelSize(), c.framePixels);
+        const int tab = std::max(18, QFontMetrics(frame->font()).height() + 10);
+        EXPECT_EQ(frame->Sheet()->tabBar()->tabRect(0).height(), tab);
+    }
 }
 
 TEST(MainWndTest, TogglesKeepTheirByteInClientCfgOnlyWhenItExists)
