@@ -262,6 +262,33 @@ void UiSession::OnExitsChanged(RoomExit*)
     scene_.ExitsChanged();
 }
 
+// A missing caster (not registered) is shown by a mark instead of a name.
+void UiSession::OnMagicEffect(WorldObject* caster, WorldObject* target, int32_t animation, int32_t kind)
+{
+    const std::string who = caster ? caster->DisplayName() : "?";
+    const std::string n = std::to_string(animation);
+    std::string line;
+    switch (kind) {
+    case 2:
+        line = target ? "播放动画: " + who + " 攻击 " + target->DisplayName() + ". 动画<" + n + ">"
+                      : "错误:对敌魔法没有目标!";
+        break;
+    case 1:
+        line = "播放动画: " + who + " 对自己. 动画<" + n + ">";
+        break;
+    case 5:
+        line = "播放动画: " + who + " 对本方全体. 动画<" + n + ">";
+        break;
+    case 6:
+        line = "播放动画: " + who + " 对敌全体. 动画<" + n + ">";
+        break;
+    default:
+        line = "动画错误!";
+        break;
+    }
+    PrintText(line.c_str());
+}
+
 void UiSession::OnFightAction(WorldObject* attacker, WorldObject* victim, int32_t damage, int32_t hitKind,
                               const char* text, const char* attackKind)
 {

@@ -36,6 +36,7 @@ public:
     void OnSkillChanged(Skill* skill) override;
     void OnCharacterChanged(Character* player) override;
     void OnStatusChanged(WorldObject* object, int32_t kind, int32_t value) override;
+    void OnMagicEffect(WorldObject* caster, WorldObject* target, int32_t animation, int32_t kind) override;
     void OnFightAction(WorldObject* attacker, WorldObject* victim, int32_t damage, int32_t hitKind, const char* text,
                        const char* attackKind) override;
     void RefreshPages(int32_t value) override;

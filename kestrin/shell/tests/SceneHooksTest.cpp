@@ -1,6 +1,7 @@
 #include "kestrin/session/connection/GameConnection.h"
 #include "kestrin/session/model/WorldObject.h"
 #include "kestrin/shell/SceneHooks.h"
+#include "kestrin/shell/UiSession.h"
 #include "kestrin/view/EngineState.h"
 #include "kestrin/view/FightScene.h"
 #include "kestrin/view/FrameDriver.h"
@@ -62,6 +63,44 @@ TEST(SceneHooksTest, BlowSoundsFollowTheShownDamage)
     SetFrameClock(nullptr);
     SetSceneHost(nullptr);
     ResetSceneSounds();
+}
+
+} // namespace
+
+namespace {
+
+struct PrintingSession : UiSession {
+    std::vector<std::string> lines;
+    void PrintText(const char* text) override { lines.push_back(text); }
+};
+
+// The notice of a magic effect, by cast kind; a caster the server did not
+// register still gives a line.
+TEST(SceneHooksTest, MagicEffectNotices)
+{
+    WorldObject caster, target;
+    caster.SetString("name", "张三");
+    target.SetString("name", "李四");
+    const struct {
+        WorldObject* caster;
+        WorldObject* target;
+        int32_t kind;
+        const char* line;
+    } cases[] = {
+        {&caster, &target, 2, "播放动画: 张三 攻击 李四. 动画<7>"},
+        {&caster, nullptr, 2, "错误:对敌魔法没有目标!"},
+        {&caster, nullptr, 1, "播放动画: 张三 对自己. 动画<7>"},
+        {&caster, &target, 5, "播放动画: 张三 对本方全体. 动画<7>"},
+        {&caster, &target, 6, "播放动画: 张三 对敌全体. 动画<7>"},
+        {&caster, &target, 3, "动画错误!"},
+        {nullptr, &target, 2, "播放动画: ? 攻击 李四. 动画<7>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        PrintingSession session;
+        session.OnMagicEffect(c.caster, c.target, 7, c.kind);
+        EXPECT_EQ(session.lines, std::vector<std::string>{c.line});
+    }
 }
 
 } // namespace
