@@ -1,4 +1,5 @@
 #include "pellor/core/console/ConsoleDlg.h"
+#include "pellor/automation/alarm/Alarm.h"
 
 #include "pellor/core/console/ActionMenuWindow.h"
 #include "pellor/core/console/ConsoleOutput.h"
@@ -665,6 +666,10 @@ void ConsoleDlg::OnTimer(int id)
         ExecuteCommand("/tune ad", 0);
         RequestSkillDetails();
         break;
+    case Alarm::kTimerId:
+        if (AlarmTimer)
+            AlarmTimer->OnTimer();
+        break;
     default:
         break;
     }
@@ -889,6 +894,7 @@ bool ConsoleDlg::DestroyWindow()
     UnwatchSocket();
     Socket.reset();
     AlarmTimer.reset();
+    AlarmGlue.reset();
     if (Engine)
         Engine->FreeRoomFile();
     Engine.reset();

@@ -181,6 +181,7 @@ public:
     int32_t InFight = 0;
     std::unique_ptr<ConsoleAutomation> Engine;
     std::shared_ptr<Alarm> AlarmTimer;
+    std::shared_ptr<class ConsoleAlarmHost> AlarmGlue;
     ObjectContainer Scene;
     PlayerCharacter Player;
     std::FILE* SessionLog = nullptr;

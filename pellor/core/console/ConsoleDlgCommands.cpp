@@ -7,6 +7,9 @@
 #include "pellor/automation/SplitString.h"
 #include "pellor/automation/SubstitutePlaceholders.h"
 #include "pellor/automation/expression/VariableFunctions.h"
+#include "pellor/automation/help/HelpText.h"
+#include "pellor/automation/alarm/Alarm.h"
+#include "pellor/core/console/ConsoleAlarmHost.h"
 #include "pellor/automation/interpreter/CommandInterpreter.h"
 #include "pellor/automation/interpreter/CommandText.h"
 #include "pellor/automation/interpreter/InterpreterHost.h"
@@ -130,6 +133,22 @@ public:
         QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
         QObject::connect(&Dlg, &QDialog::finished, &loop, &QEventLoop::quit);
         loop.exec();
+    }
+    bool SetAlarm(const std::string& text) override
+    {
+        if (!Dlg.AlarmTimer) {
+            Dlg.AlarmGlue = std::make_shared<ConsoleAlarmHost>(Dlg);
+            Dlg.AlarmTimer = std::make_shared<Alarm>(*Dlg.AlarmGlue);
+        }
+        Dlg.AlarmTimer->Command(text);
+        return true;
+    }
+    double AlarmSecondsLeft() override { return Dlg.AlarmTimer ? Dlg.AlarmTimer->SecondsLeft() : 0.0; }
+    bool ShowHelp(const std::string& word) override
+    {
+        for (const std::string& text : HelpText::For(word))
+            Dlg.Print(text);
+        return true;
     }
     bool LoadScript(const std::string& path) override
     {

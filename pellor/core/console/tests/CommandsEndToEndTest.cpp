@@ -252,7 +252,7 @@ TEST_F(CommandsEndToEnd, MenuItemsOfTheConsole)
     dlg.OnMenuCommand(ConsoleDlg::kCustomMenuFirstId + 1);
 
     dlg.OnMenuCommand(ConsoleDlg::kMenuCommandHelp);
-    EXPECT_TRUE(Contains(fx->OutputText(), "【系统】help：此功能尚未提供。\n"));
+    EXPECT_TRUE(Contains(fx->OutputText(), "欢迎查阅帮助文档,本帮助文档分n页"));
 }
 
 TEST_F(CommandsEndToEnd, AnotherThreadsCommandRunsOnTheWindowsThread)
