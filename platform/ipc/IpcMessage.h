@@ -21,6 +21,11 @@ struct IpcMessage {
     int64_t lparam = 0;
     std::string text;
 
+    static IpcMessage Make(uint32_t type, std::string text = {}, int32_t wparam = 0, int64_t lparam = 0)
+    {
+        return IpcMessage{type, wparam, lparam, std::move(text)};
+    }
+
     // A frame: 32-bit length, then the fields, all little-endian.
     std::vector<uint8_t> Encode() const;
     static std::optional<IpcMessage> Decode(const std::vector<uint8_t>& payload);

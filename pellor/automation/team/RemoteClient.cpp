@@ -4,19 +4,9 @@
 
 namespace {
 
-IpcMessage Make(uint32_t type, const std::string& text = {}, int32_t wparam = 0, int64_t lparam = 0)
-{
-    IpcMessage m;
-    m.type = type;
-    m.text = text;
-    m.wparam = wparam;
-    m.lparam = lparam;
-    return m;
-}
-
 bool AnswersAs(const std::string& path, const std::string& account)
 {
-    const auto answer = IpcEndpoint::Send(path, Make(IpcMessage::kQueryAccount), RemoteClient::kQueryTimeoutMs);
+    const auto answer = IpcEndpoint::Send(path, IpcMessage::Make(IpcMessage::kQueryAccount), RemoteClient::kQueryTimeoutMs);
     return answer && answer->result == 1 && answer->text == account;
 }
 
@@ -44,7 +34,7 @@ int RemoteClient::SendToAccountWindow(const std::string& folder, const std::stri
     const std::string path = FindClientWindow(folder, account);
     if (path.empty())
         return 2;
-    const auto answer = IpcEndpoint::Send(path, Make(IpcMessage::kRemoteCommand, text, wparam), kTimeoutMs);
+    const auto answer = IpcEndpoint::Send(path, IpcMessage::Make(IpcMessage::kRemoteCommand, text, wparam), kTimeoutMs);
     return answer ? 1 : 2;
 }
 
@@ -69,25 +59,25 @@ void RemoteClient::ClickQuickButton(int index) const
 {
     if (index < 0 || index > 11)
         return;
-    Result(path_, Make(IpcMessage::kClickQuickButton, {}, index));
+    Result(path_, IpcMessage::Make(IpcMessage::kClickQuickButton, {}, index));
 }
 
 void RemoteClient::RunMenuItem(const std::string& text) const
 {
-    Result(path_, Make(IpcMessage::kRunMenuItem, text));
+    Result(path_, IpcMessage::Make(IpcMessage::kRunMenuItem, text));
 }
 
 int RemoteClient::SendScriptCommand(const std::string& text, int wparam) const
 {
-    return Result(path_, Make(IpcMessage::kRemoteCommand, text, wparam));
+    return Result(path_, IpcMessage::Make(IpcMessage::kRemoteCommand, text, wparam));
 }
 
 int RemoteClient::SendServerLine(const std::string& text) const
 {
-    return Result(path_, Make(IpcMessage::kRemoteSend, text));
+    return Result(path_, IpcMessage::Make(IpcMessage::kRemoteSend, text));
 }
 
 void RemoteClient::SelectTarget(int64_t id) const
 {
-    Result(path_, Make(IpcMessage::kSelectTarget, {}, id < 0 ? 1 : 0, id));
+    Result(path_, IpcMessage::Make(IpcMessage::kSelectTarget, {}, id < 0 ? 1 : 0, id));
 }

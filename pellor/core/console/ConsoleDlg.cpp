@@ -426,6 +426,7 @@ bool ConsoleDlg::OnInitDialog()
         button->show();
         QuickButtons[i] = button;
     }
+    OpenCopiesEndpoint();
     ReadColors();
     ResetOutputColors();
     if (Profile && Profile->RecordOn)
@@ -892,6 +893,7 @@ bool ConsoleDlg::DestroyWindow()
         SessionLog = nullptr;
     }
     UnwatchSocket();
+    CloseCopiesEndpoint();
     Socket.reset();
     AlarmTimer.reset();
     AlarmGlue.reset();

@@ -10,6 +10,7 @@
 #include "pellor/automation/help/HelpText.h"
 #include "pellor/automation/alarm/Alarm.h"
 #include "pellor/core/console/ConsoleAlarmHost.h"
+#include "pellor/automation/team/FollowerList.h"
 #include "pellor/automation/interpreter/CommandInterpreter.h"
 #include "pellor/automation/interpreter/CommandText.h"
 #include "pellor/automation/interpreter/InterpreterHost.h"
@@ -144,6 +145,17 @@ public:
         return true;
     }
     double AlarmSecondsLeft() override { return Dlg.AlarmTimer ? Dlg.AlarmTimer->SecondsLeft() : 0.0; }
+    bool Lead(const std::string& text) override
+    {
+        Dlg.LeadCommand(text);
+        return true;
+    }
+    bool Tell(const std::string& text) override
+    {
+        Dlg.TellCommand(text);
+        return true;
+    }
+    void TellFollowersTarget(int64_t id) override { Dlg.TellFollowersTarget(id); }
     bool ShowHelp(const std::string& word) override
     {
         for (const std::string& text : HelpText::For(word))
@@ -238,6 +250,8 @@ void ConsoleDlg::OnOK()
     std::string text = QtText::ToGbk(CommandEdit->text());
     text.erase(text.find_last_not_of(' ') == std::string::npos ? 0 : text.find_last_not_of(' ') + 1);
     CommandText = text;
+    if (!text.empty() && Team && Team->LeaderMode())
+        ForwardToFollowers(text);
     if (!text.empty())
         RunCommandParts(PreparePlaceholders(text, true), ';');
     if (Destroyed)
@@ -279,21 +293,15 @@ int ConsoleDlg::OnRemoteSend(const std::string& text)
     return SendCommand(text);
 }
 
-void ConsoleDlg::ForwardAndSend(const std::string& line)
+int ConsoleDlg::OnRemoteSelectTarget(int wparam, int64_t id)
 {
-    // Followers are reached once team-leader control is there; the own server always.
-    SendCommand(line);
-}
-
-int ConsoleDlg::OnRemoteSelectTarget(int wparam, int32_t lowId)
-{
-    SelectTargetById(wparam == 1 ? Player.Id : int64_t(lowId));
+    SelectTargetById(wparam == 1 ? Player.Id : id);
     return 1;
 }
 
-int32_t ConsoleDlg::OnQueryAccount() const
+std::string ConsoleDlg::OnQueryAccount() const
 {
-    return Profile ? DecimalText::ToInt32(Profile->Id) : 0;
+    return Profile ? Profile->Id : std::string();
 }
 
 intptr_t ConsoleDlg::OnRequest(int subCode, intptr_t argument)

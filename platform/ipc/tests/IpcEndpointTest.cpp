@@ -17,19 +17,9 @@
 
 namespace {
 
-IpcMessage Message(uint32_t type, const std::string& text, int32_t wparam = 0, int64_t lparam = 0)
-{
-    IpcMessage m;
-    m.type = type;
-    m.text = text;
-    m.wparam = wparam;
-    m.lparam = lparam;
-    return m;
-}
-
 TEST(IpcMessage, FieldsSurviveTheFrame)
 {
-    const IpcMessage m = Message(IpcMessage::kSelectTarget, std::string("a\0;b", 4), -7, INT64_MIN + 5);
+    const IpcMessage m = IpcMessage::Make(IpcMessage::kSelectTarget, std::string("a\0;b", 4), -7, INT64_MIN + 5);
     std::vector<uint8_t> frame = m.Encode();
     ASSERT_EQ(frame.size(), 4 + 16 + 4u);
     const auto back = IpcMessage::Decode(std::vector<uint8_t>(frame.begin() + 4, frame.end()));
@@ -85,19 +75,19 @@ TEST_F(IpcPair, AskingEachOtherInsideAnAnswerDoesNotDeadlock)
     ASSERT_TRUE(b.Open(folder, [&](const IpcMessage& m) {
         seen.push_back("b:" + m.text);
         // b asks a back before it answers.
-        const auto inner = IpcEndpoint::Send(a.Path(), Message(IpcMessage::kQueryAccount, "back"), 3000);
+        const auto inner = IpcEndpoint::Send(a.Path(), IpcMessage::Make(IpcMessage::kQueryAccount, "back"), 3000);
         return IpcAnswer{inner ? inner->result + 1 : -1, inner ? inner->text : ""};
     }, nullptr));
     EXPECT_EQ(IpcEndpoint::List(folder), (std::vector<std::string>{std::min(a.Path(), b.Path()),
                                                                     std::max(a.Path(), b.Path())}));
-    const auto answer = IpcEndpoint::Send(b.Path(), Message(IpcMessage::kRemoteCommand, "go"), 3000);
+    const auto answer = IpcEndpoint::Send(b.Path(), IpcMessage::Make(IpcMessage::kRemoteCommand, "go"), 3000);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->result, 2);
     EXPECT_EQ(answer->text, "from a");
     EXPECT_EQ(seen, (std::vector<std::string>{"b:go", "a:back"}));
     const std::string path = a.Path();
     a.Close();
-    EXPECT_FALSE(IpcEndpoint::Send(path, Message(IpcMessage::kQueryAccount, ""), 500));
+    EXPECT_FALSE(IpcEndpoint::Send(path, IpcMessage::Make(IpcMessage::kQueryAccount, ""), 500));
     EXPECT_EQ(IpcEndpoint::List(folder), std::vector<std::string>{b.Path()});
 }
 
@@ -114,17 +104,17 @@ TEST_F(IpcPair, APeerOfAnotherUserIsRefused)
         *uid = ::getuid() + 1;
         return true;
     });
-    EXPECT_FALSE(IpcEndpoint::Send(a.Path(), Message(IpcMessage::kRemoteCommand, "/kill"), 2000));
+    EXPECT_FALSE(IpcEndpoint::Send(a.Path(), IpcMessage::Make(IpcMessage::kRemoteCommand, "/kill"), 2000));
     EXPECT_EQ(handled, 0);
     EXPECT_EQ(a.Refused(), 1);
     // Unreadable credentials count as a stranger too.
     a.SetPeerUid([](int, uid_t*) { return false; });
-    EXPECT_FALSE(IpcEndpoint::Send(a.Path(), Message(IpcMessage::kQueryAccount, ""), 2000));
+    EXPECT_FALSE(IpcEndpoint::Send(a.Path(), IpcMessage::Make(IpcMessage::kQueryAccount, ""), 2000));
     EXPECT_EQ(handled, 0);
     EXPECT_EQ(a.Refused(), 2);
     // The real check lets this user in.
     a.SetPeerUid(&IpcEndpoint::ReadPeerUid);
-    EXPECT_TRUE(IpcEndpoint::Send(a.Path(), Message(IpcMessage::kQueryAccount, ""), 2000));
+    EXPECT_TRUE(IpcEndpoint::Send(a.Path(), IpcMessage::Make(IpcMessage::kQueryAccount, ""), 2000));
     EXPECT_EQ(handled, 1);
 }
 
@@ -138,7 +128,7 @@ TEST_F(IpcPair, ACopyThatNeverAnswersTimesOut)
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(::listen(fd, 4), 0);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(IpcEndpoint::Send(path, Message(IpcMessage::kQueryAccount, ""), 300));
+    EXPECT_FALSE(IpcEndpoint::Send(path, IpcMessage::Make(IpcMessage::kQueryAccount, ""), 300));
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::milliseconds(250));
     EXPECT_LT(took, std::chrono::milliseconds(3000));
@@ -166,7 +156,7 @@ TEST_F(IpcPair, TwoProcessesAskingEachOtherBothGetAnswers)
         IpcEndpoint own;
         bool ok = !parentPath.empty() && own.Open(folder, [&](const IpcMessage& m) {
             // Asks the parent while the parent waits for this answer.
-            const auto inner = IpcEndpoint::Send(parentPath, Message(IpcMessage::kRemoteSend, m.text), 3000);
+            const auto inner = IpcEndpoint::Send(parentPath, IpcMessage::Make(IpcMessage::kRemoteSend, m.text), 3000);
             return IpcAnswer{inner ? inner->result + 1 : -1, inner ? inner->text : "none"};
         }, nullptr);
         const std::string name = own.Path() + "\n";
@@ -190,7 +180,7 @@ TEST_F(IpcPair, TwoProcessesAskingEachOtherBothGetAnswers)
     const std::string childPath = readLine(toParent[0]);
     std::optional<IpcAnswer> answer;
     if (!childPath.empty())
-        answer = IpcEndpoint::Send(childPath, Message(IpcMessage::kRemoteCommand, "hello"), 3000);
+        answer = IpcEndpoint::Send(childPath, IpcMessage::Make(IpcMessage::kRemoteCommand, "hello"), 3000);
     ::kill(child, SIGTERM);
     ::waitpid(child, nullptr, 0);
     for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]})

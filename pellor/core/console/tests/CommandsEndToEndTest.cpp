@@ -216,7 +216,7 @@ TEST_F(CommandsEndToEnd, RequestsFromTheAutomation)
     EXPECT_EQ(dlg.LastCommand, "/kill");
     dlg.OnRunCommand(0, "seekcmd/look");
     EXPECT_EQ(dlg.LastCommand, "/kill");
-    EXPECT_EQ(dlg.OnQueryAccount(), 0);
+    EXPECT_EQ(dlg.OnQueryAccount(), "hero");
     dlg.OnExitListDoubleClick(0);
     dlg.OnExitListDoubleClick(2);
     ASSERT_TRUE(Arrived("^812 go 0 north$"));
