@@ -348,6 +348,9 @@ public:
     void RunCustomMenuItem(int id);
     // 命令帮助 and 静默; false for other ids.
     bool OnCommandMenu(int id);
+    // The switches of the menu bar and the 功能 menu; the leader's followers
+    // get "$t0"/"$t1" and "$c0"/"$c1".
+    void OnModeMenu(int id);
     void OnMenuSilent();
     void OnExitListDoubleClick(int row);
     void OnExitListSelection(int row);

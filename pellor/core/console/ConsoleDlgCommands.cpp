@@ -485,6 +485,65 @@ void ConsoleDlg::SetTarget(const std::string& name, const std::string& idText)
     Interpreter_->Targets().SetTarget(name, idText);
 }
 
+void ConsoleDlg::OnModeMenu(int id)
+{
+    // The leader's followers switch the same way.
+    auto forward = [this](const char* command) {
+        if (Team && Team->LeaderMode())
+            ForwardToFollowers(command);
+    };
+    switch (id) {
+    case kMenuLeaderMode:
+        Engine->CaptainMode = !Engine->CaptainMode;
+        break;
+    case kMenuTriggers: {
+        const bool wasOn = Engine->TriggersEnabled;
+        Engine->ToggleTriggers();
+        CheckMenuItem(kMenuTriggers, Engine->TriggersEnabled);
+        forward(wasOn ? "$t0" : "$t1");
+        break;
+    }
+    case kMenuLoop: {
+        const bool wasChecked = IsMenuItemChecked(kMenuLoop);
+        CheckMenuItem(kMenuLoop, !wasChecked);
+        Engine->ToggleLoop();
+        forward(wasChecked ? "$c0" : "$c1");
+        break;
+    }
+    case kMenuExpStats:
+        if (!Engine->ExpStatsEnabled) {
+            ExperienceGained = 0;
+            ExperienceText = "0";
+            StatsStart = WallNow();
+        }
+        Engine->ExpStatsEnabled = !Engine->ExpStatsEnabled;
+        CheckMenuItem(kMenuExpStats, Engine->ExpStatsEnabled);
+        break;
+    case kMenuAntiIdle:
+        SetAntiIdleSwitch(!Engine->AntiIdleEnabled);
+        break;
+    case kMenuAutoClear:
+        Engine->AutoClear = !Engine->AutoClear;
+        CheckMenuItem(kMenuAutoClear, Engine->AutoClear);
+        break;
+    case kMenuAntiStall: {
+        const bool on = !IsMenuItemChecked(kMenuAntiStall);
+        CheckMenuItem(kMenuAntiStall, on);
+        if (Socket) {
+            Socket->StallCheckOn = on;
+            Socket->SendStamp = CounterNow();
+        }
+        return;
+    }
+    case kMenuHotKeys:
+        Engine->HotKeysEnabled = !Engine->HotKeysEnabled;
+        break;
+    default:
+        return;
+    }
+    Engine->UpdateTitle();
+}
+
 bool ConsoleDlg::OnCommandMenu(int id)
 {
     switch (id) {
@@ -493,6 +552,16 @@ bool ConsoleDlg::OnCommandMenu(int id)
         return true;
     case kMenuSilent:
         OnMenuSilent();
+        return true;
+    case kMenuLeaderMode:
+    case kMenuTriggers:
+    case kMenuLoop:
+    case kMenuExpStats:
+    case kMenuAntiIdle:
+    case kMenuAutoClear:
+    case kMenuAntiStall:
+    case kMenuHotKeys:
+        OnModeMenu(id);
         return true;
     default:
         return false;

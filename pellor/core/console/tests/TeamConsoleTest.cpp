@@ -140,6 +140,29 @@ TEST_F(TeamConsole, TheLeaderDrivesTwoFollowers)
     EXPECT_FALSE(Fa().server.WaitForLine(" 四$", std::chrono::milliseconds(100)).has_value());
 }
 
+TEST_F(TeamConsole, TheLeadersSwitchesReachTheFollowers)
+{
+    Leader().Type("!lead fa,fb");
+    Leader().Dlg().OnMenuCommand(ConsoleDlg::kMenuTriggers);
+    EXPECT_TRUE(Leader().Dlg().Engine->TriggersEnabled);
+    EXPECT_TRUE(Fa().Dlg().Engine->TriggersEnabled);
+    EXPECT_TRUE(Fb().Dlg().IsMenuItemChecked(ConsoleDlg::kMenuTriggers));
+    Leader().Dlg().OnMenuCommand(ConsoleDlg::kMenuTriggers);
+    EXPECT_FALSE(Fa().Dlg().Engine->TriggersEnabled);
+    EXPECT_FALSE(Fb().Dlg().Engine->TriggersEnabled);
+
+    // 队长模式 and 热键 change only this copy's caption marks.
+    Leader().Dlg().OnMenuCommand(ConsoleDlg::kMenuLeaderMode);
+    Leader().Dlg().OnMenuCommand(ConsoleDlg::kMenuHotKeys);
+    const std::string title = QtText::ToGbk(Leader().Dlg().windowTitle());
+    EXPECT_TRUE(Contains(title, " <队>")) << title;
+    EXPECT_TRUE(Contains(title, " <热>")) << title;
+    EXPECT_FALSE(Contains(QtText::ToGbk(Fa().Dlg().windowTitle()), " <队>"));
+    EXPECT_FALSE(Fa().Dlg().Engine->HotKeysEnabled);
+    Leader().Dlg().OnMenuCommand(ConsoleDlg::kMenuLeaderMode);
+    EXPECT_FALSE(Contains(QtText::ToGbk(Leader().Dlg().windowTitle()), " <队>"));
+}
+
 TEST_F(TeamConsole, TellPrintsInTheNamedCopyOnly)
 {
     Fa().Type("!tell fb,你好");
