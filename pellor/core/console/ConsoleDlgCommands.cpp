@@ -536,6 +536,10 @@ void ConsoleDlg::OnModeMenu(int id)
         return;
     }
     case kMenuHotKeys:
+        if (Engine->HotKeysEnabled)
+            Engine->ReleaseHotKeys();
+        else
+            Engine->RegisterHotKeys();
         Engine->HotKeysEnabled = !Engine->HotKeysEnabled;
         break;
     default:

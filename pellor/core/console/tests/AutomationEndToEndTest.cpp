@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QTest>
+#include <QWindow>
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -128,6 +132,42 @@ TEST_F(AutomationEndToEnd, SellLeavesExactlyTheItemsTheListKeeps)
     for (const auto& line : server.Received())
         sells += line.text.find(" sell ") != std::string::npos;
     EXPECT_EQ(sells, 2);
+}
+
+// The script's hot keys: 热键 registers them, a pressed key runs its
+// section's commands, a key held twice is refused with a box naming it.
+TEST_F(AutomationEndToEnd, HotKeysRunTheirSectionsWhileSwitchedOn)
+{
+    std::string error;
+    ASSERT_TRUE(server.LoadScenarioGbk("login\n  send &C=18&M=测试服&R=1&V=1.0&U=812\n", &error)) << error;
+    ConsoleDlg& dlg = Open("[Setting]\nHotKeyNum=3\n[HotKey_1]\nKey=F1\nCmd=!Text 热键一\n"
+                           "[HotKey_2]\nKey=F2\nCmd=!Text 热键二;!Text 热键二之二\n"
+                           "[HotKey_3]\nKey=F1\nCmd=!Text 热键三\n",
+                           "[setting]\nNum=0\n");
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg, 2000));
+    QWindow* window = dlg.windowHandle();
+    QTest::keyClick(window, Qt::Key_F2);
+    EXPECT_FALSE(Contains(fx.OutputText(), "热键二"));
+
+    dlg.OnMenuCommand(ConsoleDlg::kMenuHotKeys);
+    EXPECT_TRUE(Contains(QtText::ToGbk(dlg.windowTitle()), " <热>"));
+    ASSERT_EQ(fx.boxes.boxes.size(), 1u);
+    EXPECT_EQ(fx.boxes.boxes[0].text, "注册热键3失败。按键为112。");
+    dlg.CommandEdit->setFocus();
+    QTest::keyClick(window, Qt::Key_F2);
+    EXPECT_TRUE(Contains(fx.OutputText(), "热键二\n热键二之二\n"));
+    QTest::keyClick(window, Qt::Key_F1);
+    EXPECT_TRUE(Contains(fx.OutputText(), "热键一\n"));
+    EXPECT_FALSE(Contains(fx.OutputText(), "热键三"));
+
+    dlg.OnMenuCommand(ConsoleDlg::kMenuHotKeys);
+    EXPECT_FALSE(Contains(QtText::ToGbk(dlg.windowTitle()), " <热>"));
+    dlg.Print("分隔\n");
+    QTest::keyClick(window, Qt::Key_F2);
+    const std::string out = fx.OutputText();
+    EXPECT_FALSE(Contains(out.substr(out.find("分隔")), "热键二"));
 }
 
 } // namespace
