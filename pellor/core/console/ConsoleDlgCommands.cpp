@@ -23,6 +23,7 @@
 #include "platform/text/DecimalText.h"
 #include "platform/text/TextCodec.h"
 #include "platform/text/qt/QtText.h"
+#include "platform/ui/EditorCommand.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/qt/TimerSet.h"
 #include "platform/ui/qt/UiBridge.h"
@@ -33,6 +34,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -556,6 +558,16 @@ bool ConsoleDlg::OnCommandMenu(int id)
         return true;
     case kMenuSilent:
         OnMenuSilent();
+        return true;
+    case kMenuEditScript:
+        // The user's editor, started without a shell; one that cannot start is ignored.
+        for (const std::string& file : Engine->ScriptFiles()) {
+            const std::vector<std::string> words = EditorCommand::For(file);
+            QStringList arguments;
+            for (std::size_t i = 1; i < words.size(); ++i)
+                arguments << QString::fromStdString(words[i]);
+            QProcess::startDetached(QString::fromStdString(words[0]), arguments);
+        }
         return true;
     case kMenuLeaderMode:
     case kMenuTriggers:

@@ -67,6 +67,15 @@ void ConsoleEngine::RegisterHotKeys()
     }
 }
 
+std::vector<std::string> ConsoleEngine::ScriptFiles() const
+{
+    std::vector<std::string> files;
+    for (const std::string& path : Script.LoadedPaths)
+        if (!path.empty())
+            files.push_back(ScriptFile::FileSystemPath(path));
+    return files;
+}
+
 void ConsoleEngine::ReleaseHotKeys()
 {
     if (!HotKeys)

@@ -31,6 +31,7 @@ public:
     // A failed key shows its box and the next is tried.
     void RegisterHotKeys() override;
     void ReleaseHotKeys() override;
+    std::vector<std::string> ScriptFiles() const override;
     // The first hot key with that id runs its commands at once, under delay 1.
     void OnHotKey(int id);
 

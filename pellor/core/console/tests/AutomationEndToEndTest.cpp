@@ -8,6 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+
+#include <fstream>
+#include <iterator>
+
+#include <sys/stat.h>
 #include <QTest>
 #include <QWindow>
 
@@ -168,6 +173,38 @@ TEST_F(AutomationEndToEnd, HotKeysRunTheirSectionsWhileSwitchedOn)
     QTest::keyClick(window, Qt::Key_F2);
     const std::string out = fx.OutputText();
     EXPECT_FALSE(Contains(out.substr(out.find("分隔")), "热键二"));
+}
+
+// 编辑脚本 hands each file of the script to the user's editor as one argument.
+TEST_F(AutomationEndToEnd, EditScriptStartsTheUsersEditorOnEachFile)
+{
+    std::string error;
+    ASSERT_TRUE(server.LoadScenarioGbk("login\n  send &C=18&M=测试服&R=1&V=1.0&U=812\n", &error)) << error;
+    const std::string got = fx.folder.File("edited.txt");
+    const std::string editor = fx.folder.File("editor.sh");
+    TempFolder::Write(editor, "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" >> '" + got + "'\n");
+    ::chmod(editor.c_str(), 0700);
+    TempFolder::Write(fx.folder.File("shared part.ini"), "[Setting]\n");
+    ConsoleDlg& dlg = Open("[Setting]\nsharescript=shared part.ini\n", "[setting]\nNum=0\n");
+    ::setenv("VISUAL", editor.c_str(), 1);
+    dlg.OnMenuCommand(ConsoleDlg::kMenuEditScript);
+    ::unsetenv("VISUAL");
+    const std::vector<std::string> files = dlg.Engine->ScriptFiles();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_TRUE(Contains(files[1], "shared part.ini"));
+    std::string expected;
+    for (const std::string& file : files)
+        expected += "1|" + file + "|";
+    std::string seen;
+    ASSERT_TRUE(SpinUntil([&] {
+        std::ifstream in(got);
+        seen.assign(std::istreambuf_iterator<char>(in), {});
+        return seen.size() >= expected.size();
+    }, 10000)) << seen;
+    // The two editors may start in either order.
+    for (const std::string& file : files)
+        EXPECT_TRUE(Contains(seen, "1|" + file + "|")) << seen;
+    EXPECT_EQ(seen.size(), expected.size());
 }
 
 } // namespace
