@@ -9,9 +9,7 @@
 
 void ActionMenuConsole::ForwardToFollowers(const std::string& text, bool asServerLine)
 {
-    // Team-leader control is not part of this console yet: it hands the text
-    // to each live follower here (RemoteClient::SendServerLine for a server
-    // line, RemoteClient::RunCommand for a command).
+    dlg_.ForwardEach(text, asServerLine);
 }
 
 void ActionMenuConsole::SendCommand(const std::string& text)

@@ -1,4 +1,5 @@
 #include "pellor/core/console/ConsoleDlg.h"
+#include "pellor/automation/alarm/Alarm.h"
 
 #include "pellor/core/console/ActionMenuWindow.h"
 #include "pellor/core/console/ConsoleOutput.h"
@@ -425,6 +426,7 @@ bool ConsoleDlg::OnInitDialog()
         button->show();
         QuickButtons[i] = button;
     }
+    OpenCopiesEndpoint();
     ReadColors();
     ResetOutputColors();
     if (Profile && Profile->RecordOn)
@@ -665,6 +667,10 @@ void ConsoleDlg::OnTimer(int id)
         ExecuteCommand("/tune ad", 0);
         RequestSkillDetails();
         break;
+    case Alarm::kTimerId:
+        if (AlarmTimer)
+            AlarmTimer->OnTimer();
+        break;
     default:
         break;
     }
@@ -887,8 +893,10 @@ bool ConsoleDlg::DestroyWindow()
         SessionLog = nullptr;
     }
     UnwatchSocket();
+    CloseCopiesEndpoint();
     Socket.reset();
     AlarmTimer.reset();
+    AlarmGlue.reset();
     if (Engine)
         Engine->FreeRoomFile();
     Engine.reset();

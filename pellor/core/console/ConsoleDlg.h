@@ -14,6 +14,7 @@
 #include "pellor/core/connection/ServerSocketHost.h"
 #include "pellor/core/model/SkillRecord.h"
 #include "pellor/core/model/UserRecord.h"
+#include "platform/ipc/IpcMessage.h"
 
 #include <QDialog>
 #include <QIcon>
@@ -33,6 +34,8 @@
 
 class ActionMenu;
 class Alarm;
+class FollowerList;
+class IpcEndpoint;
 class CommandInterpreter;
 class ConsoleCommandHost;
 class ConsoleOutput;
@@ -50,7 +53,6 @@ class QMenuBar;
 class QPushButton;
 class QSocketNotifier;
 class NotificationIcon;
-class RemoteClient;
 class ServerSocket;
 class TimerSet;
 class UiBridge;
@@ -181,6 +183,7 @@ public:
     int32_t InFight = 0;
     std::unique_ptr<ConsoleAutomation> Engine;
     std::shared_ptr<Alarm> AlarmTimer;
+    std::shared_ptr<class ConsoleAlarmHost> AlarmGlue;
     ObjectContainer Scene;
     PlayerCharacter Player;
     std::FILE* SessionLog = nullptr;
@@ -205,8 +208,6 @@ public:
     int64_t CounterFrequency = 0;
     int64_t PingStamp = 0;
     std::time_t StatsStart = 0;
-    std::vector<std::shared_ptr<RemoteClient>> FollowerList;
-    bool LeaderMode = false;
     std::unordered_map<int32_t, std::string> Links;
 
     // Controls without a member of their own.
@@ -307,17 +308,49 @@ public:
     int OnRemoteCommand(int delayMs, const std::string& text);
     int OnSendToServer(const std::string& text);
     int OnRemoteSend(const std::string& text);
-    int OnRemoteSelectTarget(int wparam, int32_t lowId);
-    int32_t OnQueryAccount() const;
+    // wparam 1: the own character; else the whole 64-bit id.
+    int OnRemoteSelectTarget(int wparam, int64_t id);
+    // The login account as text: accounts are compared whole.
+    std::string OnQueryAccount() const;
     // argument: a number, or a pointer to a std::string for the text sub-codes.
     intptr_t OnRequest(int subCode, intptr_t argument);
     void ForwardAndSend(const std::string& line);
+
+    // Team-leader control (ConsoleDlgTeam.cpp). Requests of other copies are
+    // answered while the window's thread waits for any copy, too.
+    bool OpenCopiesEndpoint();
+    void CloseCopiesEndpoint();
+    IpcAnswer OnCopyRequest(const IpcMessage& message);
+    // "!lead" and "!tell": the whole command.
+    void LeadCommand(const std::string& command);
+    void TellCommand(const std::string& command);
+    void ForwardToFollowers(const std::string& line);
+    void ForwardAndExecute(const std::string& command);
+    // Each live follower runs the text, or sends it as a server line.
+    void ForwardEach(const std::string& text, bool asServerLine);
+    void TellFollowersTarget(int64_t id);
+    int OnFollowerQuickButton(int controlId);
+    // The action menu's title and items, when the text and its zero byte fit.
+    bool OnActionMenuTextRequest(std::size_t size, std::string& answer) const;
+    // lparam of a remote command that carries a private message to show.
+    static constexpr int64_t kTellMessage = 1;
+    std::shared_ptr<IpcEndpoint> Copies;
+    class QSocketNotifier* CopiesNotifier = nullptr;
+    std::string CopiesFolder;
+    // The followers and the leader-mode switch ("!lead").
+    std::shared_ptr<FollowerList> Team;
+    // Above 0 while another copy's request is handled: nothing is forwarded
+    // then, so two copies leading each other never echo without end.
+    int RemoteDepth = 0;
     void SetChannel(const std::string& label, const std::string& verb);
     void OnChannelButton();
     void OnGo();
     void RunCustomMenuItem(int id);
     // 命令帮助 and 静默; false for other ids.
     bool OnCommandMenu(int id);
+    // The switches of the menu bar and the 功能 menu; the leader's followers
+    // get "$t0"/"$t1" and "$c0"/"$c1".
+    void OnModeMenu(int id);
     void OnMenuSilent();
     void OnExitListDoubleClick(int row);
     void OnExitListSelection(int row);

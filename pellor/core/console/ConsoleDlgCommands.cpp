@@ -10,6 +10,10 @@
 #include "pellor/automation/SubstitutePlaceholders.h"
 #include "pellor/automation/engine/AutomationEngine.h"
 #include "pellor/automation/expression/VariableFunctions.h"
+#include "pellor/automation/help/HelpText.h"
+#include "pellor/automation/alarm/Alarm.h"
+#include "pellor/core/console/ConsoleAlarmHost.h"
+#include "pellor/automation/team/FollowerList.h"
 #include "pellor/automation/interpreter/CommandInterpreter.h"
 #include "pellor/automation/interpreter/CommandText.h"
 #include "pellor/automation/interpreter/InterpreterHost.h"
@@ -24,6 +28,7 @@
 #include "platform/text/DecimalText.h"
 #include "platform/text/TextCodec.h"
 #include "platform/text/qt/QtText.h"
+#include "platform/ui/EditorCommand.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/qt/TimerSet.h"
 #include "platform/ui/qt/UiBridge.h"
@@ -34,6 +39,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -135,6 +141,33 @@ public:
         QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
         QObject::connect(&Dlg, &QDialog::finished, &loop, &QEventLoop::quit);
         loop.exec();
+    }
+    bool SetAlarm(const std::string& text) override
+    {
+        if (!Dlg.AlarmTimer) {
+            Dlg.AlarmGlue = std::make_shared<ConsoleAlarmHost>(Dlg);
+            Dlg.AlarmTimer = std::make_shared<Alarm>(*Dlg.AlarmGlue);
+        }
+        Dlg.AlarmTimer->Command(text);
+        return true;
+    }
+    double AlarmSecondsLeft() override { return Dlg.AlarmTimer ? Dlg.AlarmTimer->SecondsLeft() : 0.0; }
+    bool Lead(const std::string& text) override
+    {
+        Dlg.LeadCommand(text);
+        return true;
+    }
+    bool Tell(const std::string& text) override
+    {
+        Dlg.TellCommand(text);
+        return true;
+    }
+    void TellFollowersTarget(int64_t id) override { Dlg.TellFollowersTarget(id); }
+    bool ShowHelp(const std::string& word) override
+    {
+        for (const std::string& text : HelpText::For(word))
+            Dlg.Print(text);
+        return true;
     }
     bool LoadScript(const std::string& path) override
     {
@@ -358,6 +391,8 @@ void ConsoleDlg::OnOK()
     std::string text = QtText::ToGbk(CommandEdit->text());
     text.erase(text.find_last_not_of(' ') == std::string::npos ? 0 : text.find_last_not_of(' ') + 1);
     CommandText = text;
+    if (!text.empty() && Team && Team->LeaderMode())
+        ForwardToFollowers(text);
     if (!text.empty())
         RunCommandParts(PreparePlaceholders(text, true), ';');
     if (Destroyed)
@@ -399,21 +434,15 @@ int ConsoleDlg::OnRemoteSend(const std::string& text)
     return SendCommand(text);
 }
 
-void ConsoleDlg::ForwardAndSend(const std::string& line)
+int ConsoleDlg::OnRemoteSelectTarget(int wparam, int64_t id)
 {
-    // Followers are reached once team-leader control is there; the own server always.
-    SendCommand(line);
-}
-
-int ConsoleDlg::OnRemoteSelectTarget(int wparam, int32_t lowId)
-{
-    SelectTargetById(wparam == 1 ? Player.Id : int64_t(lowId));
+    SelectTargetById(wparam == 1 ? Player.Id : id);
     return 1;
 }
 
-int32_t ConsoleDlg::OnQueryAccount() const
+std::string ConsoleDlg::OnQueryAccount() const
 {
-    return Profile ? DecimalText::ToInt32(Profile->Id) : 0;
+    return Profile ? Profile->Id : std::string();
 }
 
 intptr_t ConsoleDlg::OnRequest(int subCode, intptr_t argument)
@@ -597,6 +626,69 @@ void ConsoleDlg::SetTarget(const std::string& name, const std::string& idText)
     Interpreter_->Targets().SetTarget(name, idText);
 }
 
+void ConsoleDlg::OnModeMenu(int id)
+{
+    // The leader's followers switch the same way.
+    auto forward = [this](const char* command) {
+        if (Team && Team->LeaderMode())
+            ForwardToFollowers(command);
+    };
+    switch (id) {
+    case kMenuLeaderMode:
+        Engine->CaptainMode = !Engine->CaptainMode;
+        break;
+    case kMenuTriggers: {
+        const bool wasOn = Engine->TriggersEnabled;
+        Engine->ToggleTriggers();
+        CheckMenuItem(kMenuTriggers, Engine->TriggersEnabled);
+        forward(wasOn ? "$t0" : "$t1");
+        break;
+    }
+    case kMenuLoop: {
+        const bool wasChecked = IsMenuItemChecked(kMenuLoop);
+        CheckMenuItem(kMenuLoop, !wasChecked);
+        Engine->ToggleLoop();
+        forward(wasChecked ? "$c0" : "$c1");
+        break;
+    }
+    case kMenuExpStats:
+        if (!Engine->ExpStatsEnabled) {
+            ExperienceGained = 0;
+            ExperienceText = "0";
+            StatsStart = WallNow();
+        }
+        Engine->ExpStatsEnabled = !Engine->ExpStatsEnabled;
+        CheckMenuItem(kMenuExpStats, Engine->ExpStatsEnabled);
+        break;
+    case kMenuAntiIdle:
+        SetAntiIdleSwitch(!Engine->AntiIdleEnabled);
+        break;
+    case kMenuAutoClear:
+        Engine->AutoClear = !Engine->AutoClear;
+        CheckMenuItem(kMenuAutoClear, Engine->AutoClear);
+        break;
+    case kMenuAntiStall: {
+        const bool on = !IsMenuItemChecked(kMenuAntiStall);
+        CheckMenuItem(kMenuAntiStall, on);
+        if (Socket) {
+            Socket->StallCheckOn = on;
+            Socket->SendStamp = CounterNow();
+        }
+        return;
+    }
+    case kMenuHotKeys:
+        if (Engine->HotKeysEnabled)
+            Engine->ReleaseHotKeys();
+        else
+            Engine->RegisterHotKeys();
+        Engine->HotKeysEnabled = !Engine->HotKeysEnabled;
+        break;
+    default:
+        return;
+    }
+    Engine->UpdateTitle();
+}
+
 bool ConsoleDlg::OnCommandMenu(int id)
 {
     switch (id) {
@@ -605,6 +697,26 @@ bool ConsoleDlg::OnCommandMenu(int id)
         return true;
     case kMenuSilent:
         OnMenuSilent();
+        return true;
+    case kMenuEditScript:
+        // The user's editor, started without a shell; one that cannot start is ignored.
+        for (const std::string& file : Engine->ScriptFiles()) {
+            const std::vector<std::string> words = EditorCommand::For(file);
+            QStringList arguments;
+            for (std::size_t i = 1; i < words.size(); ++i)
+                arguments << QString::fromStdString(words[i]);
+            QProcess::startDetached(QString::fromStdString(words[0]), arguments);
+        }
+        return true;
+    case kMenuLeaderMode:
+    case kMenuTriggers:
+    case kMenuLoop:
+    case kMenuExpStats:
+    case kMenuAntiIdle:
+    case kMenuAutoClear:
+    case kMenuAntiStall:
+    case kMenuHotKeys:
+        OnModeMenu(id);
         return true;
     default:
         return false;

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class HotKeySet;
+
 // Built before the engine, which keeps references to both.
 struct ConsoleEngineParts {
     explicit ConsoleEngineParts(ConsoleDlg& dialog) : PartHost(dialog) {}
@@ -26,10 +28,17 @@ public:
     bool LoadScript(const std::string& path, const std::string& name, const std::string& id) override;
     // The console's buttons take the script's first twelve records.
     void GiveQuickButtons();
+    // A failed key shows its box and the next is tried.
+    void RegisterHotKeys() override;
+    void ReleaseHotKeys() override;
+    std::vector<std::string> ScriptFiles() const override;
+    // The first hot key with that id runs its commands at once, under delay 1.
+    void OnHotKey(int id);
 
     // The factory the program hands the console.
     static ConsoleDlg::EngineFactory Factory();
 
 private:
     ConsoleDlg& Dlg;
+    std::unique_ptr<HotKeySet> HotKeys;
 };

@@ -59,6 +59,11 @@ public:
     virtual void ToggleTriggers() { TriggersEnabled = !TriggersEnabled; }
     virtual void ToggleLoop() { LoopEnabled = !LoopEnabled; }
 
+    // The files of the loaded script chain, as file-system paths.
+    virtual std::vector<std::string> ScriptFiles() const { return {}; }
+    // The script's hot keys (热键 on, or a load with it on); unregistered
+    // before each load, by 热键 and at shutdown.
+    virtual void RegisterHotKeys() {}
     // Shutdown: hot keys unregistered, the room table freed.
     virtual void ReleaseHotKeys() {}
     virtual void FreeRoomFile() {}

@@ -13,6 +13,13 @@
 
 #include <QLineEdit>
 
+#include <fstream>
+#include <iterator>
+
+#include <sys/stat.h>
+#include <QTest>
+#include <QWindow>
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -245,6 +252,74 @@ TEST_F(AutomationEndToEnd, GotoStartsTheNamedTriggerAndQuickButtonsAndCapturesSe
     dlg.Print("你得到了30两银子\n");
     EXPECT_EQ(dlg.Variables["gold"], "25");
     EXPECT_FALSE(Contains(fx.OutputText(), "此功能尚未提供"));
+}
+
+// The script's hot keys: 热键 registers them, a pressed key runs its
+// section's commands, a key held twice is refused with a box naming it.
+TEST_F(AutomationEndToEnd, HotKeysRunTheirSectionsWhileSwitchedOn)
+{
+    std::string error;
+    ASSERT_TRUE(server.LoadScenarioGbk("login\n  send &C=18&M=测试服&R=1&V=1.0&U=812\n", &error)) << error;
+    ConsoleDlg& dlg = Open("[Setting]\nHotKeyNum=3\n[HotKey_1]\nKey=F1\nCmd=!Text 热键一\n"
+                           "[HotKey_2]\nKey=F2\nCmd=!Text 热键二;!Text 热键二之二\n"
+                           "[HotKey_3]\nKey=F1\nCmd=!Text 热键三\n",
+                           "[setting]\nNum=0\n");
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg, 2000));
+    QWindow* window = dlg.windowHandle();
+    QTest::keyClick(window, Qt::Key_F2);
+    EXPECT_FALSE(Contains(fx.OutputText(), "热键二"));
+
+    dlg.OnMenuCommand(ConsoleDlg::kMenuHotKeys);
+    EXPECT_TRUE(Contains(QtText::ToGbk(dlg.windowTitle()), " <热>"));
+    ASSERT_EQ(fx.boxes.boxes.size(), 1u);
+    EXPECT_EQ(fx.boxes.boxes[0].text, "注册热键3失败。按键为112。");
+    dlg.CommandEdit->setFocus();
+    QTest::keyClick(window, Qt::Key_F2);
+    EXPECT_TRUE(Contains(fx.OutputText(), "热键二\n热键二之二\n"));
+    QTest::keyClick(window, Qt::Key_F1);
+    EXPECT_TRUE(Contains(fx.OutputText(), "热键一\n"));
+    EXPECT_FALSE(Contains(fx.OutputText(), "热键三"));
+
+    dlg.OnMenuCommand(ConsoleDlg::kMenuHotKeys);
+    EXPECT_FALSE(Contains(QtText::ToGbk(dlg.windowTitle()), " <热>"));
+    dlg.Print("分隔\n");
+    QTest::keyClick(window, Qt::Key_F2);
+    const std::string out = fx.OutputText();
+    EXPECT_FALSE(Contains(out.substr(out.find("分隔")), "热键二"));
+}
+
+// 编辑脚本 hands each file of the script to the user's editor as one argument.
+TEST_F(AutomationEndToEnd, EditScriptStartsTheUsersEditorOnEachFile)
+{
+    std::string error;
+    ASSERT_TRUE(server.LoadScenarioGbk("login\n  send &C=18&M=测试服&R=1&V=1.0&U=812\n", &error)) << error;
+    const std::string got = fx.folder.File("edited.txt");
+    const std::string editor = fx.folder.File("editor.sh");
+    TempFolder::Write(editor, "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" >> '" + got + "'\n");
+    ::chmod(editor.c_str(), 0700);
+    TempFolder::Write(fx.folder.File("shared part.ini"), "[Setting]\n");
+    ConsoleDlg& dlg = Open("[Setting]\nsharescript=shared part.ini\n", "[setting]\nNum=0\n");
+    ::setenv("VISUAL", editor.c_str(), 1);
+    dlg.OnMenuCommand(ConsoleDlg::kMenuEditScript);
+    ::unsetenv("VISUAL");
+    const std::vector<std::string> files = dlg.Engine->ScriptFiles();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_TRUE(Contains(files[1], "shared part.ini"));
+    std::string expected;
+    for (const std::string& file : files)
+        expected += "1|" + file + "|";
+    std::string seen;
+    ASSERT_TRUE(SpinUntil([&] {
+        std::ifstream in(got);
+        seen.assign(std::istreambuf_iterator<char>(in), {});
+        return seen.size() >= expected.size();
+    }, 10000)) << seen;
+    // The two editors may start in either order.
+    for (const std::string& file : files)
+        EXPECT_TRUE(Contains(seen, "1|" + file + "|")) << seen;
+    EXPECT_EQ(seen.size(), expected.size());
 }
 
 } // namespace

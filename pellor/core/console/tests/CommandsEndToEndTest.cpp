@@ -216,7 +216,7 @@ TEST_F(CommandsEndToEnd, RequestsFromTheAutomation)
     EXPECT_EQ(dlg.LastCommand, "/kill");
     dlg.OnRunCommand(0, "seekcmd/look");
     EXPECT_EQ(dlg.LastCommand, "/kill");
-    EXPECT_EQ(dlg.OnQueryAccount(), 0);
+    EXPECT_EQ(dlg.OnQueryAccount(), "hero");
     dlg.OnExitListDoubleClick(0);
     dlg.OnExitListDoubleClick(2);
     ASSERT_TRUE(Arrived("^812 go 0 north$"));
@@ -252,7 +252,7 @@ TEST_F(CommandsEndToEnd, MenuItemsOfTheConsole)
     dlg.OnMenuCommand(ConsoleDlg::kCustomMenuFirstId + 1);
 
     dlg.OnMenuCommand(ConsoleDlg::kMenuCommandHelp);
-    EXPECT_TRUE(Contains(fx->OutputText(), "【系统】help：此功能尚未提供。\n"));
+    EXPECT_TRUE(Contains(fx->OutputText(), "欢迎查阅帮助文档,本帮助文档分n页"));
 }
 
 TEST_F(CommandsEndToEnd, AnotherThreadsCommandRunsOnTheWindowsThread)

@@ -1,0 +1,113 @@
+#include "pellor/automation/team/FollowerList.h"
+#include "platform/ipc/IpcEndpoint.h"
+#include "platform/profile/tests/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <sys/stat.h>
+
+namespace {
+
+// A stand-in copy: answers with its account and keeps what it was asked.
+struct Copy {
+    std::string account;
+    std::vector<std::string> got;
+    IpcEndpoint endpoint;
+
+    Copy(const std::string& folder, std::string name) : account(std::move(name))
+    {
+        endpoint.Open(folder, [this](const IpcMessage& m) {
+            if (m.type == IpcMessage::kQueryAccount)
+                return IpcAnswer{1, account};
+            got.push_back(std::to_string(m.type) + "|" + std::to_string(m.wparam) + "|" + std::to_string(m.lparam) +
+                          "|" + m.text);
+            return IpcAnswer{1, ""};
+        }, nullptr);
+    }
+};
+
+class Followers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = root.File("copies");
+        ::mkdir(folder.c_str(), 0700);
+    }
+    Copy& Add(const std::string& account)
+    {
+        copies.push_back(std::make_unique<Copy>(folder, account));
+        return *copies.back();
+    }
+    TempFolder root;
+    std::string folder;
+    std::vector<std::unique_ptr<Copy>> copies;
+    FollowerList list;
+};
+
+TEST_F(Followers, LeadKeepsTheCopiesThatAnswer)
+{
+    Add("leader");
+    Copy& a = Add("abc");
+    Add("xyz");
+    struct Case {
+        const char* argument;
+        const char* printed;
+        bool leading;
+    };
+    const std::vector<Case> cases = {
+        {"abc,nobody", "领队模式：abc\n", true},
+        {"leader", "领队模式：无可用目标\n", false},
+        // Whole-text accounts: "abd" is nobody, however numbers would read it.
+        {"abd", "领队模式：无可用目标\n", false},
+        {"xyz,abc", "领队模式：xyz,abc\n", true},
+        {"NONE", "领队模式：关\n", false},
+        {"abc", "领队模式：abc\n", true},
+        {"", "领队模式：关\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        EXPECT_EQ(list.Lead(c.argument, "leader", folder), c.printed);
+        EXPECT_EQ(list.LeaderMode(), c.leading);
+    }
+    list.Lead("abc", "leader", folder);
+    ASSERT_EQ(list.Followers().size(), 1u);
+    EXPECT_EQ(list.Followers()[0].GetWindow(), a.endpoint.Path());
+}
+
+TEST_F(Followers, EachMessageCarriesItsFieldsWhole)
+{
+    Copy& a = Add("a");
+    RemoteClient client;
+    ASSERT_TRUE(client.AttachByAccount(folder, "a"));
+    EXPECT_EQ(client.SendScriptCommand("!Text 你好;x", 1), 1);
+    EXPECT_EQ(client.SendServerLine("say hi"), 1);
+    client.SelectTarget(int64_t(0x123456789));
+    client.SelectTarget(-1);
+    client.ClickQuickButton(3);
+    client.ClickQuickButton(12);
+    client.RunMenuItem("重载脚本");
+    EXPECT_EQ(a.got, (std::vector<std::string>{"2|1|0|!Text 你好;x", "3|0|0|say hi", "4|0|4886718345|", "4|1|-1|",
+                                                "5|3|0|", "6|0|0|重载脚本"}));
+    EXPECT_EQ(RemoteClient::SendToAccountWindow(folder, "a", "!Text 悄悄话", 1), 1);
+    EXPECT_EQ(RemoteClient::SendToAccountWindow(folder, "b", "!Text 悄悄话", 1), 2);
+}
+
+TEST_F(Followers, AClosedFollowerIsSkipped)
+{
+    Copy& a = Add("a");
+    Copy& b = Add("b");
+    ASSERT_EQ(list.Lead("a,b", "me", folder), "领队模式：a,b\n");
+    a.endpoint.Close();
+    std::vector<std::string> live;
+    list.ForEachLive([&](const RemoteClient& c) { live.push_back(c.Account()); });
+    EXPECT_EQ(live, std::vector<std::string>{"b"});
+    // A copy that now answers with another account is not the follower any more.
+    b.account = "c";
+    live.clear();
+    list.ForEachLive([&](const RemoteClient& c) { live.push_back(c.Account()); });
+    EXPECT_TRUE(live.empty());
+}
+
+} // namespace
