@@ -1,6 +1,6 @@
 #include "kestrin/shell/CPropertyFrame.h"
 
-#include "kestrin/dialogs/FriendsWindow.h"
+#include "kestrin/social/qt/FriendsWindow.h"
 
 #include "kestrin/shell/CMyPropertyPage1.h"
 #include "kestrin/shell/CMyPropertyPage2.h"

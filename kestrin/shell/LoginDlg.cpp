@@ -1,6 +1,6 @@
 #include "kestrin/shell/LoginDlg.h"
 
-#include "kestrin/dialogs/RegisterDlg.h"
+#include "kestrin/social/qt/RegisterDlg.h"
 #include "kestrin/session/connection/GameConnection.h"
 #include "kestrin/shell/ServerListDownload.h"
 #include "kestrin/state/RecordsFolder.h"

@@ -1,11 +1,11 @@
 #include "kestrin/shell/MainWnd.h"
 #include "kestrin/view/GameSound.h"
 
-#include "kestrin/dialogs/AboutDlg.h"
-#include "kestrin/dialogs/FriendsWindow.h"
-#include "kestrin/dialogs/ScreenSetDlg.h"
-#include "kestrin/dialogs/SiteDlg.h"
-#include "kestrin/dialogs/UserListDlg.h"
+#include "kestrin/social/qt/AboutDlg.h"
+#include "kestrin/social/qt/FriendsWindow.h"
+#include "kestrin/social/qt/ScreenSetDlg.h"
+#include "kestrin/social/qt/SiteDlg.h"
+#include "kestrin/social/qt/UserListDlg.h"
 #include "kestrin/session/game/PendingTell.h"
 #include "kestrin/social/TellHistory.h"
 

@@ -1,6 +1,6 @@
 #include "kestrin/shell/UiSession.h"
 
-#include "kestrin/dialogs/FriendsWindow.h"
+#include "kestrin/social/qt/FriendsWindow.h"
 #include "kestrin/menus/ObjectMenu.h"
 #include "kestrin/session/model/Character.h"
 #include "kestrin/shell/AmountDlg.h"

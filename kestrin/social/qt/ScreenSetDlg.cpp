@@ -1,6 +1,6 @@
-#include "kestrin/dialogs/ScreenSetDlg.h"
+#include "kestrin/social/qt/ScreenSetDlg.h"
 
-#include "kestrin/dialogs/DialogText.h"
+#include "kestrin/social/qt/DialogText.h"
 #include "kestrin/state/DisplaySettings.h"
 #include "kestrin/state/DisplayState.h"
 

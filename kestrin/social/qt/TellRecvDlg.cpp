@@ -1,7 +1,7 @@
-#include "kestrin/dialogs/TellRecvDlg.h"
+#include "kestrin/social/qt/TellRecvDlg.h"
 
-#include "kestrin/dialogs/FriendsWindow.h"
-#include "kestrin/dialogs/TellSendDlg.h"
+#include "kestrin/social/qt/FriendsWindow.h"
+#include "kestrin/social/qt/TellSendDlg.h"
 #include "platform/ui/MessageBoxes.h"
 
 #include <QPlainTextEdit>

@@ -1,6 +1,6 @@
-#include "kestrin/dialogs/SiteDlg.h"
+#include "kestrin/social/qt/SiteDlg.h"
 
-#include "kestrin/dialogs/DialogText.h"
+#include "kestrin/social/qt/DialogText.h"
 #include "kestrin/session/connection/GameConnection.h"
 
 #include <QListWidget>

@@ -1,5 +1,5 @@
-#include "kestrin/dialogs/RegisterDlg.h"
-#include "kestrin/dialogs/tests/DialogsFixture.h"
+#include "kestrin/social/qt/RegisterDlg.h"
+#include "kestrin/social/qt/tests/DialogsFixture.h"
 #include "kestrin/social/RegisterClient.h"
 #include "platform/text/TextCodec.h"
 #include "platform/text/qt/QtText.h"

@@ -1,4 +1,4 @@
-#include "kestrin/dialogs/QueuedPoster.h"
+#include "kestrin/social/qt/QueuedPoster.h"
 
 #include <QMetaObject>
 

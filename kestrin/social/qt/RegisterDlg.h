@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "kestrin/dialogs/QueuedPoster.h"
+#include "kestrin/social/qt/QueuedPoster.h"
 #include "kestrin/social/RegisterClient.h"
 
 class MessageBoxes;

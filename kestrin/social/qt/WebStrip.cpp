@@ -1,4 +1,4 @@
-#include "kestrin/dialogs/WebStrip.h"
+#include "kestrin/social/qt/WebStrip.h"
 
 #include "platform/text/qt/QtText.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Reading a private message from a friend, with Reply and Next.
-#include "kestrin/dialogs/TellDialog.h"
+#include "kestrin/social/qt/TellDialog.h"
 
 class FriendsWindow;
 class MessageBoxes;

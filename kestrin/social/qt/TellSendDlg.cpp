@@ -1,6 +1,6 @@
-#include "kestrin/dialogs/TellSendDlg.h"
+#include "kestrin/social/qt/TellSendDlg.h"
 
-#include "kestrin/dialogs/FriendsWindow.h"
+#include "kestrin/social/qt/FriendsWindow.h"
 #include "kestrin/session/game/GameSession.h"
 #include "kestrin/session/game/PendingTell.h"
 #include "kestrin/session/model/Character.h"

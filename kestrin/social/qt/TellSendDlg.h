@@ -1,6 +1,6 @@
 #pragma once
 // Writing a private message to one friend.
-#include "kestrin/dialogs/TellDialog.h"
+#include "kestrin/social/qt/TellDialog.h"
 
 class FriendsWindow;
 class GameSession;

@@ -1,6 +1,6 @@
-#include "kestrin/dialogs/RegisterDlg.h"
+#include "kestrin/social/qt/RegisterDlg.h"
 
-#include "kestrin/dialogs/DialogText.h"
+#include "kestrin/social/qt/DialogText.h"
 #include "kestrin/social/RegisterChecks.h"
 #include "platform/text/DecimalText.h"
 #include "platform/text/qt/QtText.h"

@@ -1,6 +1,6 @@
-#include "kestrin/dialogs/AboutDlg.h"
+#include "kestrin/social/qt/AboutDlg.h"
 
-#include "kestrin/dialogs/DialogText.h"
+#include "kestrin/social/qt/DialogText.h"
 
 std::vector<std::string> AboutDlg::Rows()
 {

@@ -1,6 +1,6 @@
-#include "kestrin/dialogs/UserListDlg.h"
+#include "kestrin/social/qt/UserListDlg.h"
 
-#include "kestrin/dialogs/DialogText.h"
+#include "kestrin/social/qt/DialogText.h"
 #include "kestrin/session/game/GameSession.h"
 #include "kestrin/session/model/WorldObject.h"
 #include "platform/text/qt/QtText.h"

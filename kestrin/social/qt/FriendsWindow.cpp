@@ -1,8 +1,8 @@
-#include "kestrin/dialogs/FriendsWindow.h"
+#include "kestrin/social/qt/FriendsWindow.h"
 
-#include "kestrin/dialogs/DialogText.h"
-#include "kestrin/dialogs/TellRecvDlg.h"
-#include "kestrin/dialogs/TellSendDlg.h"
+#include "kestrin/social/qt/DialogText.h"
+#include "kestrin/social/qt/TellRecvDlg.h"
+#include "kestrin/social/qt/TellSendDlg.h"
 #include "kestrin/session/game/GameSession.h"
 #include "kestrin/session/game/PendingTell.h"
 #include "kestrin/session/model/WorldObject.h"

@@ -1,7 +1,7 @@
-#include "kestrin/dialogs/TellDialog.h"
+#include "kestrin/social/qt/TellDialog.h"
 
-#include "kestrin/dialogs/DialogText.h"
-#include "kestrin/dialogs/WebStrip.h"
+#include "kestrin/social/qt/DialogText.h"
+#include "kestrin/social/qt/WebStrip.h"
 #include "platform/text/TextCodec.h"
 #include "platform/text/qt/QtText.h"
 

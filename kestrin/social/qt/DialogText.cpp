@@ -1,4 +1,4 @@
-#include "kestrin/dialogs/DialogText.h"
+#include "kestrin/social/qt/DialogText.h"
 
 #include "platform/text/qt/QtText.h"
 #include "platform/ui/qt/CjkFonts.h"

@@ -1,13 +1,13 @@
-#include "kestrin/dialogs/AboutDlg.h"
-#include "kestrin/dialogs/ScreenSetDlg.h"
-#include "kestrin/dialogs/SiteDlg.h"
-#include "kestrin/dialogs/UserListDlg.h"
-#include "kestrin/dialogs/tests/DialogsFixture.h"
+#include "kestrin/social/qt/AboutDlg.h"
+#include "kestrin/social/qt/ScreenSetDlg.h"
+#include "kestrin/social/qt/SiteDlg.h"
+#include "kestrin/social/qt/UserListDlg.h"
+#include "kestrin/social/qt/tests/DialogsFixture.h"
 #include "kestrin/session/game/tests/RecordingSession.h"
 #include "kestrin/state/DisplayState.h"
 #include "platform/text/qt/QtText.h"
 
-#include "kestrin/dialogs/WebStrip.h"
+#include "kestrin/social/qt/WebStrip.h"
 
 #include <QListWidget>
 #include <QTcpServer>
