@@ -2,7 +2,7 @@
 
 #include "kestrin/shell/LoginDlg.h"
 #include "kestrin/shell/MainWnd.h"
-#include "kestrin/shell/QtUiPoster.h"
+#include "platform/ui/qt/QtUiPoster.h"
 #include "kestrin/view/GameSound.h"
 #include "kestrin/shell/UiSession.h"
 #include "kestrin/state/ClientConfig.h"

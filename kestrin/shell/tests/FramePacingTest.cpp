@@ -1,5 +1,5 @@
 #include "kestrin/shell/ClientApp.h"
-#include "kestrin/shell/QtUiPoster.h"
+#include "platform/ui/qt/QtUiPoster.h"
 #include "kestrin/shell/tests/ShellTestApp.h"
 #include "kestrin/state/ProgramFlags.h"
 #include "kestrin/view/DDrawScreen.h"

@@ -4,7 +4,7 @@
 #include "kestrin/shell/GameWnd.h"
 #include "kestrin/shell/MainWnd.h"
 #include "kestrin/shell/OutputDlg.h"
-#include "kestrin/shell/QtUiPoster.h"
+#include "platform/ui/qt/QtUiPoster.h"
 #include "kestrin/shell/UiSession.h"
 #include "kestrin/shell/tests/ShellTestApp.h"
 #include "kestrin/state/ClientConfig.h"

@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "kestrin/social/qt/QueuedPoster.h"
+#include "platform/ui/qt/QtUiPoster.h"
 #include "kestrin/social/RegisterClient.h"
 
 class MessageBoxes;
@@ -50,6 +50,6 @@ private:
     QLineEdit* email_;
     QLineEdit* answer_;
     QLabel* question_;
-    QueuedPoster poster_;
+    QtUiPoster poster_;
     RegisterClient client_;
 };

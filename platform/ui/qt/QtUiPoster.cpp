@@ -1,4 +1,4 @@
-#include "kestrin/shell/QtUiPoster.h"
+#include "platform/ui/qt/QtUiPoster.h"
 
 #include <QMetaObject>
 
