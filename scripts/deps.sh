@@ -12,6 +12,7 @@ PACKAGES=(
   libopenal-dev libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont
   fonts-wqy-microhei fonts-wqy-zenhei
   xvfb xauth
+  libxcb1-dev libxcb-xtest0-dev
 )
 
 missing=()

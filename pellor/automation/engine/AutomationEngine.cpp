@@ -147,7 +147,7 @@ void AutomationEngine::ReportBadPatterns()
 void AutomationEngine::ToggleTriggers()
 {
     TriggersEnabled = !TriggersEnabled;
-    if (CurrentSet == kRouteSet && Script.RouteSteps.Count > 0) {
+    if (WalkingRoute()) {
         CurrentSet = PreviousSet;
         Script.RouteSteps.Clear();
     }

@@ -61,6 +61,7 @@ public:
     std::vector<std::string> TakePreCommands() override;
     std::string ExpandVariables(const std::string& text);
     void ToggleTriggers() override;
+    bool WalkingRoute() const override { return CurrentSet == kRouteSet && Script.RouteSteps.Count > 0; }
     void ToggleLoop() override;
     void FreeRoomFile() override { Rooms.Free(); }
 

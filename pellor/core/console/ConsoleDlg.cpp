@@ -621,23 +621,10 @@ void ConsoleDlg::OnTimer(int id)
             Output->update();
             SetCaptionGbk("正在读取脚本...");
             Variables["_脚本"] = Profile->ScriptPath;
-            const int64_t start = CounterNow();
-            const bool loaded =
-                Engine->LoadScript(Profile->ScriptPath, Player.Id ? Player.Name : std::string(),
-                                   Player.Id ? Player.IdText : std::string());
+            ScriptPath = Profile->ScriptPath;
+            LoadCurrentScript();
             Engine->CurrentSet = ConsoleAutomation::kNoSet;
             Engine->PreviousSet = ConsoleAutomation::kNoSet;
-            if (loaded) {
-                char line[128];
-                std::snprintf(line, sizeof line, "【系统】脚本读取完毕。耗时%lf秒。\n",
-                              double(CounterNow() - start) / double(CounterFrequency));
-                Print(line);
-                Timers_->Start(kTimerPreCommands, Engine->PreCmdDelay());
-            } else {
-                Profile->ScriptPath.clear();
-                Variables["_脚本"].clear();
-                Print("【系统】脚本文件不存在或不能读取。\n");
-            }
         }
         ApplyStartSwitches();
         Engine->UpdateTitle();

@@ -372,7 +372,22 @@ public:
     // so an edit by a command is what the triggers and workers see.
     ScriptLists& Script();
 
+    // ---- The script menu (ConsoleDlgScript.cpp) ----
+    // Answers 打开脚本's file dialog when set (tests): the chosen path as GBK,
+    // empty for a cancelled dialog.
+    std::function<std::string()> ChooseScriptFile;
+    // The script loaded last, as given; empty when it could not be read.
+    std::string ScriptPath;
+    void OnOpenScript();
+    // 重载脚本; the leader's followers reload too. True when loaded.
+    bool OnReloadScript();
+    void OnGetNameId();
+    // "!load(path)".
+    bool LoadScriptCommand(const std::string& path);
+
 private:
+    std::string AskScriptFile();
+    bool LoadCurrentScript();
     // Stands in while the engine is not the automation (no script).
     ScriptLists noScript_;
     void BindCommandEntry();

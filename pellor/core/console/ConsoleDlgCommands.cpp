@@ -169,21 +169,7 @@ public:
             Dlg.Print(text);
         return true;
     }
-    bool LoadScript(const std::string& path) override
-    {
-        ConsoleAutomation& engine = *Dlg.Engine;
-        Dlg.Variables["_脚本"] = path;
-        engine.CurrentSet = ConsoleAutomation::kNoSet;
-        engine.PreviousSet = ConsoleAutomation::kNoSet;
-        const bool loaded = engine.LoadScript(path, Dlg.Player.Id ? Dlg.Player.Name : std::string(),
-                                              Dlg.Player.Id ? Dlg.Player.IdText : std::string());
-        if (!loaded) {
-            Dlg.Variables["_脚本"].clear();
-            Dlg.Print("【系统】脚本文件不存在或不能读取。\n");
-        }
-        engine.UpdateTitle();
-        return loaded;
-    }
+    bool LoadScript(const std::string& path) override { return Dlg.LoadScriptCommand(path); }
 
     // The automation's services; a stand-in engine offers none of them.
     bool StartLoop() override
@@ -707,6 +693,15 @@ bool ConsoleDlg::OnCommandMenu(int id)
                 arguments << QString::fromStdString(words[i]);
             QProcess::startDetached(QString::fromStdString(words[0]), arguments);
         }
+        return true;
+    case kMenuOpenScript:
+        OnOpenScript();
+        return true;
+    case kMenuReloadScript:
+        OnReloadScript();
+        return true;
+    case kMenuTakeNameId:
+        OnGetNameId();
         return true;
     case kMenuLeaderMode:
     case kMenuTriggers:

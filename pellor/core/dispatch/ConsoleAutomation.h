@@ -58,6 +58,8 @@ public:
     // The menu commands 触发 and 循环 toggle these.
     virtual void ToggleTriggers() { TriggersEnabled = !TriggersEnabled; }
     virtual void ToggleLoop() { LoopEnabled = !LoopEnabled; }
+    // A route is being walked: route steps are held and no trigger set is active.
+    virtual bool WalkingRoute() const { return false; }
 
     // The files of the loaded script chain, as file-system paths.
     virtual std::vector<std::string> ScriptFiles() const { return {}; }

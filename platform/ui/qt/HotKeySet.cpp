@@ -1,12 +1,19 @@
 #include "platform/ui/qt/HotKeySet.h"
 
+#include "platform/ui/qt/X11KeyGrabs.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
 HotKeySet::HotKeySet(QWidget* owner, Handler handler) : QObject(owner), handler_(std::move(handler))
 {
-    QCoreApplication::instance()->installEventFilter(this);
+    x11_ = X11KeyGrabs::ForApplication([this](int id) {
+        if (handler_)
+            handler_(id);
+    });
+    if (!x11_)
+        QCoreApplication::instance()->installEventFilter(this);
 }
 
 HotKeySet::~HotKeySet()
@@ -51,18 +58,23 @@ bool HotKeySet::Register(int id, int virtualKey)
     for (const auto& [other, held] : keys_)
         if (held == key)
             return false;
+    if (x11_ && !x11_->Grab(id, X11KeyGrabs::KeySymOf(virtualKey)))
+        return false;
     keys_[id] = key;
     return true;
 }
 
 void HotKeySet::Unregister(int id)
 {
+    if (x11_)
+        x11_->Ungrab(id);
     keys_.erase(id);
 }
 
 void HotKeySet::UnregisterAll()
 {
-    keys_.clear();
+    while (!keys_.empty())
+        Unregister(keys_.begin()->first);
 }
 
 bool HotKeySet::eventFilter(QObject* watched, QEvent* event)

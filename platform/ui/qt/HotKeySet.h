@@ -1,14 +1,18 @@
 #pragma once
-// Hot keys by id, each a Windows virtual-key code without modifiers. Here
+// Hot keys by id, each a Windows virtual-key code without modifiers. On an
+// X server they are desktop-wide key grabs; elsewhere (offscreen, Wayland)
 // they are application-wide: the key is taken before any widget sees it,
 // while any window of the program has the focus. A key that another id
-// already holds, or a code with no key here, is refused.
+// (or, on X, another program) already holds, or a code with no key here, is
+// refused.
 #include <QObject>
 
 #include <functional>
 #include <map>
+#include <memory>
 
 class QEvent;
+class X11KeyGrabs;
 class QWidget;
 
 class HotKeySet : public QObject {
@@ -33,4 +37,5 @@ protected:
 private:
     Handler handler_;
     std::map<int, int> keys_; // id -> Qt key with its keypad flag
+    std::unique_ptr<X11KeyGrabs> x11_; // null without an X server
 };

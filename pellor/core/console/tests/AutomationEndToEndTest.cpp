@@ -290,6 +290,66 @@ TEST_F(AutomationEndToEnd, HotKeysRunTheirSectionsWhileSwitchedOn)
     EXPECT_FALSE(Contains(out.substr(out.find("分隔")), "热键二"));
 }
 
+// 打开脚本 loads the chosen file, a cancelled dialog changes nothing, a file
+// that cannot be read leaves no script; 重载脚本 reads the file again;
+// 获取名字ID writes the placeholders, not the character's name.
+TEST_F(AutomationEndToEnd, TheScriptMenuOpensReloadsAndNamesTheScript)
+{
+    std::string error;
+    ASSERT_TRUE(server.LoadScenarioGbk("login\n  send &C=18&M=测试服&R=1&V=1.0&U=812\n", &error)) << error;
+    ConsoleDlg& dlg = Open("[Setting]\n");
+    const std::string other = TextCodec::Utf8ToGbk(fx.folder.File("other.ini"));
+    TempFolder::Write(fx.folder.File("other.ini"), "[Setting]\nHotKeyNum=1\n[HotKey_1]\nKey=F1\nCmd=!Text 一\n");
+    std::string answer;
+    dlg.ChooseScriptFile = [&] { return answer; };
+
+    dlg.OnMenuCommand(ConsoleDlg::kMenuOpenScript);
+    EXPECT_NE(dlg.ScriptPath, other);
+    EXPECT_TRUE(engine->Script.HotKeys.empty());
+
+    answer = other;
+    engine->CurrentSet = 3;
+    dlg.OnMenuCommand(ConsoleDlg::kMenuOpenScript);
+    EXPECT_EQ(dlg.ScriptPath, other);
+    EXPECT_EQ(dlg.Variables["_脚本"], other);
+    EXPECT_EQ(engine->Script.HotKeys.size(), 1u);
+    EXPECT_EQ(engine->CurrentSet, ConsoleAutomation::kNoSet);
+    EXPECT_TRUE(Contains(fx.OutputText(), "【系统】脚本读取完毕。耗时"));
+    EXPECT_EQ(dlg.Output->textCursor().position(), dlg.Output->document()->characterCount() - 1);
+
+    TempFolder::Write(fx.folder.File("other.ini"),
+                      "[Setting]\nHotKeyNum=2\n[HotKey_1]\nKey=F1\nCmd=!Text 一\n[HotKey_2]\nKey=F2\nCmd=!Text 二\n");
+    engine->CurrentSet = 4;
+    dlg.OnMenuCommand(ConsoleDlg::kMenuReloadScript);
+    EXPECT_EQ(engine->Script.HotKeys.size(), 2u);
+    EXPECT_EQ(engine->CurrentSet, 4);
+    EXPECT_EQ(dlg.Variables["_脚本"], other);
+
+    fx.boxes.confirmAnswer = false;
+    dlg.OnMenuCommand(ConsoleDlg::kMenuTakeNameId);
+    ASSERT_EQ(fx.boxes.boxes.size(), 1u);
+    EXPECT_EQ(fx.boxes.boxes[0].text, "Name=" + dlg.Player.Name + "\nID=" + dlg.Player.IdText + "\n确认使用?");
+    EXPECT_EQ(fx.boxes.boxes[0].caption, "确认");
+    EXPECT_FALSE(Contains(TempFolder::Read(fx.folder.File("other.ini")), "$Name"));
+    fx.boxes.confirmAnswer = true;
+    dlg.OnMenuCommand(ConsoleDlg::kMenuTakeNameId);
+    const std::string written = TempFolder::Read(fx.folder.File("other.ini"));
+    EXPECT_TRUE(Contains(written, "Name=$Name")) << written;
+    EXPECT_TRUE(Contains(written, "ID=$ID")) << written;
+
+    const std::string missing = TextCodec::Utf8ToGbk(fx.folder.File("无此脚本.ini"));
+    answer = missing;
+    dlg.OnMenuCommand(ConsoleDlg::kMenuOpenScript);
+    EXPECT_TRUE(Contains(fx.OutputText(), "【系统】脚本文件不存在或不能读取。\n"));
+    EXPECT_EQ(dlg.Variables["_脚本"], "");
+    EXPECT_EQ(dlg.ScriptPath, "");
+    EXPECT_EQ(fx.profile.ScriptPath, "");
+    fx.boxes.boxes.clear();
+    dlg.OnMenuCommand(ConsoleDlg::kMenuTakeNameId);
+    ASSERT_EQ(fx.boxes.boxes.size(), 1u);
+    EXPECT_EQ(fx.boxes.boxes[0].text, "请先打开脚本");
+}
+
 // 编辑脚本 hands each file of the script to the user's editor as one argument.
 TEST_F(AutomationEndToEnd, EditScriptStartsTheUsersEditorOnEachFile)
 {

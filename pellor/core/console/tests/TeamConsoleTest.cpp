@@ -163,6 +163,39 @@ TEST_F(TeamConsole, TheLeadersSwitchesReachTheFollowers)
     EXPECT_FALSE(Contains(QtText::ToGbk(Leader().Dlg().windowTitle()), " <队>"));
 }
 
+// 打开脚本 hands the chosen file to each follower; 重载脚本 is pressed in each.
+TEST_F(TeamConsole, TheLeadersScriptMenuReachesTheFollowers)
+{
+    Leader().Type("!lead fa,fb");
+    const std::string path = TextCodec::Utf8ToGbk(root.File("队伍.ini"));
+    Leader().Dlg().ChooseScriptFile = [&] { return path; };
+    Leader().Dlg().OnMenuCommand(ConsoleDlg::kMenuOpenScript);
+    for (Copy* copy : {&Leader(), &Fa(), &Fb()}) {
+        SCOPED_TRACE(copy->account);
+        ASSERT_EQ(copy->fx->automation->scriptLoaded.size(), 3u);
+        EXPECT_EQ(copy->fx->automation->scriptLoaded[0], path);
+        EXPECT_EQ(copy->Dlg().Variables["_脚本"], "");
+        copy->fx->automation->scriptLoaded.clear();
+    }
+    // The stand-in automation loads nothing: each copy reports the failure itself.
+    EXPECT_TRUE(Contains(Fa().fx->OutputText(), "【系统】脚本文件不存在或不能读取。\n"));
+
+    Fa().Dlg().ScriptPath = path;
+    Fa().fx->automation->scriptLoads = true;
+    Leader().Dlg().OnMenuCommand(ConsoleDlg::kMenuReloadScript);
+    ASSERT_EQ(Fa().fx->automation->scriptLoaded.size(), 3u);
+    EXPECT_EQ(Fa().fx->automation->scriptLoaded[0], path);
+    EXPECT_TRUE(Contains(Fa().fx->OutputText(), "【系统】脚本读取完毕。"));
+    EXPECT_EQ(Fb().fx->automation->scriptLoaded.size(), 3u);
+    EXPECT_EQ(Leader().fx->automation->scriptLoaded.size(), 3u);
+
+    // Without leader mode nothing reaches them.
+    Leader().Type("!lead none");
+    Fa().fx->automation->scriptLoaded.clear();
+    Leader().Dlg().OnMenuCommand(ConsoleDlg::kMenuOpenScript);
+    EXPECT_TRUE(Fa().fx->automation->scriptLoaded.empty());
+}
+
 TEST_F(TeamConsole, TellPrintsInTheNamedCopyOnly)
 {
     Fa().Type("!tell fb,你好");
