@@ -40,7 +40,7 @@ X11KeyGrabs::~X11KeyGrabs()
         QCoreApplication::instance()->removeNativeEventFilter(this);
     for (const auto& [id, code] : grabs_)
         UngrabCode(code);
-    xcb_flush(connection_);
+    Sync();
 }
 
 uint32_t X11KeyGrabs::KeySymOf(int vk)
@@ -127,7 +127,14 @@ void X11KeyGrabs::Ungrab(int id)
         return;
     UngrabCode(it->second);
     grabs_.erase(it);
-    xcb_flush(connection_);
+    Sync();
+}
+
+void X11KeyGrabs::Sync()
+{
+    // A round trip: once it returns the server has let the keys go, so another
+    // program can take them at once.
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
 }
 
 void X11KeyGrabs::UngrabCode(uint8_t code)

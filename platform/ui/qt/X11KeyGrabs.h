@@ -33,6 +33,8 @@ public:
 private:
     X11KeyGrabs(xcb_connection_t* connection, uint32_t root, Handler handler);
     void UngrabCode(uint8_t keyCode);
+    // Waits until the server has handled every request sent so far.
+    void Sync();
 
     xcb_connection_t* connection_;
     uint32_t root_;
