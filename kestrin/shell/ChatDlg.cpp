@@ -75,6 +75,11 @@ void ChatDlg::OnOK()
     edit_->setFocus();
 }
 
+void ChatDlg::StopTickTimer()
+{
+    timer_->stop();
+}
+
 void ChatDlg::OnTick()
 {
     char tip[64];

@@ -30,8 +30,9 @@ public:
     void StartReconnect() { countdown_.Start(); }
     void ResetReconnect() { countdown_.Reset(); }
     const ReconnectCountdown& Countdown() const { return countdown_; }
-    // Timer 1; tests call it in place of waiting for the timer.
+    // Timer 1; tests stop the timer and call it in place of waiting.
     void OnTick();
+    void StopTickTimer();
 
     // Wired by the main window.
     std::function<bool()> linkBusy;          // connected or connecting

@@ -131,6 +131,9 @@ TEST(ClientEndToEndTest, LoginPlayLoseAndReconnect)
     EXPECT_TRUE(ShowsText(app, "【系统】已进入，可以开始游戏"));
     app.Main()->grab().save(QString::fromStdString(ShotPath("kestrin-main.png")));
 
+    // The countdown is ticked by hand below: a slow run would let the
+    // window's own timer add ticks.
+    app.Main()->Chat()->StopTickTimer();
     // A typed command reaches the server; then the server hangs up.
     QLineEdit* edit = app.Main()->Chat()->Edit();
     QTest::keyClicks(edit, "/look");

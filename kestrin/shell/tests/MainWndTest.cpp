@@ -61,6 +61,7 @@ struct Window {
         session.SetConnectTarget("127.0.0.1", port, nullptr, 0, nullptr, nullptr);
         main = std::make_unique<MainWnd>(session, boxes, dir.Path());
         main->OnCreate();
+        main->Chat()->StopTickTimer(); // the countdown is ticked by hand
     }
     ~Window()
     {
