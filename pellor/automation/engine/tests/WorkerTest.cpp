@@ -23,7 +23,7 @@ public:
     {
         host.OnSend = [this](const std::string& line) {
             long long object = 0;
-            if (std::sscanf(line.c_str(), "sell %*lld %lld", &object) == 1 ||
+            if (std::sscanf(line.c_str(), "sell %*d %lld", &object) == 1 ||
                 std::sscanf(line.c_str(), "give %lld", &object) == 1 || std::sscanf(line.c_str(), "drop %lld", &object) == 1) {
                 auto& items = host.PlayerState.Objects;
                 items.erase(std::remove_if(items.begin(), items.end(), [&](const GameObject& o) { return o.Id == object; }),
