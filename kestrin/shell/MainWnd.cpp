@@ -30,6 +30,7 @@
 #include "kestrin/state/DisplayState.h"
 #include "kestrin/state/ProgramFlags.h"
 #include "kestrin/state/RecordsFolder.h"
+#include "kestrin/state/SizingRect.h"
 #include "kestrin/view/DDrawScreen.h"
 #include "kestrin/view/EngineState.h"
 #include "kestrin/view/FrameDriver.h"
@@ -46,6 +47,8 @@
 #include <QFrame>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMoveEvent>
+#include <QResizeEvent>
 
 #include <algorithm>
 
@@ -674,8 +677,72 @@ void MainWnd::closeEvent(QCloseEvent* event)
 void MainWnd::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    if (theDisplayState.displayMode == 3 && client_ && !isMinimized())
+    if (theDisplayState.displayMode == 3 && client_ && !isMinimized()) {
         Relayout(client_->width(), client_->height());
+        // Read once the step's move has arrived too: a drag by the left or top
+        // edge reports its new size before its new place.
+        if (!keepingAspect_ && !aspectPending_) {
+            aspectPending_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    aspectPending_ = false;
+                    KeepAspect();
+                },
+                Qt::QueuedConnection);
+        }
+    }
+}
+
+void MainWnd::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    // A plain move; one that comes with a resize is the resize's to read.
+    const QRect frame = frameGeometry();
+    if (!lastFrame_.isNull() && frame.size() == lastFrame_.size())
+        lastFrame_ = frame;
+}
+
+void MainWnd::KeepAspect()
+{
+    if (!isVisible() || isMinimized())
+        return;
+    if (isMaximized() || isFullScreen()) {
+        lastFrame_ = QRect();
+        return;
+    }
+    const QRect frame = frameGeometry();
+    const QRect last = lastFrame_;
+    lastFrame_ = frame;
+    if (last.isNull())
+        return;
+    // Qt shows no drag rectangle: the edges held are read from what moved.
+    const bool wider = frame.width() != last.width();
+    const bool taller = frame.height() != last.height();
+    const bool leftMoved = frame.left() != last.left();
+    const bool topMoved = frame.top() != last.top();
+    using Edge = SizingRect::Edge;
+    Edge edge;
+    if (wider && taller)
+        edge = topMoved ? (leftMoved ? Edge::TopLeft : Edge::TopRight) : (leftMoved ? Edge::BottomLeft : Edge::BottomRight);
+    else if (wider)
+        edge = leftMoved ? Edge::Left : Edge::Right;
+    else if (taller)
+        edge = topMoved ? Edge::Top : Edge::Bottom;
+    else
+        return;
+    const SizingRect::Rect dragged{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+    const SizingRect::Rect r =
+        SizingRect::Adjust(dragged, frame.width() - client_->width(), frame.height() - client_->height(), edge);
+    const QRect want(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    if (want == frame)
+        return;
+    keepingAspect_ = true;
+    resize(width() + want.width() - frame.width(), height() + want.height() - frame.height());
+    if (want.topLeft() != frame.topLeft())
+        move(want.topLeft());
+    keepingAspect_ = false;
+    lastFrame_ = frameGeometry();
 }
 
 void MainWnd::Relayout(int width, int height)

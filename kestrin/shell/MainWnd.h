@@ -6,6 +6,7 @@
 #include "kestrin/state/EnterWorldWait.h"
 
 #include <QMainWindow>
+#include <QRect>
 #include <QSize>
 
 #include <functional>
@@ -115,12 +116,15 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void BuildMenu();
     void WriteDisplaySettings();
     void Connect();
     int RunDialog(QDialog& dialog);
+    // Free resizing: bends a resize step by the user to the client's proportion.
+    void KeepAspect();
 
     UiSession& session_;
     MessageBoxes& boxes_;
@@ -142,6 +146,11 @@ private:
     bool closed_ = false;
     EnterWorldWait enterWorld_;
     QSize laidOut_;
+    // The window's frame rectangle after the last resize step (null until the
+    // first one, and while maximised); which edges moved is read against it.
+    QRect lastFrame_;
+    bool keepingAspect_ = false;
+    bool aspectPending_ = false;
 };
 
 // The main window while it exists; the session asks for it at every call.

@@ -319,6 +319,67 @@ TEST(MainWndTest, FreeResizingFitsTheViewAndPanes)
     EXPECT_EQ(theEngine.screen->DisplayWidth(), d.viewWidth);
 }
 
+// One resize step by the user in free mode, then the window's answer to it.
+TEST(MainWndTest, FreeResizingKeepsTheClientAt635To520)
+{
+    ShellApp();
+    Window w("aspect", 3);
+    MainWnd& m = *w.main;
+    QWidget* client = m.centralWidget();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(client->size(), QSize(1099, 900));
+    const int frameH = m.frameGeometry().height() - client->height();
+    const int frameW = m.frameGeometry().width() - client->width();
+
+    // Away from the screen's edges, where the platform would push the window back.
+    m.move(300, 200);
+    QCoreApplication::processEvents();
+
+    struct Case {
+        const char* name;
+        int left, top, right, bottom; // how far each edge is pulled outwards
+        QSize want;
+        bool keepsRight, keepsBottom; // else the left / top edge stays
+    };
+    const Case cases[] = {
+        {"right edge to 800 wide", 0, 0, -299, 0, {800, 655}, false, false},
+        {"left edge to 900 wide", 100, 0, 0, 0, {900, 737}, true, false},
+        {"bottom edge to 800 high", 0, 0, 0, 63, {977, 800}, false, false},
+        {"top edge to 700 high", 0, -100, 0, 0, {855, 700}, false, true},
+        {"right edge below the 400 floor", 0, 0, -655, 0, {400, 328}, false, false},
+        {"top-left corner: the height gives way", 50, 50, 0, 0, {450, 369}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect g = m.geometry();
+        m.setGeometry(g.adjusted(-c.left, -c.top, c.right, c.bottom));
+        const QRect dragged = m.frameGeometry();
+        QCoreApplication::processEvents();
+        const QRect now = m.frameGeometry();
+        EXPECT_EQ(client->size(), c.want);
+        EXPECT_EQ(now.size(), c.want + QSize(frameW, frameH));
+        EXPECT_EQ(c.keepsRight ? now.right() : now.left(), c.keepsRight ? dragged.right() : dragged.left());
+        EXPECT_EQ(c.keepsBottom ? now.bottom() : now.top(), c.keepsBottom ? dragged.bottom() : dragged.top());
+        EXPECT_EQ(theDisplayState.clientWidth, c.want.width());
+        EXPECT_EQ(theDisplayState.clientHeight, c.want.height());
+    }
+    m.resize(m.width() + 200, m.height());
+    QCoreApplication::processEvents();
+    m.grab().save(QString::fromStdString(ShotPath("kestrin-free-resize.png")));
+
+    // Maximised, the window takes what it is given.
+    m.showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(m.isMaximized());
+    const QSize maximised = client->size();
+    ASSERT_NE(maximised.height(), MulDiv(maximised.width(), 520, 635));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m.isMaximized());
+    EXPECT_EQ(client->size(), maximised);
+    EXPECT_EQ(theDisplayState.clientWidth, maximised.width());
+    EXPECT_EQ(theDisplayState.clientHeight, maximised.height());
+}
+
 TEST(GameWndTest, WindowPointsBecomePicturePoints)
 {
     struct Case {
