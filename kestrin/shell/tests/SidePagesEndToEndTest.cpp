@@ -221,7 +221,7 @@ TEST(SidePagesEndToEndTest, TradeWithTheWaiterBothWays)
                 pages.push_back(l.text);
         return pages;
     };
-    QTest::qWaitFor([&] { return listLines().size() >= 5; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listLines().size() >= 5; }, 5000));
     const auto pages = listLines();
     EXPECT_EQ(pages, (std::vector<std::string>{"812 list 5 0", "812 list 5 1", "812 list 5 1", "812 list 5 0", "812 list 5 0"}));
     // Resizing: the bottom buttons keep their corner, buy keeps the top, the lists share the height.
