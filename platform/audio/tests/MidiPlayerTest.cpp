@@ -65,7 +65,8 @@ TEST(MidiPlayerTest, AGeneratedSongReachesTheFileOutput)
             return false;
         }, &error);
         EXPECT_EQ(result, SongOutput::Result::Ended) << error;
-        EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(300));
+        // The last event is due at 300 ms on a millisecond clock.
+        EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(299));
         EXPECT_GE(waits, 6);
         EXPECT_TRUE(SoundFiles::FallsSilent(player, 500));
     }
