@@ -7,7 +7,9 @@
 #include "tools/PackWriter.h"
 #include "tools/PixelImage.h"
 #include "tools/PngWriter.h"
+#include "tools/SoundWriter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -207,6 +209,26 @@ void BinarySeeds()
     PackWriter one;
     one.Add("a", tableBytes, PackWriter::Packing::Lzw);
     Seed("pack", "packed", Bytes(one.Build()));
+
+    SoundWriter::Track tempo, melody, bass;
+    tempo.Tempo(400000);
+    tempo.Tempo(600000, SoundWriter::kDivision * 2);
+    melody.SysEx({0x7E, 0x7F, 0x09, 0x01, 0xF7});
+    melody.Program(0, 73);
+    melody.Notes(0, {72, 74, 76}, SoundWriter::kDivision / 2, 100);
+    melody.Raw({0x00, 0xFF, 0x01, 0x03, 'e', 'n', 'd'});
+    bass.Program(1, 32);
+    bass.Notes(1, {36, 43}, SoundWriter::kDivision, 90);
+    bass.Raw({0x00, 0xE1, 0x00, 0x50, 0x00, 0xD1, 0x40, 0x00, 0xA1, 36, 20});
+    bass.SoundOff(1);
+    Seed("midi", "three-tracks", Bytes(SoundWriter::Midi(1, {tempo, melody, bass})));
+    std::vector<uint8_t> cut = SoundWriter::Midi(0, {melody});
+    cut.resize(cut.size() - 6);
+    Seed("midi", "chunk-past-end", Bytes(cut));
+    std::vector<uint8_t> length; // the track breaks off inside an event
+    SoundWriter::PutBigEndian(length, static_cast<uint32_t>(cut.size() - 22), 4);
+    std::copy(length.begin(), length.end(), cut.begin() + 18);
+    Seed("midi", "cut-track", Bytes(cut));
 }
 
 } // namespace

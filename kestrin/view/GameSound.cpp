@@ -1,7 +1,7 @@
 #include "kestrin/view/GameSound.h"
 
 #include "kestrin/view/DebugTrace.h"
-#include "kestrin/view/MidiFileCheck.h"
+#include "kestrin/view/MidiSong.h"
 #include "kestrin/view/MusicPlaylist.h"
 #include "platform/audio/MidiPlayer.h"
 #include "platform/audio/WaveFile.h"
@@ -276,44 +276,41 @@ void GameSound::MusicThreadProc(UiPoster* poster, std::function<void()> onSongEn
 {
     std::vector<std::string> list;
     const int32_t n = MusicPlaylist::BuildMusicPlaylist(list);
-    std::unique_ptr<SongOutput> output;
-    bool ended = false;
+    std::vector<SongEvent> song;
+    std::string path;
     if (n == 0)
         MusicTrace("(none)", "FAIL no *.mid in sound\\");
-    for (int32_t attempt = 0; attempt < n; ++attempt) {
-        const std::string& path = list[songCounter_ % static_cast<uint32_t>(n)];
+    for (int32_t attempt = 0; attempt < n && song.empty(); ++attempt) {
+        path = list[songCounter_ % static_cast<uint32_t>(n)];
         ++songCounter_;
-        std::vector<uint8_t> song;
+        std::vector<MidiEvent> events;
         std::string why;
-        if (!MidiFileCheck::Load(path, song, &why)) {
+        if (MidiSong::ParseMidiFile(path, events, &why))
+            song = MidiSong::ToSongEvents(events);
+        else
             MusicTrace(path, "FAIL parse/load mid: " + why);
-            continue;
-        }
+    }
+    bool ended = false;
+    if (!song.empty()) {
         MusicTrace(path, "OK playing (midiOut)");
-        if (!output) {
-            output = outputFactory_ ? outputFactory_() : std::make_unique<MidiPlayer>();
-            if (!output || !output->Open(&why)) {
-                MusicTrace(path, "FAIL midiOutOpen (no MIDI synth?): " + why);
-                output.reset();
-                break;
+        std::unique_ptr<SongOutput> output = outputFactory_ ? outputFactory_() : std::make_unique<MidiPlayer>();
+        std::string why;
+        if (!output || !output->Open(&why)) {
+            MusicTrace(path, "FAIL midiOutOpen (no MIDI synth?): " + why);
+        } else {
+            {
+                std::lock_guard<std::mutex> lock(outputMutex_);
+                output->SetVolume(MusicVolumeFor(level_));
+                current_ = output.get();
             }
+            const SongOutput::Result result = output->Play(song, [this](int ms) { return WaitStop(ms); }, &why);
+            if (result == SongOutput::Result::Failed)
+                MusicTrace(path, "FAIL midiOutOpen (no MIDI synth?): " + why);
+            ended = result == SongOutput::Result::Ended;
             std::lock_guard<std::mutex> lock(outputMutex_);
-            output->SetVolume(MusicVolumeFor(level_));
-            current_ = output.get();
+            current_ = nullptr;
         }
-        const SongOutput::Result result = output->Play(song, [this](int ms) { return WaitStop(ms); }, &why);
-        if (result == SongOutput::Result::Refused) {
-            MusicTrace(path, "FAIL parse/load mid: " + why);
-            continue;
-        }
-        ended = result == SongOutput::Result::Ended;
-        break;
     }
-    {
-        std::lock_guard<std::mutex> lock(outputMutex_);
-        current_ = nullptr;
-    }
-    output.reset();
     if (ended && poster && onSongEnded)
         poster->Post(onSongEnded);
     {

@@ -7,8 +7,8 @@
 
 namespace {
 
-// FluidSynth reports why it refused a song only through its log; keep the latest
-// error so the refusal can say it, and print nothing.
+// FluidSynth says why it could not open an output only through its log; keep
+// the latest error so the failure can say it, and print nothing.
 std::mutex& LogMutex()
 {
     static std::mutex mutex;
@@ -126,42 +126,54 @@ void MidiPlayer::Close()
     }
 }
 
-SongOutput::Result MidiPlayer::Play(const std::vector<uint8_t>& song, const StopWait& stopWait, std::string* error)
+SongOutput::Result MidiPlayer::Play(const std::vector<SongEvent>& song, const StopWait& stopWait, std::string* error)
 {
     if (!synth_ || !driver_) {
         Fail(error, "no output open");
-        return Result::Refused;
+        return Result::Failed;
     }
-    fluid_player_t* player = new_fluid_player(synth_);
-    if (!player) {
-        Fail(error, "no file player");
-        return Result::Refused;
-    }
-    TakeLogError();
-    Result result = Result::Ended;
-    if (fluid_player_add_mem(player, song.data(), song.size()) != FLUID_OK ||
-        fluid_player_play(player) != FLUID_OK) {
-        result = Result::Refused;
-    } else {
-        while (fluid_player_get_status(player) == FLUID_PLAYER_PLAYING) {
-            if (stopWait(kStopPollMs)) {
-                result = Result::Stopped;
-                break;
-            }
-        }
-        fluid_player_stop(player);
-        fluid_player_join(player);
-        // A song the player could not read ends at once without a single tick.
-        if (result == Result::Ended && fluid_player_get_total_ticks(player) <= 0)
-            result = Result::Refused;
-    }
-    delete_fluid_player(player);
+    const bool ended = SongPacer::Walk(song, stopWait, [this](uint32_t message) { Send(message); });
     AllNotesOff();
-    if (result == Result::Refused) {
-        const std::string why = TakeLogError();
-        Fail(error, why.empty() ? "the player refused the song" : why);
+    return ended ? Result::Ended : Result::Stopped;
+}
+
+void MidiPlayer::Send(uint32_t message)
+{
+    if (!synth_)
+        return;
+    const int status = static_cast<int>(message & 0xFF);
+    const int channel = status & 0x0F;
+    const int data1 = static_cast<int>(message >> 8 & 0xFF);
+    const int data2 = static_cast<int>(message >> 16 & 0xFF);
+    // Data bytes out of range are the synthesizer's to refuse.
+    switch (status & 0xF0) {
+    case 0x80:
+        fluid_synth_noteoff(synth_, channel, data1);
+        break;
+    case 0x90:
+        if (data2 == 0)
+            fluid_synth_noteoff(synth_, channel, data1);
+        else
+            fluid_synth_noteon(synth_, channel, data1, data2);
+        break;
+    case 0xA0:
+        fluid_synth_key_pressure(synth_, channel, data1, data2);
+        break;
+    case 0xB0:
+        fluid_synth_cc(synth_, channel, data1, data2);
+        break;
+    case 0xC0:
+        fluid_synth_program_change(synth_, channel, data1);
+        break;
+    case 0xD0:
+        fluid_synth_channel_pressure(synth_, channel, data1);
+        break;
+    case 0xE0:
+        fluid_synth_pitch_bend(synth_, channel, data1 | data2 << 7);
+        break;
+    default:
+        break;
     }
-    return result;
 }
 
 void MidiPlayer::AllNotesOff()

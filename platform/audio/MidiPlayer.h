@@ -1,19 +1,19 @@
 #pragma once
 #include "platform/audio/SongOutput.h"
+#include "platform/audio/SongPacer.h"
 
 #include <atomic>
-
 #include <string>
 
 typedef struct _fluid_hashtable_t fluid_settings_t;
 typedef struct _fluid_synth_t fluid_synth_t;
 typedef struct _fluid_audio_driver_t fluid_audio_driver_t;
 
-// Songs through FluidSynth with a General MIDI sound font: FluidSynth's own file
-// player reads and times them.
+// Songs through FluidSynth with a General MIDI sound font: the events are timed
+// here and each message goes to the synthesizer as it falls due.
 class MidiPlayer : public SongOutput {
 public:
-    static constexpr int kStopPollMs = 50;
+    static constexpr int kStopPollMs = SongPacer::kMaxWaitMs;
     static constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
     static constexpr const char* kFallbackSoundFont = "/usr/share/sounds/sf2/default-GM.sf2";
 
@@ -29,18 +29,22 @@ public:
     ~MidiPlayer() override;
 
     bool Open(std::string* error) override;
-    Result Play(const std::vector<uint8_t>& song, const StopWait& stopWait, std::string* error) override;
+    Result Play(const std::vector<SongEvent>& song, const StopWait& stopWait, std::string* error) override;
     void SetVolume(float level) override;
     void Close();
 
-    // Routes FluidSynth's log to the refusal texts (once). A program object that
+    // Routes FluidSynth's log to the failure texts of Open (once). A program object that
     // outlives main calls it while it is made, so what it needs outlives it.
     static void InstallLog();
 
     // Silences every channel at once and resets the controllers.
     void AllNotesOff();
+    // Hands one short message to the synthesizer; a note on with velocity 0 is a note off.
+    void Send(uint32_t message);
     // Voices sounding now (0 when silent).
     int ActiveVoices() const;
+    // The synthesizer while open, for a look at its channels.
+    fluid_synth_t* Synth() const { return synth_; }
 
 private:
     Options options_;

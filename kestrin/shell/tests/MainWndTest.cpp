@@ -101,7 +101,7 @@ std::string Bytes(const std::string& path)
 struct HeldSong : SongOutput {
     explicit HeldSong(std::atomic<int>* started, std::atomic<int>* playing) : started(started), playing(playing) {}
     bool Open(std::string*) override { return true; }
-    Result Play(const std::vector<uint8_t>&, const StopWait& stopWait, std::string*) override
+    Result Play(const std::vector<SongEvent>&, const StopWait& stopWait, std::string*) override
     {
         ++*started;
         ++*playing;
@@ -125,8 +125,8 @@ TEST(MainWndTest, MusicSwitchStartsAndStopsTheSongs)
     Window w("music");
     std::filesystem::create_directories(w.dir.Join("sound"));
     {
-        // One track, one tick per quarter note, nothing but its end.
-        const char song[] = "MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\4\0\xFF\x2F\0";
+        // One track, 96 ticks per quarter note: a program change and its end.
+        const char song[] = "MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\7\0\xC0\0\0\xFF\x2F\0";
         std::ofstream(w.dir.Join("sound/song.mid"), std::ios::binary).write(song, sizeof song - 1);
     }
     std::atomic<int> started{0}, playing{0};

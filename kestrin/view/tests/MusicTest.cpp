@@ -1,8 +1,9 @@
 #include "kestrin/view/GameSound.h"
-#include "kestrin/view/MidiFileCheck.h"
+#include "kestrin/view/MidiSong.h"
 #include "kestrin/view/MusicPlaylist.h"
 #include "kestrin/view/tests/ViewFixture.h"
 #include "platform/audio/MidiPlayer.h"
+#include "platform/audio/tests/SoundFiles.h"
 #include "platform/ui/EventQueue.h"
 #include "tools/SoundWriter.h"
 
@@ -10,7 +11,9 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -21,25 +24,35 @@ std::string Text(const std::vector<uint8_t>& bytes)
     return std::string(bytes.begin(), bytes.end());
 }
 
-// A short song that names itself in a text meta event, so a fake output can tell
-// which file it was given.
-std::vector<uint8_t> Song(const std::string& label)
+constexpr uint8_t kLabelStatus = 0xBF; // controller 16 on channel 16 carries the label
+constexpr uint8_t kLabelController = 0x10;
+
+// A short song that names itself in controller messages, so a fake output can
+// tell which file it was given.
+SoundWriter::Track LabelTrack(const std::string& label)
 {
     SoundWriter::Track t;
-    t.Raw({0x00, 0xFF, 0x01, static_cast<uint8_t>(label.size())});
     for (char c : label)
-        t.Raw({static_cast<uint8_t>(c)});
+        t.Raw({0x00, kLabelStatus, kLabelController, static_cast<uint8_t>(c)});
+    return t;
+}
+
+std::vector<uint8_t> Song(const std::string& label)
+{
+    SoundWriter::Track t = LabelTrack(label);
     t.Program(0, 0);
     t.Notes(0, {64}, SoundWriter::kDivision / 4, 100);
     t.SoundOff(0);
     return SoundWriter::Midi(0, {t});
 }
 
-std::string LabelOf(const std::vector<uint8_t>& song)
+std::string LabelOf(const std::vector<SongEvent>& song)
 {
-    const std::string text = Text(song);
-    const std::size_t at = text.find("\xFF\x01");
-    return at == std::string::npos ? "" : text.substr(at + 3, static_cast<uint8_t>(text[at + 2]));
+    std::string label;
+    for (const SongEvent& e : song)
+        if ((e.message & 0xFFFF) == (kLabelStatus | kLabelController << 8))
+            label += static_cast<char>(e.message >> 16);
+    return label;
 }
 
 // Records what the music thread hands over; plays each song until told otherwise.
@@ -47,6 +60,7 @@ struct FakeOutput : SongOutput {
     struct Log {
         std::mutex mutex;
         std::vector<std::string> played;
+        std::vector<std::vector<SongEvent>> songs;
         std::vector<float> volumes;
         std::atomic<bool> holdUntilStopped{false};
         std::atomic<bool> failOpen{false};
@@ -61,11 +75,12 @@ struct FakeOutput : SongOutput {
         }
         return true;
     }
-    Result Play(const std::vector<uint8_t>& song, const StopWait& stopWait, std::string*) override
+    Result Play(const std::vector<SongEvent>& song, const StopWait& stopWait, std::string*) override
     {
         {
             std::lock_guard<std::mutex> lock(log->mutex);
             log->played.push_back(LabelOf(song));
+            log->songs.push_back(song);
         }
         if (stopWait(0))
             return Result::Stopped;
@@ -119,6 +134,14 @@ protected:
             if (line.find(text) != std::string::npos)
                 return true;
         return false;
+    }
+    // For what the music thread changes without posting a call: looks every 2 ms, up to 5 s.
+    static bool WaitUntil(const std::function<bool()>& done)
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done() && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return done();
     }
     // Runs posted calls until the music thread is done and its notice, if any, ran.
     void Settle()
@@ -187,6 +210,27 @@ TEST_F(MusicTest, BadSongsArePassedOverWithinOneThread)
     EXPECT_EQ(sound.SongCounter(), 5);
 }
 
+TEST_F(MusicTest, ABrokenTrackPlaysUpToItsBreak)
+{
+    SoundWriter::Track t = LabelTrack("cut");
+    t.Program(0, 0);
+    t.Notes(0, {64}, SoundWriter::kDivision, 100);
+    t.Raw({0x00, 0x90, 0x3C}); // a note cut after its key
+    std::vector<uint8_t> bytes = SoundWriter::Midi(0, {t});
+    bytes.resize(bytes.size() - 4); // and no end of track
+    bytes[21] = static_cast<uint8_t>(bytes.size() - 22);
+    WriteSong("1.mid", bytes);
+    sound.StartMusic();
+    Settle();
+    ASSERT_EQ(Played(), (std::vector<std::string>{"cut"}));
+    EXPECT_EQ(ended, 1);
+    std::lock_guard<std::mutex> lock(log.mutex);
+    const std::vector<SongEvent>& song = log.songs.at(0);
+    ASSERT_EQ(song.size(), 6u); // three label bytes, the program, the key down and up
+    EXPECT_EQ(song[5].timeMs, 500u);
+    EXPECT_EQ(song[5].message, 0x004090u); // key 64 under running status, velocity 0
+}
+
 TEST_F(MusicTest, NothingToPlayAnnouncesNothing)
 {
     sound.StartMusic();
@@ -211,7 +255,7 @@ TEST_F(MusicTest, StopEndsTheSongWithoutANotice)
     WriteSong("1.mid", Song("one"));
     log.holdUntilStopped = true;
     sound.StartMusic();
-    ASSERT_TRUE(queue.RunUntil([this] { return log.playing == 1; }, std::chrono::milliseconds(5000)));
+    ASSERT_TRUE(WaitUntil([this] { return log.playing == 1; }));
     const auto start = std::chrono::steady_clock::now();
     sound.StopMusic();
     Settle();
@@ -220,7 +264,7 @@ TEST_F(MusicTest, StopEndsTheSongWithoutANotice)
 
     // StartMusic over a playing song: the old one stops silently, the new one plays.
     sound.StartMusic();
-    ASSERT_TRUE(queue.RunUntil([this] { return log.playing == 1; }, std::chrono::milliseconds(5000)));
+    ASSERT_TRUE(WaitUntil([this] { return log.playing == 1; }));
     log.holdUntilStopped = false;
     sound.StartMusic();
     Settle();
@@ -233,7 +277,7 @@ TEST_F(MusicTest, ShutdownWaitsForTheThreadAndForgetsThePoster)
     WriteSong("1.mid", Song("one"));
     log.holdUntilStopped = true;
     sound.StartMusic();
-    ASSERT_TRUE(queue.RunUntil([this] { return log.playing == 1; }, std::chrono::milliseconds(5000)));
+    ASSERT_TRUE(WaitUntil([this] { return log.playing == 1; }));
     sound.ShutdownMusic();
     EXPECT_EQ(log.playing, 0);
     EXPECT_TRUE(sound.WaitMusicIdle(0));
@@ -258,12 +302,12 @@ TEST_F(MusicTest, FightVolumeReachesThePlayingSongAndTheNextOne)
     WriteSong("1.mid", Song("one"));
     log.holdUntilStopped = true;
     sound.StartMusic();
-    ASSERT_TRUE(queue.RunUntil([this] { return log.playing == 1; }, std::chrono::milliseconds(5000)));
+    ASSERT_TRUE(WaitUntil([this] { return log.playing == 1; }));
     sound.SetMusicVolume(1);
     sound.SetMusicVolume(0);
     sound.SetMusicVolume(1);
     sound.StartMusic(); // a song that starts during the fight
-    ASSERT_TRUE(queue.RunUntil([this] { return log.playing == 1; }, std::chrono::milliseconds(5000)));
+    ASSERT_TRUE(WaitUntil([this] { return log.playing == 1; }));
     sound.StopMusic();
     Settle();
     sound.SetMusicVolume(0); // no song: only kept
@@ -280,7 +324,8 @@ std::vector<uint8_t> TwoTracks(SoundWriter::Track a, SoundWriter::Track b)
 }
 
 // The whole way through FluidSynth's file output: each file plays to its end (and
-// is announced) or is refused with a trace; none may crash or hang the thread.
+// is announced) or is refused with a trace; none may crash or hang the thread. A
+// track that breaks off plays up to the break.
 TEST_F(MusicTest, SongFilesPlayOrAreRefusedWithATrace)
 {
     SoundWriter::Track notes;
@@ -313,7 +358,7 @@ TEST_F(MusicTest, SongFilesPlayOrAreRefusedWithATrace)
     cutInsideEvent.resize(cutInsideEvent.size() - 6); // ends after a status byte
     cutInsideEvent = withBytes(cutInsideEvent, 18, {0, 0, 0, static_cast<uint8_t>(cutInsideEvent.size() - 22)});
     std::vector<uint8_t> overSize = plain;
-    overSize.resize(MidiFileCheck::kMaxSize + 1, 0);
+    overSize.resize(MidiSong::kMaxSize + 1, 0);
 
     const struct {
         const char* name;
@@ -324,7 +369,7 @@ TEST_F(MusicTest, SongFilesPlayOrAreRefusedWithATrace)
         {"runningStatus", plain, true, "OK playing"},
         {"tempoChange", TwoTracks(tempo, notes), true, "OK playing"},
         {"sysex", SoundWriter::Midi(0, {sysex}), true, "OK playing"},
-        {"cutInsideEvent", cutInsideEvent, false, "FAIL parse/load mid"},
+        {"cutInsideEvent", cutInsideEvent, true, "OK playing"},
         {"chunkPastEnd", withBytes(plain, 18, {0, 0, 0x10, 0}), false, "track 1: data past the end"},
         {"missingTrack", withBytes(plain, 10, {0, 2}), false, "track 2: chunk head past the end"},
         {"notMTrk", withBytes(plain, 14, {'M', 'T', 'r', 'x'}), false, "not an MTrk chunk"},
@@ -334,8 +379,8 @@ TEST_F(MusicTest, SongFilesPlayOrAreRefusedWithATrace)
         {"overSize", overSize, false, "size 8388609"},
         {"thirteenBytes", std::vector<uint8_t>(plain.begin(), plain.begin() + 13), false, "size 13"},
         {"notASong", std::vector<uint8_t>(200, 'x'), false, "no MThd header"},
-        {"systemCommonByte", SoundWriter::Midi(0, {systemCommon}), false, "FAIL parse/load mid"},
-        {"dataBeforeStatus", SoundWriter::Midi(0, {dataFirst}), false, "FAIL parse/load mid"},
+        {"systemCommonByte", SoundWriter::Midi(0, {systemCommon}), true, "OK playing"},
+        {"dataBeforeStatus", SoundWriter::Midi(0, {dataFirst}), false, "FAIL parse/load mid: no playable event"},
     };
     sound.SetSongOutputFactory([this] {
         MidiPlayer::Options o;
@@ -357,6 +402,54 @@ TEST_F(MusicTest, SongFilesPlayOrAreRefusedWithATrace)
         EXPECT_EQ(ended, c.plays ? 1 : 0);
         EXPECT_TRUE(Traced(c.trace));
     }
+}
+
+// A parsed song through the synthesizer: it sounds, and a stop ends it within a
+// wait and silences every voice.
+TEST_F(MusicTest, AParsedSongSoundsAndStops)
+{
+    struct WatchedPlayer : MidiPlayer {
+        using MidiPlayer::MidiPlayer;
+        Result Play(const std::vector<SongEvent>& song, const StopWait& stopWait, std::string* error) override
+        {
+            // Sounding once a voice has played for about 300 ms, long enough to reach the file.
+            int waits = 0;
+            const Result r = MidiPlayer::Play(song, [&](int ms) {
+                if (ActiveVoices() > 0 && ++waits > 6)
+                    *sounding = true;
+                return stopWait(ms);
+            }, error);
+            *silentAfter = SoundFiles::FallsSilent(*this, 500);
+            return r;
+        }
+        std::atomic<bool>* sounding = nullptr;
+        std::atomic<bool>* silentAfter = nullptr;
+    };
+    SoundWriter::Track organ;
+    organ.Program(0, 19);
+    organ.Notes(0, {48}, SoundWriter::kDivision * 40, 120); // 20 s
+    WriteSong("1.mid", SoundWriter::Midi(0, {organ}));
+    const std::string out = root + "/organ.wav";
+    std::atomic<bool> sounding{false}, silentAfter{false};
+    sound.SetSongOutputFactory([&] {
+        MidiPlayer::Options o;
+        o.driver = "file";
+        o.fileName = out;
+        auto player = std::make_unique<WatchedPlayer>(o);
+        player->sounding = &sounding;
+        player->silentAfter = &silentAfter;
+        return player;
+    });
+    sound.StartMusic();
+    ASSERT_TRUE(WaitUntil([&] { return sounding.load(); }));
+    const auto start = std::chrono::steady_clock::now();
+    sound.StopMusic();
+    ASSERT_TRUE(sound.WaitMusicIdle(5000));
+    queue.RunPending();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(silentAfter);
+    EXPECT_GT(SoundFiles::Peak(out), 1000);
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "platform/audio/tests/SoundFiles.h"
 
+#include "platform/audio/MidiPlayer.h"
 #include "platform/audio/WaveFile.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 SoundFiles::SoundFiles()
 {
@@ -36,6 +39,14 @@ int SoundFiles::Peak(const std::string& path)
     for (int16_t s : wave.samples)
         peak = std::max(peak, std::abs(static_cast<int>(s)));
     return peak;
+}
+
+bool SoundFiles::FallsSilent(const MidiPlayer& player, int milliseconds)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (player.ActiveVoices() > 0 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return player.ActiveVoices() == 0;
 }
 
 void SoundFiles::RouteOpenAlToFile(const std::string& wavPath) const

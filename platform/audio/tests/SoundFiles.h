@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+class MidiPlayer;
+
 // A scratch folder for sound tests, and what a test needs to look at output.
 class SoundFiles {
 public:
@@ -16,6 +18,9 @@ public:
 
     // Largest absolute sample of a WAV file; -1 when it cannot be read.
     static int Peak(const std::string& path);
+    // Whether every voice of the player ends within the time: voices end at the
+    // synthesizer's next block, a few milliseconds after they are silenced.
+    static bool FallsSilent(const MidiPlayer& player, int milliseconds);
     // Makes OpenAL Soft of this process write what it plays to a WAV file. Must run
     // before the process's first OpenAL call.
     void RouteOpenAlToFile(const std::string& wavPath) const;
