@@ -3,6 +3,7 @@
 #include "kestrin/shell/LoginDlg.h"
 #include "kestrin/shell/MainWnd.h"
 #include "platform/ui/qt/QtUiPoster.h"
+#include "kestrin/social/RegisterClient.h"
 #include "kestrin/view/GameSound.h"
 #include "kestrin/shell/UiSession.h"
 #include "kestrin/state/ClientConfig.h"
@@ -137,6 +138,8 @@ bool ClientApp::InitInstance(const QStringList& arguments)
         site_ = options_.site.isEmpty() ? SiteSetting(folder_) : options_.site;
         s.site = site_;
         s.downloadTimeoutMs = options_.downloadTimeoutMs;
+        registration_ = std::make_unique<RegisterClient>(*poster_);
+        s.registration = registration_.get();
         LoginDlg login(*session_, *boxes_, s);
         login.runDialog = options_.runDialog;
         login.OnInitDialog();
@@ -276,7 +279,8 @@ int ClientApp::ExitInstance()
         session_->Disconnect();
     delete main_;
     main_ = nullptr;
-    // The music thread announces through the poster: it ends first.
+    // The music thread and the registration link announce through the poster: they end first.
+    registration_.reset();
     theGameSound.ShutdownMusic();
     if (poster_)
         poster_->Shutdown();

@@ -18,6 +18,7 @@ class MessageBoxes;
 class QSystemTrayIcon;
 class QTimer;
 class QtUiPoster;
+class RegisterClient;
 class UiSession;
 
 class ClientApp : public QObject {
@@ -76,6 +77,8 @@ private:
     MessageBoxes* boxes_ = nullptr;
     std::unique_ptr<UiSession> session_;
     std::unique_ptr<QtUiPoster> poster_;
+    // Outlives the registration dialog, so a late answer is still shown.
+    std::unique_ptr<RegisterClient> registration_;
     MainWnd* main_ = nullptr;
     QTimer* frames_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;

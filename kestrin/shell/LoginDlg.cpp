@@ -11,6 +11,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/qt/CjkFonts.h"
 
+#include <memory>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -341,9 +342,13 @@ void LoginDlg::OnRegister()
     const ServerEntry& e = servers_[static_cast<std::size_t>(row)];
     if (!boxes_.Confirm("将在服务器【" + e.name + "】注册帐号，是否继续？", "注册确认"))
         return;
-    RegisterDlg dlg(e.host, DecimalText::ToInt32(e.registrationPort), e.name, boxes_, this);
+    std::unique_ptr<RegisterDlg> dlg =
+        settings_.registration
+            ? std::make_unique<RegisterDlg>(e.host, DecimalText::ToInt32(e.registrationPort), e.name, boxes_,
+                                            *settings_.registration, this)
+            : std::make_unique<RegisterDlg>(e.host, DecimalText::ToInt32(e.registrationPort), e.name, boxes_, this);
     if (runDialog)
-        runDialog(dlg);
+        runDialog(*dlg);
     else
-        dlg.exec();
+        dlg->exec();
 }

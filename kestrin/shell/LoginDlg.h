@@ -12,6 +12,7 @@
 
 class GameConnection;
 class MessageBoxes;
+class RegisterClient;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -29,6 +30,8 @@ public:
         std::string folder;   // the program folder: client.cfg, clientlist.txt, Info
         QString site;         // where clientlist.txt comes from; empty: no download
         int downloadTimeoutMs = 5000;
+        // The program's registration link; without it each dialog has its own.
+        RegisterClient* registration = nullptr;
     };
 
     LoginDlg(GameConnection& session, MessageBoxes& boxes, Settings settings, QWidget* parent = nullptr);

@@ -349,6 +349,31 @@ TEST_F(SocialClient, RegistrationFromTheLoginDialogTalksToTheChosenServersPort)
     EXPECT_TRUE(app_->Session().Player());
 }
 
+TEST_F(SocialClient, AnAnswerThatComesAfterTheDialogClosedIsStillShown)
+{
+    runDialog = [&](QDialog& dlg) {
+        auto* reg = dynamic_cast<RegisterDlg*>(&dlg);
+        EXPECT_TRUE(reg);
+        if (!reg)
+            return 0;
+        reg->findChild<QLineEdit*>("name")->setText(QtText::FromGbk("侠客"));
+        reg->findChild<QLineEdit*>("password")->setText("pass88");
+        reg->findChild<QLineEdit*>("email")->setText("hero@mail.cn");
+        reg->findChild<QLineEdit*>("answer")->setText(QString::number(reg->ExpectedAnswer()));
+        reg->findChild<QPushButton*>("register")->click();
+        return 0; // closed at once, before anything came back
+    };
+    ASSERT_TRUE(Start([](LoginDlg& login) { login.findChild<QPushButton*>("registerButton")->click(); }));
+    const auto answered = [&] {
+        for (const auto& box : boxes_.boxes)
+            if (box.text == "注册成功！你的帐号是 10087。")
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(answered, 5000));
+    EXPECT_TRUE(registration_->WaitForRequests(1));
+}
+
 TEST_F(SocialClient, RegistrationAnsweredCancelOpensNothing)
 {
     boxes_.confirmAnswer = false;

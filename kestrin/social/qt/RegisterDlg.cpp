@@ -43,14 +43,28 @@ QLabel* Hint(const char* gbk, QWidget* parent)
 
 RegisterDlg::RegisterDlg(std::string host, int port, std::string serverName, MessageBoxes& boxes, QWidget* parent,
                          int limitMs)
+    : RegisterDlg(Common{}, std::move(host), port, std::move(serverName), boxes, nullptr, parent)
+{
+    ownPoster_ = std::make_unique<QtUiPoster>(this);
+    ownClient_ = std::make_unique<RegisterClient>(*ownPoster_, limitMs);
+    client_ = ownClient_.get();
+}
+
+RegisterDlg::RegisterDlg(std::string host, int port, std::string serverName, MessageBoxes& boxes, RegisterClient& link,
+                         QWidget* parent)
+    : RegisterDlg(Common{}, std::move(host), port, std::move(serverName), boxes, &link, parent)
+{
+}
+
+RegisterDlg::RegisterDlg(Common, std::string host, int port, std::string serverName, MessageBoxes& boxes,
+                         RegisterClient* link, QWidget* parent)
     : QDialog(parent),
       host_(std::move(host)),
       port_(port),
       serverName_(std::move(serverName)),
       boxes_(boxes),
       random_(static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count())),
-      poster_(this),
-      client_(poster_, limitMs)
+      client_(link)
 {
     setFont(DialogText::Font());
     const std::string caption = !serverName_.empty() ? "注册 - " + serverName_
@@ -183,26 +197,28 @@ void RegisterDlg::SendRegister()
         QtText::ToGbk(name_->text()), QtText::ToGbk(password_->text()), gender_->checkedId(),
         QtText::ToGbk(email_->text()), Attribute(strength_), Attribute(constitution_), Attribute(wisdom_),
         Attribute(agility_));
-    client_.Start(host_, port_, line, [this](const RegisterClient::Reply& reply) { ShowReply(reply); });
+    // The answer may come after this dialog is gone: it needs only the boxes.
+    MessageBoxes* boxes = &boxes_;
+    client_->Start(host_, port_, line, [boxes](const RegisterClient::Reply& reply) { ShowReply(*boxes, reply); });
     // Every attempt needs a new answer.
     NewQuestion();
     answer_->clear();
 }
 
-void RegisterDlg::ShowReply(const RegisterClient::Reply& reply)
+void RegisterDlg::ShowReply(MessageBoxes& boxes, const RegisterClient::Reply& reply)
 {
     switch (reply.outcome) {
     case RegisterClient::Reply::Outcome::Answered:
-        boxes_.Show(reply.text, "提示");
+        boxes.Show(reply.text, "提示");
         break;
     case RegisterClient::Reply::Outcome::ConnectFailed: {
         char text[96];
         std::snprintf(text, sizeof text, "连接注册服务器失败，错误码%d", reply.errorCode);
-        boxes_.Show(text, "提示");
+        boxes.Show(text, "提示");
         break;
     }
     case RegisterClient::Reply::Outcome::NoAnswer:
-        boxes_.Show("注册服务器没有回应，请稍后再试。", "提示");
+        boxes.Show("注册服务器没有回应，请稍后再试。", "提示");
         break;
     }
 }

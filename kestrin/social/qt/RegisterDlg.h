@@ -2,6 +2,8 @@
 // A new account on the chosen server: the form, its local checks, and the
 // "register" line sent on a connection of its own; the server's answer is
 // shown in one box when it has all come. The UI never waits for the network.
+// Given a link that outlives the dialog, an answer that comes after the
+// dialog was closed is still shown.
 #include <QDialog>
 #include <memory>
 #include <random>
@@ -22,16 +24,23 @@ public:
     // host and port: the server's registration endpoint; name: its display name.
     RegisterDlg(std::string host, int port, std::string serverName, MessageBoxes& boxes, QWidget* parent = nullptr,
                 int limitMs = RegisterClient::kLimitMs);
+    // link: the program's registration link, kept beyond this dialog.
+    RegisterDlg(std::string host, int port, std::string serverName, MessageBoxes& boxes, RegisterClient& link,
+                QWidget* parent = nullptr);
     ~RegisterDlg() override;
 
     void NewQuestion();
     void OnRegister();
     int ExpectedAnswer() const { return expected_; }
-    bool Busy() const { return client_.Busy(); }
+    bool Busy() const { return client_->Busy(); }
+    // The answer's box; boxes must outlive the link that calls it.
+    static void ShowReply(MessageBoxes& boxes, const RegisterClient::Reply& reply);
 
 private:
+    struct Common {};
+    RegisterDlg(Common, std::string host, int port, std::string serverName, MessageBoxes& boxes, RegisterClient* link,
+                QWidget* parent);
     void SendRegister();
-    void ShowReply(const RegisterClient::Reply& reply);
     int Attribute(QComboBox* box) const;
 
     std::string host_;
@@ -50,6 +59,8 @@ private:
     QLineEdit* email_;
     QLineEdit* answer_;
     QLabel* question_;
-    QtUiPoster poster_;
-    RegisterClient client_;
+    // A dialog without the program's link has one of its own, ended with it.
+    std::unique_ptr<QtUiPoster> ownPoster_;
+    std::unique_ptr<RegisterClient> ownClient_;
+    RegisterClient* client_;
 };
