@@ -17,6 +17,14 @@ bool Fail(std::string* error, std::string text)
     return false;
 }
 
+// Checked before a file is read, so a huge one is never loaded.
+bool SizeAllowed(uint64_t size, std::string* error)
+{
+    if (size >= static_cast<uint64_t>(MidiSong::kMinSize) && size <= static_cast<uint64_t>(MidiSong::kMaxSize))
+        return true;
+    return Fail(error, "size " + std::to_string(size) + " outside 14 to 8388608 bytes");
+}
+
 uint32_t BigEndian(const std::vector<uint8_t>& b, std::size_t at, int width)
 {
     uint32_t value = 0;
@@ -110,8 +118,8 @@ bool MidiSong::ParseMidiFile(const std::string& path, std::vector<MidiEvent>& ev
     const auto size = std::filesystem::file_size(path, ec);
     if (ec)
         return Fail(error, "cannot open");
-    if (size < static_cast<uintmax_t>(kMinSize) || size > static_cast<uintmax_t>(kMaxSize))
-        return Fail(error, "size " + std::to_string(size) + " outside 14 to 8388608 bytes");
+    if (!SizeAllowed(size, error))
+        return false;
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!file)
         return Fail(error, "cannot open");
@@ -125,8 +133,8 @@ bool MidiSong::Parse(const std::vector<uint8_t>& b, std::vector<MidiEvent>& even
 {
     events.clear();
     const uint64_t size = b.size();
-    if (size < static_cast<uint64_t>(kMinSize) || size > static_cast<uint64_t>(kMaxSize))
-        return Fail(error, "size " + std::to_string(size) + " outside 14 to 8388608 bytes");
+    if (!SizeAllowed(size, error))
+        return false;
     if (std::memcmp(b.data(), "MThd", 4) != 0)
         return Fail(error, "no MThd header");
     const uint32_t headerLength = BigEndian(b, 4, 4);

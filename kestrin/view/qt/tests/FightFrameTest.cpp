@@ -10,6 +10,7 @@
 #include "kestrin/view/MagicTable.h"
 #include "kestrin/view/qt/FrameWidget.h"
 #include "kestrin/view/qt/QtOverlayCanvas.h"
+#include "kestrin/view/tests/FrameGlobals.h"
 #include "kestrin/view/tests/FightWorld.h"
 #include "platform/fs/ProgramFolder.h"
 
@@ -69,11 +70,7 @@ protected:
     }
     void TearDown() override
     {
-        ReleaseEngine();
-        ResetEngineState();
-        SetFrameClock(nullptr);
-        theFrameCounters = FrameCounters{};
-        PreLoginRender = AppActive = 0;
+        FrameGlobals::Release();
         theDisplayState = saved;
         ProgramFolder::Override({});
     }

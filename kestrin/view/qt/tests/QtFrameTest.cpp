@@ -7,6 +7,7 @@
 #include "kestrin/view/tests/TestPngFile.h"
 #include "kestrin/state/ProgramFlags.h"
 #include "kestrin/view/qt/QtOverlayCanvas.h"
+#include "kestrin/view/tests/FrameGlobals.h"
 #include "kestrin/view/tests/ViewFixture.h"
 #include "kestrin/view/XBitmap.h"
 
@@ -216,11 +217,7 @@ protected:
     }
     void TearDown() override
     {
-        ReleaseEngine();
-        ResetEngineState();
-        SetFrameClock(nullptr);
-        theFrameCounters = FrameCounters{};
-        PreLoginRender = AppActive = 0;
+        FrameGlobals::Release();
         theDisplayState = saved;
         ViewFixture::TearDown();
     }

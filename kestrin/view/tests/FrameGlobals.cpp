@@ -1,0 +1,14 @@
+#include "kestrin/view/tests/FrameGlobals.h"
+
+#include "kestrin/state/ProgramFlags.h"
+#include "kestrin/view/EngineState.h"
+#include "kestrin/view/FrameDriver.h"
+
+void FrameGlobals::Release()
+{
+    ReleaseEngine();
+    ResetEngineState();
+    SetFrameClock(nullptr);
+    theFrameCounters = FrameCounters{};
+    PreLoginRender = AppActive = 0;
+}
