@@ -117,12 +117,12 @@ bool VariableFunctions::Library(const std::string& name, const std::string& a, c
         if (n >= 2) {
             const int32_t start = n >= 3 ? Atoi(args[2]) : 0;
             // A negative start would read before the text.
-            const std::size_t at = start < 0 ? std::string::npos : args[0].find(args[1], std::size_t(start));
+            const std::size_t at = start < 0 ? std::string::npos : GbkScan::Find(args[0], args[1], std::size_t(start));
             result = at == std::string::npos ? "-1" : Str(int64_t(at));
         }
     } else if (Is(name, "rfind")) {
         if (n == 2) {
-            const std::size_t at = args[0].rfind(args[1]);
+            const std::size_t at = GbkScan::FindLastWord(args[0], args[1]);
             result = at == std::string::npos ? "-1" : Str(int64_t(at));
         }
     } else if (Is(name, "len")) {
@@ -223,7 +223,7 @@ bool VariableFunctions::Library(const std::string& name, const std::string& a, c
     } else if (Is(name, "indexof")) {
         result = "-1";
         for (std::size_t i = 0; n >= 2 && i + 1 < n; ++i) {
-            if (::strcasecmp(args[i].c_str(), args[n - 1].c_str()) == 0) {
+            if (GbkScan::EqualsNoCase(args[i], args[n - 1])) {
                 result = Str(int64_t(i) + 1);
                 break;
             }

@@ -30,6 +30,25 @@ protected:
     VariableExpander expander{world, targets};
 };
 
+// 丄 and 乤 are 0x81 'A' and 0x81 'a': their trail bytes are letters, which
+// never fold and never start a match; positions stay byte counts.
+TEST_F(Functions, TextFunctionsCompareWholeCharacters)
+{
+    ExpectTable({
+        {"[indexof(丄,乤)]", "-1"},
+        {"[indexof(乤,丄,丄)]", "2"},
+        {"[indexof(x丄,X丄)]", "1"},
+        {"[find(丄,A)]", "-1"},
+        {"[find(丄A,A)]", "2"},
+        {"[find(A丄A,A,1)]", "3"},
+        {"[find(丄丄,丄,1)]", "2"},
+        {"[find(中文,文)]", "2"},
+        {"[rfind(丄,A)]", "-1"},
+        {"[rfind(A丄,A)]", "0"},
+        {"[rfind(丄A丄,丄)]", "3"},
+    });
+}
+
 TEST_F(Functions, TextAndArrayFunctions)
 {
     world.variables = {{"arr", "p,q,r"}, {"m", "j:1,k:2"}};
