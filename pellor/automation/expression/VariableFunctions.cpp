@@ -129,7 +129,7 @@ bool VariableFunctions::Library(const std::string& name, const std::string& a, c
         result = Str(int64_t(a.size()));
     } else if (Is(name, "cmp")) {
         if (n == 2)
-            result = RegexMatchAtStart(args[0], args[1]) ? "1" : "0";
+            result = Usable(args[1]) && RegexMatchAtStart(args[0], args[1]) ? "1" : "0";
     } else if (Is(name, "count")) {
         result = Count(a, false);
     } else if (Is(name, "ecount")) {
@@ -293,6 +293,11 @@ bool VariableFunctions::Library(const std::string& name, const std::string& a, c
     return true;
 }
 
+bool VariableFunctions::Usable(const std::string& pattern)
+{
+    return Expander.InPattern() || PatternText::Usable(pattern, Host);
+}
+
 std::string VariableFunctions::Has(const std::string& a)
 {
     ScriptLists& script = Host.Script();
@@ -309,6 +314,7 @@ std::string VariableFunctions::Has(const std::string& a)
                                                               : nullptr;
     if (named)
         return list.FindAnyExcept(*named, script.Notar) != -1 ? "1" : "0";
+    Usable(pattern);
     return list.CountAmount(pattern, 0) >= number ? "1" : "0";
 }
 
@@ -317,6 +323,7 @@ std::string VariableFunctions::Count(const std::string& a, bool scene)
     const ScriptLists& script = Host.Script();
     const std::string pattern =
         PatternText::Whole(PatternText::FromWildcard(a, script.Name, script.ID, script.TransObj));
+    Usable(pattern);
     const ObjectContainer& from = scene ? Host.Scene() : static_cast<ObjectContainer&>(Host.Player());
     uint32_t sum = 0;
     for (const GameObject& object : from.Objects) {
