@@ -32,7 +32,10 @@ std::string FollowerList::Lead(const std::string& argument, const std::string& o
 
 void FollowerList::ForEachLive(const std::function<void(const RemoteClient&)>& call) const
 {
-    for (const RemoteClient& follower : followers_)
+    // Requests of other copies are served while each follower is waited for,
+    // and a "!lead" among them rebuilds the list: walk the list as it was.
+    const std::vector<RemoteClient> followers = followers_;
+    for (const RemoteClient& follower : followers)
         if (follower.IsAlive())
             call(follower);
 }

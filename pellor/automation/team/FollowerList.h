@@ -12,7 +12,8 @@ public:
     std::string Lead(const std::string& argument, const std::string& ownAccount, const std::string& folder);
     bool LeaderMode() const { return leaderMode_; }
     const std::vector<RemoteClient>& Followers() const { return followers_; }
-    // Each follower that still answers, in list order.
+    // Each follower that still answers, in list order: the list as it was
+    // when the walk began, whatever "!lead" does meanwhile.
     void ForEachLive(const std::function<void(const RemoteClient&)>& call) const;
 
 private:

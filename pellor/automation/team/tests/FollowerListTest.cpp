@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include <sys/stat.h>
@@ -14,6 +15,8 @@ namespace {
 struct Copy {
     std::string account;
     std::vector<std::string> got;
+    // Runs inside the handling of each request but the account query.
+    std::function<void()> onRequest;
     IpcEndpoint endpoint;
 
     Copy(const std::string& folder, std::string name) : account(std::move(name))
@@ -21,6 +24,8 @@ struct Copy {
         endpoint.Open(folder, [this](const IpcMessage& m) {
             if (m.type == IpcMessage::kQueryAccount)
                 return IpcAnswer{1, account};
+            if (onRequest)
+                onRequest();
             got.push_back(std::to_string(m.type) + "|" + std::to_string(m.wparam) + "|" + std::to_string(m.lparam) +
                           "|" + m.text);
             return IpcAnswer{1, ""};
@@ -108,6 +113,31 @@ TEST_F(Followers, AClosedFollowerIsSkipped)
     live.clear();
     list.ForEachLive([&](const RemoteClient& c) { live.push_back(c.Account()); });
     EXPECT_TRUE(live.empty());
+}
+
+// The leader serves other copies' requests while it waits for a follower; a
+// "!lead" among them rebuilds the list under the walk, which goes on over
+// the followers it began with.
+TEST_F(Followers, ALeadDuringAWalkLeavesTheWalkWhole)
+{
+    Copy& a = Add("a");
+    Copy& b = Add("b");
+    for (const char* account : {"c", "d", "e", "f", "g"})
+        Add(account);
+    ASSERT_EQ(list.Lead("a,b", "me", folder), "领队模式：a,b\n");
+    a.onRequest = [&] { EXPECT_EQ(list.Lead("c,d,e,f,g", "me", folder), "领队模式：c,d,e,f,g\n"); };
+    std::vector<std::string> reached;
+    list.ForEachLive([&](const RemoteClient& follower) {
+        reached.push_back(follower.Account());
+        follower.SendScriptCommand("/say 走", 0);
+    });
+    EXPECT_EQ(reached, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(b.got, std::vector<std::string>{"2|0|0|/say 走"});
+    // The new list stands for the next walk.
+    reached.clear();
+    a.onRequest = nullptr;
+    list.ForEachLive([&](const RemoteClient& follower) { reached.push_back(follower.Account()); });
+    EXPECT_EQ(reached, (std::vector<std::string>{"c", "d", "e", "f", "g"}));
 }
 
 } // namespace
