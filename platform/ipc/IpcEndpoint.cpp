@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -97,6 +98,7 @@ bool IpcEndpoint::Open(const std::string& folder, Handler handler, std::string* 
     path_ = path;
     handler_ = std::move(handler);
     std::lock_guard<std::mutex> hold(registryLock);
+    owner_ = std::this_thread::get_id();
     registry.push_back(this);
     return true;
 }
@@ -132,14 +134,19 @@ void IpcEndpoint::ServePending()
     }
 }
 
+std::vector<IpcEndpoint*> IpcEndpoint::OwnEndpoints()
+{
+    std::vector<IpcEndpoint*> own;
+    std::lock_guard<std::mutex> hold(registryLock);
+    for (IpcEndpoint* endpoint : registry)
+        if (endpoint->owner_ == std::this_thread::get_id())
+            own.push_back(endpoint);
+    return own;
+}
+
 void IpcEndpoint::ServeAllPending()
 {
-    std::vector<IpcEndpoint*> endpoints;
-    {
-        std::lock_guard<std::mutex> hold(registryLock);
-        endpoints = registry;
-    }
-    for (IpcEndpoint* endpoint : endpoints) {
+    for (IpcEndpoint* endpoint : OwnEndpoints()) {
         {
             // A handler may have closed another endpoint in the meantime.
             std::lock_guard<std::mutex> hold(registryLock);
@@ -176,11 +183,8 @@ std::optional<IpcAnswer> IpcEndpoint::Send(const std::string& path, const IpcMes
     std::vector<pollfd> fds;
     for (;;) {
         fds.assign({{fd, short(sent < frame.size() ? POLLIN | POLLOUT : POLLIN), 0}});
-        {
-            std::lock_guard<std::mutex> hold(registryLock);
-            for (IpcEndpoint* endpoint : registry)
-                fds.push_back({endpoint->ReadyFd(), POLLIN, 0});
-        }
+        for (IpcEndpoint* endpoint : OwnEndpoints())
+            fds.push_back({endpoint->ReadyFd(), POLLIN, 0});
         const int left = RemainingMs(deadline);
         if (left <= 0)
             return std::nullopt;

@@ -4,15 +4,16 @@
 // and its answer; a peer whose user id is not ours is refused. Requests are
 // read off the owner's thread (IpcListener) and handled on it, whole. A
 // sender waits for its answer with a time limit and serves the requests that
-// reach any endpoint of this process meanwhile, so two copies asking each
-// other at once never deadlock. Handlers and senders run on the thread that
-// owns the endpoints.
+// reach the endpoints its thread opened meanwhile, so two copies asking each
+// other at once never deadlock. Handlers run on the thread that opened the
+// endpoint, whichever thread sends.
 #include "platform/ipc/IpcListener.h"
 #include "platform/ipc/IpcMessage.h"
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/types.h>
@@ -54,10 +55,13 @@ public:
     int Refused() const { return listener_.Refused(); }
 
 private:
+    // The open endpoints of the calling thread.
+    static std::vector<IpcEndpoint*> OwnEndpoints();
     static void ServeAllPending();
 
     std::string path_;
     IpcListener listener_;
     Handler handler_;
     PeerUid peerUid_ = &IpcEndpoint::ReadPeerUid;
+    std::thread::id owner_;
 };

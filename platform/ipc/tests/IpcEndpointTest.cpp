@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -298,6 +300,40 @@ TEST_F(IpcPair, SilentAndHalfSentPeersDoNotHoldUpTheOwner)
     for (int fd : peers)
         ::close(fd);
     ::close(toChild[1]);
+}
+
+// Another thread of this process may send too (a trigger's thread does), but
+// while it waits it serves nothing: requests are handled on the thread that
+// opened the endpoint, never beside it.
+TEST_F(IpcPair, ASenderOnAnotherThreadLeavesTheRequestsToTheOwner)
+{
+    IpcEndpoint a;
+    std::vector<std::thread::id> handledOn;
+    ASSERT_TRUE(a.Open(folder, [&](const IpcMessage&) {
+        handledOn.push_back(std::this_thread::get_id());
+        return IpcAnswer{3, ""};
+    }, nullptr));
+    std::atomic<bool> done{false};
+    std::optional<IpcAnswer> answer;
+    std::thread other([&] {
+        answer = IpcEndpoint::Send(a.Path(), IpcMessage::Make(IpcMessage::kRemoteCommand, "x"), 3000);
+        done = true;
+    });
+    // The owner stays away for a while: the other thread has the chance to
+    // take the request, and must not.
+    const auto away = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (!done && std::chrono::steady_clock::now() < away)
+        ::poll(nullptr, 0, 10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!done && std::chrono::steady_clock::now() < end) {
+        pollfd p{a.ReadyFd(), POLLIN, 0};
+        if (::poll(&p, 1, 10) > 0)
+            a.ServePending();
+    }
+    other.join();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->result, 3);
+    EXPECT_EQ(handledOn, std::vector<std::thread::id>{std::this_thread::get_id()});
 }
 
 // A copy that stopped (it accepts nothing and its backlog is full) is not

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
+#include <poll.h>
 #include <sys/stat.h>
 
 namespace {
@@ -138,6 +142,41 @@ TEST_F(Followers, ALeadDuringAWalkLeavesTheWalkWhole)
     a.onRequest = nullptr;
     list.ForEachLive([&](const RemoteClient& follower) { reached.push_back(follower.Account()); });
     EXPECT_EQ(reached, (std::vector<std::string>{"c", "d", "e", "f", "g"}));
+}
+
+// A worker's forward walks the list while the window's thread runs "!lead";
+// the copies are served by this thread meanwhile, as the window's would be.
+TEST_F(Followers, AWalkOnAnotherThreadMeetsALeadSafely)
+{
+    Add("a");
+    Add("b");
+    ASSERT_EQ(list.Lead("a", "me", folder), "领队模式：a\n");
+    std::atomic<int> running{2};
+    std::atomic<int> walked{0};
+    std::thread leader([&] {
+        for (int i = 0; i < 20; ++i)
+            list.Lead(i % 2 ? "a" : "a,b", "me", folder);
+        --running;
+    });
+    std::thread worker([&] {
+        for (int i = 0; i < 20; ++i)
+            list.ForEachLive([&](const RemoteClient& follower) { walked += follower.Account().empty() ? 0 : 1; });
+        --running;
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (running > 0 && std::chrono::steady_clock::now() < end)
+        for (auto& copy : copies) {
+            pollfd p{copy->endpoint.ReadyFd(), POLLIN, 0};
+            if (::poll(&p, 1, 1) > 0)
+                copy->endpoint.ServePending();
+        }
+    leader.join();
+    worker.join();
+    EXPECT_EQ(running, 0);
+    // Every walk met at least follower a, whichever list it began with.
+    EXPECT_GE(walked, 20);
+    EXPECT_TRUE(list.LeaderMode());
+    EXPECT_EQ(list.Followers().size(), 1u);
 }
 
 } // namespace
