@@ -1,6 +1,6 @@
 #include "platform/ipc/IpcEndpoint.h"
 
-#include "platform/net/TcpIo.h"
+#include "platform/ipc/IpcFrameReader.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -18,9 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr uint32_t kMaxFrame = 1u << 20;
-constexpr int kRequestReadMs = 2000;
 
 std::mutex registryLock;
 std::vector<IpcEndpoint*> registry;
@@ -40,22 +38,6 @@ int RemainingMs(std::chrono::steady_clock::time_point deadline)
 {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return int(std::max<int64_t>(0, left.count()));
-}
-
-// One frame's payload within the time limit.
-std::optional<std::vector<uint8_t>> ReadFrame(int fd, int timeoutMs)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    uint8_t head[4];
-    if (TcpIo::ReadExact(fd, head, 4, timeoutMs, nullptr) != TcpIo::Status::Ok)
-        return std::nullopt;
-    const uint32_t size = uint32_t(head[0]) | uint32_t(head[1]) << 8 | uint32_t(head[2]) << 16 | uint32_t(head[3]) << 24;
-    if (size > kMaxFrame)
-        return std::nullopt;
-    std::vector<uint8_t> payload(size);
-    if (size && TcpIo::ReadExact(fd, payload.data(), size, RemainingMs(deadline), nullptr) != TcpIo::Status::Ok)
-        return std::nullopt;
-    return payload;
 }
 
 bool SameUser(int fd, const IpcEndpoint::PeerUid& peerUid)
@@ -107,64 +89,64 @@ bool IpcEndpoint::Open(const std::string& folder, Handler handler, std::string* 
         ::unlink(path.c_str());
         return false;
     }
-    listenFd_ = fd;
+    if (!listener_.Start(fd, peerUid_)) {
+        if (error)
+            *error = path + ": " + std::strerror(errno);
+        ::unlink(path.c_str());
+        return false;
+    }
     path_ = path;
     handler_ = std::move(handler);
     std::lock_guard<std::mutex> hold(registryLock);
+    owner_ = std::this_thread::get_id();
     registry.push_back(this);
     return true;
 }
 
 void IpcEndpoint::Close()
 {
-    if (listenFd_ < 0)
+    if (!listener_.Running())
         return;
     {
         std::lock_guard<std::mutex> hold(registryLock);
         registry.erase(std::remove(registry.begin(), registry.end(), this), registry.end());
     }
-    ::close(listenFd_);
+    listener_.Stop();
     ::unlink(path_.c_str());
-    listenFd_ = -1;
     path_.clear();
+}
+
+void IpcEndpoint::SetPeerUid(PeerUid peerUid)
+{
+    peerUid_ = peerUid;
+    listener_.SetPeerUid(std::move(peerUid));
 }
 
 void IpcEndpoint::ServePending()
 {
-    while (listenFd_ >= 0) {
-        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
+    while (listener_.Running()) {
+        std::optional<IpcListener::Request> request = listener_.Take();
+        if (!request)
             return;
-        ServeOne(fd);
+        // A handler may open this endpoint anew; the one running stays whole.
+        const Handler handler = handler_;
+        listener_.Answer(request->fd, handler ? handler(request->message).Encode() : std::vector<uint8_t>{});
     }
 }
 
-void IpcEndpoint::ServeOne(int fd)
+std::vector<IpcEndpoint*> IpcEndpoint::OwnEndpoints()
 {
-    if (!SameUser(fd, peerUid_)) {
-        ++refused_;
-        ::close(fd);
-        return;
-    }
-    const std::optional<std::vector<uint8_t>> payload = ReadFrame(fd, kRequestReadMs);
-    std::optional<IpcMessage> message;
-    if (payload)
-        message = IpcMessage::Decode(*payload);
-    if (message && handler_) {
-        const std::vector<uint8_t> answer = handler_(*message).Encode();
-        TcpIo::WriteAll(fd, answer.data(), answer.size(), kRequestReadMs, nullptr);
-    }
-    ::close(fd);
+    std::vector<IpcEndpoint*> own;
+    std::lock_guard<std::mutex> hold(registryLock);
+    for (IpcEndpoint* endpoint : registry)
+        if (endpoint->owner_ == std::this_thread::get_id())
+            own.push_back(endpoint);
+    return own;
 }
 
 void IpcEndpoint::ServeAllPending()
 {
-    std::vector<IpcEndpoint*> endpoints;
-    {
-        std::lock_guard<std::mutex> hold(registryLock);
-        endpoints = registry;
-    }
-    for (IpcEndpoint* endpoint : endpoints) {
+    for (IpcEndpoint* endpoint : OwnEndpoints()) {
         {
             // A handler may have closed another endpoint in the meantime.
             std::lock_guard<std::mutex> hold(registryLock);
@@ -180,13 +162,15 @@ std::optional<IpcAnswer> IpcEndpoint::Send(const std::string& path, const IpcMes
     sockaddr_un address;
     if (!FillAddress(path, &address))
         return std::nullopt;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return std::nullopt;
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
+    // Non-blocking: a copy that stopped and left its backlog full is not
+    // waited for without end, it counts as gone.
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
         return std::nullopt;
     // The other end must be this user's too.
@@ -194,15 +178,13 @@ std::optional<IpcAnswer> IpcEndpoint::Send(const std::string& path, const IpcMes
         return std::nullopt;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     const std::vector<uint8_t> frame = message.Encode();
-    if (TcpIo::WriteAll(fd, frame.data(), frame.size(), timeoutMs, nullptr) != TcpIo::Status::Ok)
-        return std::nullopt;
+    std::size_t sent = 0;
+    IpcFrameReader answer;
+    std::vector<pollfd> fds;
     for (;;) {
-        std::vector<pollfd> fds{{fd, POLLIN, 0}};
-        {
-            std::lock_guard<std::mutex> hold(registryLock);
-            for (IpcEndpoint* endpoint : registry)
-                fds.push_back({endpoint->listenFd_, POLLIN, 0});
-        }
+        fds.assign({{fd, short(sent < frame.size() ? POLLIN | POLLOUT : POLLIN), 0}});
+        for (IpcEndpoint* endpoint : OwnEndpoints())
+            fds.push_back({endpoint->ReadyFd(), POLLIN, 0});
         const int left = RemainingMs(deadline);
         if (left <= 0)
             return std::nullopt;
@@ -211,13 +193,26 @@ std::optional<IpcAnswer> IpcEndpoint::Send(const std::string& path, const IpcMes
             return std::nullopt;
         if (ready <= 0)
             continue;
-        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            const std::optional<std::vector<uint8_t>> payload = ReadFrame(fd, RemainingMs(deadline));
-            if (!payload)
+        const short events = fds[0].revents;
+        if ((events & POLLOUT) && sent < frame.size()) {
+            const ssize_t n = ::send(fd, frame.data() + sent, frame.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n > 0)
+                sent += std::size_t(n);
+            else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
                 return std::nullopt;
-            return IpcAnswer::Decode(*payload);
         }
-        ServeAllPending();
+        if (events & (POLLIN | POLLHUP | POLLERR)) {
+            const IpcFrameReader::State state = answer.ReadFrom(fd);
+            if (state == IpcFrameReader::State::Whole)
+                return IpcAnswer::Decode(answer.Payload());
+            if (state == IpcFrameReader::State::Broken)
+                return std::nullopt;
+        }
+        bool served = false;
+        for (std::size_t i = 1; i < fds.size() && !served; ++i)
+            served = fds[i].revents != 0;
+        if (served)
+            ServeAllPending();
     }
 }
 

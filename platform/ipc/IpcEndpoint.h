@@ -1,15 +1,19 @@
 #pragma once
 // One running copy's socket: it answers the requests of the other copies of
 // this user and sends requests to them. Every connection carries one request
-// and its answer; a peer whose user id is not ours is refused. A sender waits
-// for its answer with a time limit and serves the requests that reach any
-// endpoint of this process meanwhile, so two copies asking each other at
-// once never deadlock. All of it runs on the thread that owns the endpoints.
+// and its answer; a peer whose user id is not ours is refused. Requests are
+// read off the owner's thread (IpcListener) and handled on it, whole. A
+// sender waits for its answer with a time limit and serves the requests that
+// reach the endpoints its thread opened meanwhile, so two copies asking each
+// other at once never deadlock. Handlers run on the thread that opened the
+// endpoint, whichever thread sends.
+#include "platform/ipc/IpcListener.h"
 #include "platform/ipc/IpcMessage.h"
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/types.h>
@@ -17,8 +21,7 @@
 class IpcEndpoint {
 public:
     using Handler = std::function<IpcAnswer(const IpcMessage&)>;
-    // The user id of the process at the other end of a connected socket.
-    using PeerUid = std::function<bool(int fd, uid_t* uid)>;
+    using PeerUid = IpcListener::PeerUid;
 
     static constexpr int kDefaultTimeoutMs = 10000;
 
@@ -30,11 +33,12 @@ public:
     // Listens in the folder, at a name of its own.
     bool Open(const std::string& folder, Handler handler, std::string* error);
     void Close();
-    bool IsOpen() const { return listenFd_ >= 0; }
+    bool IsOpen() const { return listener_.Running(); }
     const std::string& Path() const { return path_; }
-    int ListenFd() const { return listenFd_; }
+    // Readable while whole requests wait; for the owner's socket notifier.
+    int ReadyFd() const { return listener_.ReadyFd(); }
 
-    // Answers every connection that is waiting; for the owner's socket notifier.
+    // Answers every whole request that waits; never waits for a peer.
     void ServePending();
 
     // The answer of the copy at path, or nothing when it cannot be reached,
@@ -45,18 +49,19 @@ public:
     static std::vector<std::string> List(const std::string& folder);
 
     // SO_PEERCRED in the program; tests pass a forged one.
-    void SetPeerUid(PeerUid peerUid) { peerUid_ = std::move(peerUid); }
+    void SetPeerUid(PeerUid peerUid);
     static bool ReadPeerUid(int fd, uid_t* uid);
     // Connections refused by the user-id check.
-    int Refused() const { return refused_; }
+    int Refused() const { return listener_.Refused(); }
 
 private:
-    void ServeOne(int fd);
+    // The open endpoints of the calling thread.
+    static std::vector<IpcEndpoint*> OwnEndpoints();
     static void ServeAllPending();
 
     std::string path_;
-    int listenFd_ = -1;
+    IpcListener listener_;
     Handler handler_;
     PeerUid peerUid_ = &IpcEndpoint::ReadPeerUid;
-    int refused_ = 0;
+    std::thread::id owner_;
 };

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,20 @@ namespace {
 
 std::mutex rootLock;
 std::string rootOverride;
+
+// The user's home: $HOME when it is an absolute path, else the password entry's.
+std::string HomeFolder()
+{
+    if (const char* home = std::getenv("HOME"); home && *home == '/')
+        return home;
+    passwd entry {};
+    passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        *found->pw_dir == '/')
+        return found->pw_dir;
+    return {};
+}
 
 } // namespace
 
@@ -49,8 +65,13 @@ std::string IpcFolder::Ensure(const std::string& name, std::string* error)
         path = root + "/" + name;
     } else if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/') {
         path = std::string(runtime) + "/" + name;
+    } else if (const std::string home = HomeFolder(); !home.empty()) {
+        // Not a shared folder such as /tmp, where another user could take the name first.
+        path = home + "/." + name;
     } else {
-        path = "/tmp/" + name + "-" + std::to_string(::getuid());
+        if (error)
+            *error = "no runtime folder and no home folder";
+        return {};
     }
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
         if (error)

@@ -6,7 +6,7 @@
 
 class IpcFolder {
 public:
-    // $XDG_RUNTIME_DIR/<name>, else /tmp/<name>-<uid>; "" with the reason
+    // $XDG_RUNTIME_DIR/<name>, else ~/.<name>; "" with the reason
     // when the folder cannot be made or fails the check.
     static std::string Ensure(const std::string& name, std::string* error);
     // Tests point every copy of the process at a folder of their own.

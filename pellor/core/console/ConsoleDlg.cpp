@@ -426,11 +426,12 @@ bool ConsoleDlg::OnInitDialog()
         button->show();
         QuickButtons[i] = button;
     }
-    OpenCopiesEndpoint();
     ReadColors();
     ResetOutputColors();
     if (Profile && Profile->RecordOn)
         OnMenuRecord();
+    // After the session log opened, so a failure to meet the other copies is logged.
+    OpenCopiesEndpoint();
     if (Profile && !Profile->RoomFilePath.empty())
         Print("【系统】读取路径文件...\n");
     Engine->UpdateTitle();

@@ -379,6 +379,11 @@ public:
     // The script loaded last, as given; empty when it could not be read.
     std::string ScriptPath;
     void OnOpenScript();
+    // 编辑脚本: each file of the loaded chain in the user's editor, by its
+    // absolute path, so no name is ever read as one of the editor's options.
+    void OnEditScript();
+    // Starts a program detached, without a shell (tests record the call).
+    std::function<void(const std::string& program, const std::vector<std::string>& arguments)> StartProgram;
     // 重载脚本; the leader's followers reload too. True when loaded.
     bool OnReloadScript();
     void OnGetNameId();

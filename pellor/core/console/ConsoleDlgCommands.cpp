@@ -28,7 +28,6 @@
 #include "platform/text/DecimalText.h"
 #include "platform/text/TextCodec.h"
 #include "platform/text/qt/QtText.h"
-#include "platform/ui/EditorCommand.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/qt/TimerSet.h"
 #include "platform/ui/qt/UiBridge.h"
@@ -39,7 +38,6 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -417,7 +415,8 @@ int ConsoleDlg::OnSendToServer(const std::string& text)
 
 int ConsoleDlg::OnRemoteSend(const std::string& text)
 {
-    return SendCommand(text);
+    // One line: a CR or LF inside would start another line in the stream.
+    return SendCommand(text.substr(0, text.find_first_of("\r\n")));
 }
 
 int ConsoleDlg::OnRemoteSelectTarget(int wparam, int64_t id)
@@ -563,9 +562,10 @@ void ConsoleDlg::OnExitListDoubleClick(int row)
         return;
     }
     // The header and the separator are not exits.
-    if (row < 2 || row >= ExitList.GetCount() || !Socket)
+    if (row < 2 || row >= ExitList.GetCount())
         return;
-    Socket->SendLine(std::to_string(Player.Id) + " go 0 " + ExitList.GetRowText(row));
+    // The leader's followers take the same exit.
+    ForwardAndSend("go 0 " + ExitList.GetRowText(row));
 }
 
 void ConsoleDlg::OnExitListSelection(int row)
@@ -685,14 +685,7 @@ bool ConsoleDlg::OnCommandMenu(int id)
         OnMenuSilent();
         return true;
     case kMenuEditScript:
-        // The user's editor, started without a shell; one that cannot start is ignored.
-        for (const std::string& file : Engine->ScriptFiles()) {
-            const std::vector<std::string> words = EditorCommand::For(file);
-            QStringList arguments;
-            for (std::size_t i = 1; i < words.size(); ++i)
-                arguments << QString::fromStdString(words[i]);
-            QProcess::startDetached(QString::fromStdString(words[0]), arguments);
-        }
+        OnEditScript();
         return true;
     case kMenuOpenScript:
         OnOpenScript();

@@ -1,4 +1,4 @@
-// The script menu: 打开脚本, 重载脚本 and 获取名字ID, and "!load(path)".
+// The script menu: 打开脚本, 编辑脚本, 重载脚本 and 获取名字ID, and "!load(path)".
 #include "pellor/core/console/ConsoleDlg.h"
 
 #include "pellor/automation/engine/ScriptFile.h"
@@ -8,14 +8,18 @@
 #include "pellor/core/stream/LoginProfile.h"
 #include "platform/profile/PrivateProfile.h"
 #include "platform/text/qt/QtText.h"
+#include "platform/ui/EditorCommand.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/qt/TimerSet.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileDialog>
+#include <QProcess>
 #include <QTextCursor>
 
 #include <cstdio>
+#include <filesystem>
 
 std::string ConsoleDlg::AskScriptFile()
 {
@@ -69,6 +73,27 @@ void ConsoleDlg::OnOpenScript()
     Engine->CurrentSet = ConsoleAutomation::kNoSet;
     Engine->PreviousSet = ConsoleAutomation::kNoSet;
     Output->moveCursor(QTextCursor::End);
+}
+
+void ConsoleDlg::OnEditScript()
+{
+    for (const std::string& file : Engine->ScriptFiles()) {
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+        if (ec)
+            continue;
+        const std::vector<std::string> words = EditorCommand::For(absolute.lexically_normal().string());
+        const std::vector<std::string> arguments(words.begin() + 1, words.end());
+        if (StartProgram) {
+            StartProgram(words[0], arguments);
+            continue;
+        }
+        // An editor that cannot start is ignored.
+        QStringList list;
+        for (const std::string& argument : arguments)
+            list << QFile::decodeName(QByteArray::fromStdString(argument));
+        QProcess::startDetached(QFile::decodeName(QByteArray::fromStdString(words[0])), list);
+    }
 }
 
 bool ConsoleDlg::OnReloadScript()

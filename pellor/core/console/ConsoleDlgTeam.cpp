@@ -54,7 +54,7 @@ bool ConsoleDlg::OpenCopiesEndpoint()
         Copies.reset();
         return false;
     }
-    CopiesNotifier = new QSocketNotifier(Copies->ListenFd(), QSocketNotifier::Read, this);
+    CopiesNotifier = new QSocketNotifier(Copies->ReadyFd(), QSocketNotifier::Read, this);
     std::weak_ptr<IpcEndpoint> endpoint = Copies;
     QObject::connect(CopiesNotifier, &QSocketNotifier::activated, this, [endpoint] {
         if (auto open = endpoint.lock())

@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <thread>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -51,6 +57,107 @@ TEST(IpcFolder, MadePrivateAndCheckedOnUse)
     ASSERT_EQ(::symlink(path.c_str(), root.File("link").c_str()), 0);
     EXPECT_EQ(IpcFolder::Ensure("link", &error), "");
     IpcFolder::OverrideRoot("");
+}
+
+// A bare client socket connected to path, or -1.
+int RawConnect(const std::string& path, bool nonBlocking = false)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (nonBlocking ? SOCK_NONBLOCK : 0), 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A bare listening socket at path that nothing serves.
+int RawListen(const std::string& path, int backlog)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, backlog) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The exit status of a child, or -1 when it has not ended within the limit
+// (it is killed then). meanwhile runs between the looks, about every 10 ms.
+int WaitForChild(pid_t child, std::chrono::milliseconds limit, const std::function<void()>& meanwhile = {})
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= end) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            return -1;
+        }
+        if (meanwhile)
+            meanwhile();
+        else
+            ::poll(nullptr, 0, 10);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Sets or clears one environment variable and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// Without a runtime folder the copies meet in the user's home, where no
+// other user can make the folder first; never in a shared folder.
+TEST(IpcFolder, TheRuntimeFolderElseTheHome)
+{
+    TempFolder runtime, home;
+    struct Case {
+        const char* runtime;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {runtime.Path().c_str(), runtime.File("copies")},
+        {nullptr, home.File(".copies")},
+        {"", home.File(".copies")},
+        // A relative runtime folder would depend on the working folder.
+        {"run", home.File(".copies")},
+    };
+    ScopedEnv homeEnv("HOME", home.Path().c_str());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.runtime ? c.runtime : "(unset)");
+        ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", c.runtime);
+        std::string error;
+        EXPECT_EQ(IpcFolder::Ensure("copies", &error), c.expected) << error;
+        struct stat st {};
+        ASSERT_EQ(::lstat(c.expected.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+    }
 }
 
 class IpcPair : public ::testing::Test {
@@ -121,17 +228,137 @@ TEST_F(IpcPair, APeerOfAnotherUserIsRefused)
 TEST_F(IpcPair, ACopyThatNeverAnswersTimesOut)
 {
     const std::string path = folder + "/mute.sock";
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, path.c_str());
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(fd, 4), 0);
+    const int fd = RawListen(path, 4);
+    ASSERT_GE(fd, 0);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(IpcEndpoint::Send(path, IpcMessage::Make(IpcMessage::kQueryAccount, ""), 300));
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::milliseconds(250));
     EXPECT_LT(took, std::chrono::milliseconds(3000));
+    ::close(fd);
+}
+
+// Ten peers that connect and say nothing and one that stops half-way
+// through its request hold up neither the owner's loop nor a real request
+// of another copy.
+TEST_F(IpcPair, SilentAndHalfSentPeersDoNotHoldUpTheOwner)
+{
+    int toChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    // The other copy is a process of its own, forked before this one's
+    // endpoint exists, so it shares none of it.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(toChild[1]);
+        std::string path;
+        char c;
+        pollfd p{toChild[0], POLLIN, 0};
+        while (::poll(&p, 1, 3000) > 0 && ::read(toChild[0], &c, 1) == 1 && c != '\n')
+            path += c;
+        const auto answer = IpcEndpoint::Send(path, IpcMessage::Make(IpcMessage::kRemoteCommand, "real"), 3000);
+        ::_exit(answer && answer->result == 7 && answer->text == "real" ? 0 : 1);
+    }
+    ::close(toChild[0]);
+
+    IpcEndpoint a;
+    std::vector<std::string> handled;
+    ASSERT_TRUE(a.Open(folder, [&](const IpcMessage& m) {
+        handled.push_back(m.text);
+        return IpcAnswer{7, m.text};
+    }, nullptr));
+    std::vector<int> peers;
+    for (int i = 0; i < 10; ++i)
+        peers.push_back(RawConnect(a.Path()));
+    const int half = RawConnect(a.Path());
+    const std::vector<uint8_t> frame = IpcMessage::Make(IpcMessage::kRemoteCommand, "half way there").Encode();
+    ASSERT_EQ(::write(half, frame.data(), 10), 10);
+    peers.push_back(half);
+    ASSERT_EQ(std::count(peers.begin(), peers.end(), -1), 0);
+    const std::string line = a.Path() + "\n";
+    ASSERT_EQ(::write(toChild[1], line.data(), line.size()), ssize_t(line.size()));
+
+    // The owner's loop: how long one turn takes, and when the request came.
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    Clock::duration longestTurn {};
+    auto turn = [&] {
+        const auto begun = Clock::now();
+        pollfd p{a.ReadyFd(), POLLIN, 0};
+        if (::poll(&p, 1, 10) > 0)
+            a.ServePending();
+        longestTurn = std::max(longestTurn, Clock::now() - begun);
+    };
+    while (handled.empty() && Clock::now() - start < std::chrono::seconds(3))
+        turn();
+    EXPECT_EQ(handled, std::vector<std::string>{"real"});
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
+    // The answer reaches the other copy while the loop keeps turning.
+    EXPECT_EQ(WaitForChild(child, std::chrono::seconds(3), turn), 0);
+    EXPECT_LT(longestTurn, std::chrono::milliseconds(200));
+    EXPECT_EQ(handled.size(), 1u);
+    for (int fd : peers)
+        ::close(fd);
+    ::close(toChild[1]);
+}
+
+// Another thread of this process may send too (a trigger's thread does), but
+// while it waits it serves nothing: requests are handled on the thread that
+// opened the endpoint, never beside it.
+TEST_F(IpcPair, ASenderOnAnotherThreadLeavesTheRequestsToTheOwner)
+{
+    IpcEndpoint a;
+    std::vector<std::thread::id> handledOn;
+    ASSERT_TRUE(a.Open(folder, [&](const IpcMessage&) {
+        handledOn.push_back(std::this_thread::get_id());
+        return IpcAnswer{3, ""};
+    }, nullptr));
+    std::atomic<bool> done{false};
+    std::optional<IpcAnswer> answer;
+    std::thread other([&] {
+        answer = IpcEndpoint::Send(a.Path(), IpcMessage::Make(IpcMessage::kRemoteCommand, "x"), 3000);
+        done = true;
+    });
+    // The owner stays away for a while: the other thread has the chance to
+    // take the request, and must not.
+    const auto away = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (!done && std::chrono::steady_clock::now() < away)
+        ::poll(nullptr, 0, 10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!done && std::chrono::steady_clock::now() < end) {
+        pollfd p{a.ReadyFd(), POLLIN, 0};
+        if (::poll(&p, 1, 10) > 0)
+            a.ServePending();
+    }
+    other.join();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->result, 3);
+    EXPECT_EQ(handledOn, std::vector<std::thread::id>{std::this_thread::get_id()});
+}
+
+// A copy that stopped (it accepts nothing and its backlog is full) is not
+// waited for without end: the request fails at once.
+TEST_F(IpcPair, ACopyWithAFullBacklogCountsAsGone)
+{
+    const std::string path = folder + "/stopped.sock";
+    const int fd = RawListen(path, 0);
+    ASSERT_GE(fd, 0);
+    std::vector<int> waiting;
+    for (int i = 0; i < 100; ++i) {
+        const int c = RawConnect(path, true);
+        if (c < 0)
+            break;
+        waiting.push_back(c);
+    }
+    ASSERT_LT(waiting.size(), 100u);
+    // In a child, so a sender that blocks can be ended.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(IpcEndpoint::Send(path, IpcMessage::Make(IpcMessage::kQueryAccount), 500) ? 1 : 0);
+    EXPECT_EQ(WaitForChild(child, std::chrono::seconds(5)), 0);
+    for (int c : waiting)
+        ::close(c);
     ::close(fd);
 }
 
@@ -163,7 +390,7 @@ TEST_F(IpcPair, TwoProcessesAskingEachOtherBothGetAnswers)
         ok = ok && ::write(toParent[1], name.data(), name.size()) == ssize_t(name.size());
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (ok && std::chrono::steady_clock::now() < end) {
-            pollfd p{own.ListenFd(), POLLIN, 0};
+            pollfd p{own.ReadyFd(), POLLIN, 0};
             if (::poll(&p, 1, 100) > 0)
                 own.ServePending();
         }

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <thread>
 
+#include <poll.h>
 #include <sys/stat.h>
 
 namespace {
@@ -14,6 +19,8 @@ namespace {
 struct Copy {
     std::string account;
     std::vector<std::string> got;
+    // Runs inside the handling of each request but the account query.
+    std::function<void()> onRequest;
     IpcEndpoint endpoint;
 
     Copy(const std::string& folder, std::string name) : account(std::move(name))
@@ -21,6 +28,8 @@ struct Copy {
         endpoint.Open(folder, [this](const IpcMessage& m) {
             if (m.type == IpcMessage::kQueryAccount)
                 return IpcAnswer{1, account};
+            if (onRequest)
+                onRequest();
             got.push_back(std::to_string(m.type) + "|" + std::to_string(m.wparam) + "|" + std::to_string(m.lparam) +
                           "|" + m.text);
             return IpcAnswer{1, ""};
@@ -108,6 +117,66 @@ TEST_F(Followers, AClosedFollowerIsSkipped)
     live.clear();
     list.ForEachLive([&](const RemoteClient& c) { live.push_back(c.Account()); });
     EXPECT_TRUE(live.empty());
+}
+
+// The leader serves other copies' requests while it waits for a follower; a
+// "!lead" among them rebuilds the list under the walk, which goes on over
+// the followers it began with.
+TEST_F(Followers, ALeadDuringAWalkLeavesTheWalkWhole)
+{
+    Copy& a = Add("a");
+    Copy& b = Add("b");
+    for (const char* account : {"c", "d", "e", "f", "g"})
+        Add(account);
+    ASSERT_EQ(list.Lead("a,b", "me", folder), "领队模式：a,b\n");
+    a.onRequest = [&] { EXPECT_EQ(list.Lead("c,d,e,f,g", "me", folder), "领队模式：c,d,e,f,g\n"); };
+    std::vector<std::string> reached;
+    list.ForEachLive([&](const RemoteClient& follower) {
+        reached.push_back(follower.Account());
+        follower.SendScriptCommand("/say 走", 0);
+    });
+    EXPECT_EQ(reached, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(b.got, std::vector<std::string>{"2|0|0|/say 走"});
+    // The new list stands for the next walk.
+    reached.clear();
+    a.onRequest = nullptr;
+    list.ForEachLive([&](const RemoteClient& follower) { reached.push_back(follower.Account()); });
+    EXPECT_EQ(reached, (std::vector<std::string>{"c", "d", "e", "f", "g"}));
+}
+
+// A worker's forward walks the list while the window's thread runs "!lead";
+// the copies are served by this thread meanwhile, as the window's would be.
+TEST_F(Followers, AWalkOnAnotherThreadMeetsALeadSafely)
+{
+    Add("a");
+    Add("b");
+    ASSERT_EQ(list.Lead("a", "me", folder), "领队模式：a\n");
+    std::atomic<int> running{2};
+    std::atomic<int> walked{0};
+    std::thread leader([&] {
+        for (int i = 0; i < 20; ++i)
+            list.Lead(i % 2 ? "a" : "a,b", "me", folder);
+        --running;
+    });
+    std::thread worker([&] {
+        for (int i = 0; i < 20; ++i)
+            list.ForEachLive([&](const RemoteClient& follower) { walked += follower.Account().empty() ? 0 : 1; });
+        --running;
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (running > 0 && std::chrono::steady_clock::now() < end)
+        for (auto& copy : copies) {
+            pollfd p{copy->endpoint.ReadyFd(), POLLIN, 0};
+            if (::poll(&p, 1, 1) > 0)
+                copy->endpoint.ServePending();
+        }
+    leader.join();
+    worker.join();
+    EXPECT_EQ(running, 0);
+    // Every walk met at least follower a, whichever list it began with.
+    EXPECT_GE(walked, 20);
+    EXPECT_TRUE(list.LeaderMode());
+    EXPECT_EQ(list.Followers().size(), 1u);
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 
 #include <QLineEdit>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -380,6 +382,47 @@ TEST_F(AutomationEndToEnd, EditScriptStartsTheUsersEditorOnEachFile)
     for (const std::string& file : files)
         EXPECT_TRUE(Contains(seen, "1|" + file + "|")) << seen;
     EXPECT_EQ(seen.size(), expected.size());
+}
+
+// A script named by a relative path chains to files whose names begin with
+// '+' and '-': the editor gets each by its absolute path, never a name it
+// could read as one of its options.
+TEST_F(AutomationEndToEnd, EditScriptNamesEachFileByItsAbsolutePath)
+{
+    std::string error;
+    ASSERT_TRUE(server.LoadScenarioGbk("login\n  send &C=18&M=测试服&R=1&V=1.0&U=812\n", &error)) << error;
+    TempFolder::Write(fx.folder.File("+c.ini"), "[Setting]\nsharescript=-d.ini\n");
+    TempFolder::Write(fx.folder.File("-d.ini"), "[Setting]\n");
+    ConsoleDlg& dlg = Open("[Setting]\nsharescript=+c.ini\n");
+    struct Started {
+        std::string program;
+        Strings arguments;
+    };
+    std::vector<Started> started;
+    dlg.StartProgram = [&](const std::string& program, const Strings& arguments) {
+        started.push_back({program, arguments});
+    };
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(fx.folder.Path());
+    const bool loaded = dlg.LoadScriptCommand("script.ini");
+    const char* visual = std::getenv("VISUAL");
+    const std::string oldVisual = visual ? visual : "";
+    ::setenv("VISUAL", "myeditor --wait", 1);
+    dlg.OnMenuCommand(ConsoleDlg::kMenuEditScript);
+    if (visual)
+        ::setenv("VISUAL", oldVisual.c_str(), 1);
+    else
+        ::unsetenv("VISUAL");
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(loaded);
+    const std::string folder = std::filesystem::canonical(fx.folder.Path()).string();
+    ASSERT_EQ(started.size(), 3u);
+    const Strings names = {"script.ini", "+c.ini", "-d.ini"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(started[i].program, "myeditor");
+        EXPECT_EQ(started[i].arguments, (Strings{"--wait", folder + "/" + names[i]}));
+    }
 }
 
 } // namespace

@@ -10,7 +10,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+#include <ctime>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -56,6 +60,8 @@ protected:
                                                      "send &C=18&M=测试服&R=61&V=1.0&U=" + ids + "\n"
                                                      "send &C=15&o=" + account + "&p=侠客" + account + "&b=30\n"
                                                      "send &C=10&N=广场&R=100&I=gc\n"
+                                                     "send &C=24&R=0\n"
+                                                     "send &C=24&R=1&D=north\n"
                                                      "send &C=11&E=100&T=42\n"
                                                      "send &C=17&O=42&N=店小二&I=xiao er\n"
                                                      "send &C=11&E=100&T=" + ids + "\n"
@@ -262,6 +268,79 @@ TEST_F(TeamConsole, AnotherCopyReadsTheActionMenu)
     ASSERT_TRUE(tight);
     EXPECT_EQ(tight->result, 0);
     EXPECT_EQ(tight->text, "");
+}
+
+// An exit double-clicked in the leader is taken by every follower, each
+// with its own id; outside leader mode by the leader alone.
+TEST_F(TeamConsole, AnExitTakenInTheLeaderIsTakenByEachFollower)
+{
+    Leader().Type("!lead fa,fb");
+    ASSERT_EQ(Leader().Dlg().ExitList.GetRowText(2), "north");
+    Leader().Dlg().OnExitListDoubleClick(2);
+    ASSERT_TRUE(Leader().server.WaitForLine("^100 go 0 north$").has_value());
+    for (Copy* follower : {&Fa(), &Fb()}) {
+        SCOPED_TRACE(follower->account);
+        ASSERT_TRUE(follower->server.WaitForLine("go 0 north$").has_value());
+        EXPECT_EQ(follower->Sent(), std::vector<std::string>{std::to_string(follower->id) + " go 0 north"});
+    }
+    Leader().Type("!lead none");
+    Leader().Dlg().OnExitListDoubleClick(2);
+    auto goes = [](const Copy& copy) {
+        const std::vector<std::string> sent = copy.Sent();
+        return std::count(sent.begin(), sent.end(), std::to_string(copy.id) + " go 0 north");
+    };
+    EXPECT_TRUE(SpinUntil([&] { return goes(Leader()) == 2; }));
+    EXPECT_FALSE(SpinUntil([&] { return goes(Fa()) > 1 || goes(Fb()) > 1; }, 100));
+}
+
+// A line another copy hands over for the server stays one line: a CR or
+// LF inside would start a second one in the stream.
+TEST_F(TeamConsole, ALineForTheServerFromAnotherCopyIsCutAtItsEnd)
+{
+    struct Case {
+        const char* text;
+        const char* sent;
+    };
+    const std::vector<Case> cases = {
+        {"look\nquit", "look"},
+        {"say 一\r\nsay 二", "say 一"},
+        {"say 三\rsay 四", "say 三"},
+        {"say 五", "say 五"},
+    };
+    const std::string fa = std::to_string(Fa().id);
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto answer = IpcEndpoint::Send(Fa().Dlg().Copies->Path(),
+                                              IpcMessage::Make(IpcMessage::kRemoteSend, c.text), 3000);
+        ASSERT_TRUE(answer);
+        EXPECT_GT(answer->result, 0);
+        expected.push_back(fa + " " + c.sent);
+    }
+    ASSERT_TRUE(Fa().server.WaitForLine(" 五$").has_value());
+    EXPECT_EQ(Fa().Sent(), expected);
+}
+
+// A copy that cannot meet the others says so in its session log too.
+TEST(TeamConsoleAlone, TheFailureToMeetTheOtherCopiesIsLogged)
+{
+    TempFolder root;
+    IpcFolder::OverrideRoot(root.Path());
+    // A folder others may enter is never used.
+    ASSERT_EQ(::mkdir(root.File("pellor-copies").c_str(), 0755), 0);
+    ::chmod(root.File("pellor-copies").c_str(), 0755);
+    ConsoleFixture fx("[Login]\nServer=127.0.0.1\nPort=1\nID=hero\n记录=开\n");
+    ConsoleDlg& dlg = fx.Open();
+    dlg.Timers().KillAll();
+    IpcFolder::OverrideRoot("");
+    EXPECT_FALSE(dlg.Copies);
+    const std::string line = "【系统】无法建立与其他客户端的连接：";
+    EXPECT_TRUE(Contains(fx.OutputText(), line));
+    char day[16];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(day, sizeof day, "%Y%m%d", std::localtime(&now));
+    const std::string log = TempFolder::Read(fx.folder.File(std::string("log/hero-") + day + ".txt"));
+    EXPECT_TRUE(Contains(log, line)) << log;
 }
 
 } // namespace
