@@ -341,7 +341,7 @@ public:
     std::shared_ptr<FollowerList> Team;
     // Above 0 while another copy's request is handled: nothing is forwarded
     // then, so two copies leading each other never echo without end.
-    int RemoteDepth = 0;
+    std::atomic<int> RemoteDepth{0};
     void SetChannel(const std::string& label, const std::string& verb);
     void OnChannelButton();
     void OnGo();

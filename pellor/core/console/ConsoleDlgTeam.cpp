@@ -23,9 +23,9 @@ constexpr const char* kCopiesFolderName = "pellor-copies";
 
 // Counts a request of another copy for as long as it is handled.
 struct RemoteScope {
-    explicit RemoteScope(int& depth) : depth_(depth) { ++depth_; }
+    explicit RemoteScope(std::atomic<int>& depth) : depth_(depth) { ++depth_; }
     ~RemoteScope() { --depth_; }
-    int& depth_;
+    std::atomic<int>& depth_;
 };
 
 } // namespace
