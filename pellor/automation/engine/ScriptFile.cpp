@@ -1,6 +1,7 @@
 #include "pellor/automation/engine/ScriptFile.h"
 
 #include "pellor/automation/NumberedNames.h"
+#include "pellor/automation/ReadableFile.h"
 #include "pellor/automation/SplitString.h"
 #include "pellor/automation/SubstitutePlaceholders.h"
 #include "pellor/automation/engine/ParseKeyName.h"
@@ -11,7 +12,6 @@
 #include <climits>
 #include <cstdlib>
 
-#include <unistd.h>
 
 namespace {
 
@@ -24,11 +24,6 @@ std::string RealPath(const std::string& fsPath)
     std::string out(real);
     std::free(real);
     return out;
-}
-
-bool Readable(const std::string& fsPath)
-{
-    return !fsPath.empty() && ::access(fsPath.c_str(), R_OK) == 0;
 }
 
 std::string Numbered(const char* prefix, int n)
@@ -103,7 +98,7 @@ void ScriptFile::Clear()
 bool ScriptFile::Load()
 {
     std::string fsPath = FileSystemPath(Path);
-    if (!Readable(fsPath))
+    if (!ReadableFile(fsPath))
         return false;
     Clear();
     const std::string folder = FilePathParts(Path).Folder();
@@ -128,7 +123,7 @@ bool ScriptFile::Load()
             break;
         current = folder + next;
         fsPath = FileSystemPath(current);
-        if (!Readable(fsPath))
+        if (!ReadableFile(fsPath))
             break;
     }
     return true;

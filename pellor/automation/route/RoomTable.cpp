@@ -2,13 +2,13 @@
 
 #include "pellor/automation/IniReader.h"
 #include "pellor/automation/NumberedNames.h"
+#include "pellor/automation/ReadableFile.h"
 #include "platform/text/DecimalText.h"
 
-#include <unistd.h>
 
 bool RoomTable::Load(const std::string& fsPath)
 {
-    if (fsPath.empty() || ::access(fsPath.c_str(), R_OK) != 0)
+    if (!ReadableFile(fsPath))
         return false;
     Free();
     IniReader reader(fsPath);

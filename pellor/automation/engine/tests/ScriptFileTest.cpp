@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <map>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -269,6 +272,33 @@ TEST(ScriptFile, HugeCountsReadOnlyWhatTheFileHolds)
         EXPECT_EQ(*list, entries);
     EXPECT_EQ(script->SeekPatterns.size(), 3u);
     EXPECT_EQ(script->Filters.size(), 3u);
+}
+
+TEST(ScriptFile, OnlyARegularFileIsAScript)
+{
+    // A pipe would block the load for good and a folder holds no script:
+    // neither is read, at the top or in the chain.
+    ScratchFolder folder("script_special");
+    ASSERT_EQ(::mkfifo(folder.Path("pipe.ini").c_str(), 0600), 0);
+    std::filesystem::create_directories(folder.Path("dir.ini"));
+    const std::string chain = Lines({"[Setting]", "TrigerShareNum=1", "sharescript=pipe.ini", "[Share_1]", "msg=甲"});
+    folder.Write("top.ini", chain);
+    folder.Write("to-dir.ini", Lines({"[Setting]", "sharescript=dir.ini"}));
+    const struct {
+        const char* top;
+        bool loads;
+        std::size_t files;
+    } cases[] = {{"pipe.ini", false, 0}, {"dir.ini", false, 0}, {"top.ini", true, 1}, {"to-dir.ini", true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.top);
+        auto script = std::make_shared<ScriptFile>();
+        auto loaded = std::make_shared<bool>(false);
+        script->SetPath(folder.Path(c.top));
+        ASSERT_TRUE(FinishesWithin(std::chrono::seconds(1), [script, loaded] { *loaded = script->Load(); }))
+            << "the load did not end within a second";
+        EXPECT_EQ(*loaded, c.loads);
+        EXPECT_EQ(script->LoadedPaths.size(), c.files);
+    }
 }
 
 TEST(ScriptFile, UnreadableTopScriptKeepsTheOldModel)

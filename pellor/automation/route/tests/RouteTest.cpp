@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -179,6 +180,25 @@ TEST_F(Route, AnUnreadableFileKeepsTheOldTable)
     Load("[setting]\nNum=1\n[1]\nNum=0\nName1=甲\n");
     EXPECT_FALSE(table.Load(path_.string() + ".missing"));
     EXPECT_NE(table.FindRoomByName("甲"), nullptr);
+}
+
+TEST_F(Route, OnlyARegularFileIsARoomFile)
+{
+    // A pipe would block the load for good; a folder holds no rooms.
+    const std::string pipe = path_.string() + ".pipe";
+    const std::string folder = path_.string() + ".dir";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_directories(folder);
+    for (const std::string& path : {pipe, folder}) {
+        SCOPED_TRACE(path);
+        auto special = std::make_shared<RoomTable>();
+        auto loaded = std::make_shared<bool>(true);
+        EXPECT_TRUE(FinishesWithin(std::chrono::seconds(1), [special, loaded, path] { *loaded = special->Load(path); }))
+            << "the load did not end within a second";
+        EXPECT_FALSE(*loaded);
+    }
+    std::filesystem::remove(pipe);
+    std::filesystem::remove(folder);
 }
 
 } // namespace
