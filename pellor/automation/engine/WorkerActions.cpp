@@ -343,6 +343,8 @@ void WorkerActions::BuyGoods(const std::string& a, uint32_t interval)
     if (limit == -1) {
         int32_t page = 0;
         int32_t lastPage = 0;
+        std::size_t rows = 0;
+        int emptyPages = 0;
         for (;;) {
             ShopState = 0;
             Send(Formatted("list %lld %lld", seller, page));
@@ -351,8 +353,11 @@ void WorkerActions::BuyGoods(const std::string& a, uint32_t interval)
                 return finish();
             bool found = false;
             GoodsRecord entry;
+            std::size_t rowsNow = 0;
             Ui([&] {
-                for (const GoodsRecord& g : engine_.Host().ShopGoods())
+                const auto& goods = engine_.Host().ShopGoods();
+                rowsNow = goods.size();
+                for (const GoodsRecord& g : goods)
                     if (matches(g)) {
                         entry = g;
                         found = true;
@@ -361,9 +366,13 @@ void WorkerActions::BuyGoods(const std::string& a, uint32_t interval)
             });
             if (lastPage == 0)
                 lastPage = ShopTotalRows.load() / 10;
+            // A shop that claims more pages than it sends is given up after
+            // a few pages in a row that bring no goods.
+            emptyPages = rowsNow > rows ? 0 : emptyPages + 1;
+            rows = rowsNow;
             if (!found) {
                 ++page;
-                if (page > lastPage || !sameSeller()) {
+                if (page > lastPage || !sameSeller() || emptyPages >= kMaxRetries) {
                     Print("购买" + name + "失败。\n");
                     return finish();
                 }

@@ -299,6 +299,41 @@ TEST_F(Worker, BuyFromANpcAsManyAsTheGoldPays)
     EXPECT_FALSE(host.Buying);
 }
 
+TEST_F(Worker, BuyFromAShopThatClaimsEndlessPagesEndsWhenPagesComeEmpty)
+{
+    struct ShopReset {
+        ~ShopReset()
+        {
+            ShopTotalRows = 0;
+            ShopState = 0;
+        }
+    } reset;
+    Load(Lines({"[Setting]"}));
+    host.Ui([&] { host.Target = 5; });
+    int pages = 0;
+    host.OnSend = [&](const std::string& line) {
+        if (line.rfind("list ", 0) != 0)
+            return;
+        // Two pages of goods, though the shop claims two thousand million rows.
+        if (++pages <= 2) {
+            GoodsRecord g;
+            g.GoodsId = pages;
+            g.GoodsName = "包子";
+            host.Goods.push_back(g);
+        }
+        if (ShopTotalRows == 0)
+            ShopTotalRows = 2000000000;
+        ShopState = 2;
+    };
+    Start("!buy 回城卷轴,1");
+    Advance(60000);
+    EXPECT_EQ(pages, 2 + WorkerActions::kMaxRetries);
+    const Strings printed = Printed();
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(printed.back(), "购买回城卷轴失败。\n");
+    EXPECT_FALSE(host.Buying);
+}
+
 TEST_F(Worker, ForRunsItsCommandsWithTheDelayBetween)
 {
     Load(Lines({"[Setting]"}));
