@@ -148,6 +148,34 @@ void TextSeeds()
     Seed("path", "gbk", "info\\消息\\记录.txt");
     Seed("path", "dots", "..\\..\\etc\\passwd");
     Seed("path", "server", "client.cfg");
+
+    // Scripts: files of one chain cut at 0x01 (a.ini, b.ini, c.ini).
+    Seed("script_file", "whole",
+         "[Setting]\nTrigerSetNum=1\nTrigerShareNum=2\nHotKeyNum=1\nCircleNum=1\nClsTime=300\nWupinNum=3\n"
+         "Name=小明\nID=77\nTransObj=tie1\n[Share_1]\nmsg=看起来*想杀死你！\ncmd=/kill $ID;#350\nobj=$ID;\n"
+         "tmr=500\ntlp=1\n[Share_2]\nmsg=R^你.*\ncmd=/look\n[TrigerSet_1]\nKEY=你进入了$Name的家。\nTrigerNum=1\n"
+         "[Triger1_1]\nmsg=a?c\ncmd=/sit\n[Circle_1]\ncmd=/say 1\ntmr=600\n[HotKey_1]\nKey=f5\nCmd=/heal\n"
+         "[QuickButton_3]\nKey=回城\nCmd=/recall;/rest\n[Enemys]\nEnemys_Num=2\nEnemys_1=山贼*\nEnemys_2=R^土匪$\n"
+         "[Wupin]\nWupin1=金?\nWupin3=银*\n[Nosell]\nNosell_NUM=1\nNosell_1=时空传送贴\n[Goods]\nGoods_Num=1\n"
+         "Goods_1=回城卷轴\n[Seek]\nSeek_Num=1\nSeek_1=此次战斗耗时[time]秒，获得[exp]点经验。\n"
+         "Seek_1Cmd=!set total [exp+total]\n[Filter]\nFilter_Num=1\nFilter_1=【闲聊】*\n[precmd]\nprecmd_NUM=1\n"
+         "precmd_delay=0\nprecmd_1=/tell $Name hi\n");
+    Seed("script_file", "chain",
+         "[Setting]\nTrigerShareNum=1\nsharescript=b.ini\n[Share_1]\nmsg=甲\ncmd=/a\n\x01"
+         "[Setting]\nCircleNum=1\nsharescript=c.ini\n[Circle_1]\ncmd=/b\n\x01"
+         "[Setting]\nsharescript=./a.ini\n[killer]\nkiller_NUM=1\nkiller_1=狼\n");
+    Seed("script_file", "huge-counts",
+         "[Setting]\nTrigerSetNum=2000000000\nTrigerShareNum=2147483647\nHotKeyNum=2000000000\n"
+         "CircleNum=2000000000\nWupinNum=2000000000\n[Share_1]\nmsg=a\n[Share_2147483647]\nmsg=b\n"
+         "[TrigerSet_1]\nKEY=k\nTrigerNum=2000000000\n[Triger1_2000000000]\nmsg=t\n[Wupin]\nWupin1=x\n"
+         "[Enemys]\nEnemys_Num=2000000000\nEnemys_1=y\n[Seek]\nSeek_Num=2000000000\nSeek_1=[n]\n");
+
+    Seed("room_file", "rooms",
+         "[setting]\nNum=3\nsharenum=1\n[1]\nNum=2\nName1=甲:x\nName2=甲屋\nout1=乙\nout2=丙:/east;/north\n"
+         "[2]\nNum=1\nName1=乙\nout1=甲:/back\n[3]\nNum=0\nName1=丙\n[Share_1]\nobj=tie\ncmd=/fly\nout=丙\nmp=100\n");
+    Seed("room_file", "huge-counts",
+         "[setting]\nNum=2000000000\nsharenum=2147483647\n[1]\nNum=2147483647\nName1=a\nout1=b\n"
+         "out2147483647=c:/c\n[2000000000]\nNum=1\nName1=b\nout1=a:/a\n[Share_2147483647]\nobj=t\ncmd=/t\nout=c\n");
 }
 
 void BinarySeeds()

@@ -1,5 +1,7 @@
 #include "pellor/automation/engine/ScriptFile.h"
 
+#include "pellor/automation/NumberedNames.h"
+#include "pellor/automation/ReadableFile.h"
 #include "pellor/automation/SplitString.h"
 #include "pellor/automation/SubstitutePlaceholders.h"
 #include "pellor/automation/engine/ParseKeyName.h"
@@ -10,7 +12,6 @@
 #include <climits>
 #include <cstdlib>
 
-#include <unistd.h>
 
 namespace {
 
@@ -23,11 +24,6 @@ std::string RealPath(const std::string& fsPath)
     std::string out(real);
     std::free(real);
     return out;
-}
-
-bool Readable(const std::string& fsPath)
-{
-    return !fsPath.empty() && ::access(fsPath.c_str(), R_OK) == 0;
 }
 
 std::string Numbered(const char* prefix, int n)
@@ -102,7 +98,7 @@ void ScriptFile::Clear()
 bool ScriptFile::Load()
 {
     std::string fsPath = FileSystemPath(Path);
-    if (!Readable(fsPath))
+    if (!ReadableFile(fsPath))
         return false;
     Clear();
     const std::string folder = FilePathParts(Path).Folder();
@@ -127,7 +123,7 @@ bool ScriptFile::Load()
             break;
         current = folder + next;
         fsPath = FileSystemPath(current);
-        if (!Readable(fsPath))
+        if (!ReadableFile(fsPath))
             break;
     }
     return true;
@@ -161,7 +157,9 @@ void ScriptFile::LoadOne()
         ID = id;
     TransObj = GetString("Setting", "TransObj", "tie");
 
-    for (int n = 1; n <= TrigerShareNum; ++n) {
+    // The counts name sections; only those the file holds can be read.
+    sections_ = NumberedNames::OfSections(*Reader);
+    for (int32_t n : sections_.UpTo("Share_", TrigerShareNum)) {
         CommandRecord record;
         const std::string section = Numbered("Share_", n);
         if (!ReadCommandRecord(section, record) || record.Msg.empty())
@@ -189,7 +187,7 @@ void ScriptFile::LoadOne()
 
 void ScriptFile::LoadCircle()
 {
-    for (int n = 1; n <= CircleNum; ++n) {
+    for (int32_t n : sections_.UpTo("Circle_", CircleNum)) {
         CommandRecord record;
         if (!ReadCommandRecord(Numbered("Circle_", n), record) || record.Cmd.empty())
             continue;
@@ -200,7 +198,7 @@ void ScriptFile::LoadCircle()
 
 void ScriptFile::LoadHotKeys()
 {
-    for (int n = 1; n <= HotKeyNum; ++n) {
+    for (int32_t n : sections_.UpTo("HotKey_", HotKeyNum)) {
         const std::string section = Numbered("HotKey_", n);
         CommandRecord record;
         record.Msg = ParseKeyName(GetString(section, "Key", ""));
@@ -229,7 +227,7 @@ void ScriptFile::LoadQuickButtons()
 
 void ScriptFile::LoadTriggerSets()
 {
-    for (int n = 1; n <= TrigerSetNum; ++n) {
+    for (int32_t n : sections_.UpTo("TrigerSet_", TrigerSetNum)) {
         const std::string section = Numbered("TrigerSet_", n);
         TriggerSet set;
         set.KEY = GetString(section, "KEY", "");
@@ -237,9 +235,10 @@ void ScriptFile::LoadTriggerSets()
         if (set.KEY.empty())
             continue;
         set.Number = n;
-        for (int m = 1; m <= set.TrigerNum; ++m) {
+        const std::string triggers = "Triger" + std::to_string(n) + "_";
+        for (int32_t m : sections_.UpTo(triggers, set.TrigerNum)) {
             CommandRecord record;
-            if (ReadCommandRecord("Triger" + std::to_string(n) + "_" + std::to_string(m), record) &&
+            if (ReadCommandRecord(triggers + std::to_string(m), record) &&
                 !record.Msg.empty())
                 set.Triggers.push_back(std::move(record));
         }
@@ -262,7 +261,7 @@ void ScriptFile::ForEachEntry(const char* section, const char* countKey, const c
         const std::string delay = Reader->GetKeyInSection(found, "precmd_delay");
         PreCmdDelay = delay.empty() ? 1000 : DecimalText::ToInt32(delay);
     }
-    for (int i = 1; i <= count; ++i) {
+    for (int32_t i : NumberedNames::OfKeys(*found).UpTo(entryPrefix, count)) {
         std::string key = Numbered(entryPrefix, i);
         std::string value = Reader->GetKeyInSection(found, key);
         take(std::move(key), std::move(value));

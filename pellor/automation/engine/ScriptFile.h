@@ -7,6 +7,7 @@
 #include "pellor/automation/CommandRecord.h"
 #include "pellor/automation/FilterPattern.h"
 #include "pellor/automation/IniReader.h"
+#include "pellor/automation/NumberedNames.h"
 #include "pellor/automation/TriggerSet.h"
 #include "pellor/automation/expression/ScriptLists.h"
 #include "pellor/automation/route/RouteStepList.h"
@@ -71,8 +72,8 @@ private:
     void LoadTriggerSets();
     void LoadList(const char* section, const char* countKey, const char* entryPrefix,
                   std::vector<std::string>& list);
-    // The entries 1 .. count of a list section (count: the count key's
-    // value, or WupinNum without one); the key and its value each.
+    // The entries 1 .. count of a list section that it holds (count: the
+    // count key's value, or WupinNum without one); the key and its value each.
     void ForEachEntry(const char* section, const char* countKey, const char* entryPrefix,
                       const std::function<void(std::string key, std::string value)>& take);
     void LoadSeek();
@@ -84,4 +85,5 @@ private:
 
     std::string Path;
     std::unique_ptr<IniReader> Reader;
+    NumberedNames sections_; // of the file being read
 };

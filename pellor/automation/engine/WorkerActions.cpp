@@ -180,33 +180,55 @@ int64_t WorkerActions::CarriedGold()
 void WorkerActions::SellAllItems(uint32_t interval)
 {
     const int64_t startGold = CarriedGold();
-    // The items carried at the start, by id: the list shifts as sales go through.
-    std::vector<Carried> items;
+    int64_t lastGold = startGold;
     std::vector<std::string> keep;
-    Ui([&] {
-        for (const GameObject& o : engine_.Host().Player().Objects)
-            items.push_back({o.Id, o.Name, o.GetDisplayName(false), o.Amount});
-        keep = engine_.Script.Nosell;
-    });
-    auto carried = [&](int64_t id) {
+    Ui([&] { keep = engine_.Script.Nosell; });
+    // The carried object at an index, while the list still reaches it.
+    auto objectAt = [&](std::size_t i, Carried& item) {
         bool there = false;
-        Ui([&] { there = engine_.Host().Player().FindById(id) != nullptr; });
+        Ui([&] {
+            const auto& objects = engine_.Host().Player().Objects;
+            if (i >= objects.size())
+                return;
+            const GameObject& o = objects[i];
+            item = {o.Id, o.Name, o.GetDisplayName(false), o.Amount};
+            there = true;
+        });
         return there;
     };
-    for (const Carried& item : items) {
+    std::map<int64_t, int> unchanged;
+    Carried item{};
+    for (std::size_t i = 0; objectAt(i, item);) {
         if (engine_.Stopping())
             return;
-        if (item.name == "金币" || AnyMatches(item.display, keep) || !carried(item.id))
-            continue;
-        int64_t target = 0;
-        Ui([&] { target = engine_.Host().TargetId(); });
-        Send(Formatted("sell %lld %lld 0", target, item.id));
-        if (!Sleep(interval))
-            return;
-        // The next sale waits until this item has gone, for a while.
-        for (int64_t waited = 0; waited < kSellWaitMs && carried(item.id); waited += 50)
-            if (!Sleep(50))
+        const bool sell = item.name != "金币" && !AnyMatches(item.display, keep);
+        Carried now{};
+        auto stillThere = [&] { return objectAt(i, now) && now.id == item.id; };
+        if (sell) {
+            int64_t target = 0;
+            Ui([&] { target = engine_.Host().TargetId(); });
+            Send(Formatted("sell %lld %lld 0", target, item.id));
+            if (!Sleep(interval))
                 return;
+            // A slow answer is waited for, for a while: the gold paid, or
+            // the object gone or smaller.
+            auto answered = [&] { return CarriedGold() != lastGold || !stillThere() || now.amount != item.amount; };
+            for (int64_t waited = 0; waited < kSellWaitMs && !answered(); waited += 50)
+                if (!Sleep(50))
+                    return;
+        }
+        const int64_t gold = CarriedGold();
+        const bool same = stillThere();
+        // Paid, or the object has left: what stands at this index now (the
+        // next object, or the rest of a stack) is looked at next.
+        bool stay = gold != lastGold || !same;
+        // An object that stays without getting smaller is passed over after
+        // a few tries.
+        if (stay && same && now.amount >= item.amount && ++unchanged[item.id] >= kMaxRetries)
+            stay = false;
+        if (!stay)
+            ++i;
+        lastGold = gold;
     }
     Print(Formatted("出售完毕。共获利%lld金币。\n", CarriedGold() - startGold));
 }
@@ -321,6 +343,8 @@ void WorkerActions::BuyGoods(const std::string& a, uint32_t interval)
     if (limit == -1) {
         int32_t page = 0;
         int32_t lastPage = 0;
+        std::size_t rows = 0;
+        int emptyPages = 0;
         for (;;) {
             ShopState = 0;
             Send(Formatted("list %lld %lld", seller, page));
@@ -329,8 +353,11 @@ void WorkerActions::BuyGoods(const std::string& a, uint32_t interval)
                 return finish();
             bool found = false;
             GoodsRecord entry;
+            std::size_t rowsNow = 0;
             Ui([&] {
-                for (const GoodsRecord& g : engine_.Host().ShopGoods())
+                const auto& goods = engine_.Host().ShopGoods();
+                rowsNow = goods.size();
+                for (const GoodsRecord& g : goods)
                     if (matches(g)) {
                         entry = g;
                         found = true;
@@ -339,9 +366,13 @@ void WorkerActions::BuyGoods(const std::string& a, uint32_t interval)
             });
             if (lastPage == 0)
                 lastPage = ShopTotalRows.load() / 10;
+            // A shop that claims more pages than it sends is given up after
+            // a few pages in a row that bring no goods.
+            emptyPages = rowsNow > rows ? 0 : emptyPages + 1;
+            rows = rowsNow;
             if (!found) {
                 ++page;
-                if (page > lastPage || !sameSeller()) {
+                if (page > lastPage || !sameSeller() || emptyPages >= kMaxRetries) {
                     Print("购买" + name + "失败。\n");
                     return finish();
                 }

@@ -20,7 +20,7 @@ public:
     enum Kind { kSell, kPickUp, kBuy, kHeal, kGive, kDrop, kFor, kKinds };
     // A repeat whose server line has no effect is given up after this many.
     static constexpr int kMaxRetries = 5;
-    // How long "!sell" waits for a sold item to leave.
+    // How long "!sell" waits, after its pause, for the answer to a sale.
     static constexpr int64_t kSellWaitMs = 3000;
 
     explicit WorkerActions(AutomationEngine& engine);

@@ -1,31 +1,34 @@
 #include "pellor/automation/route/RoomTable.h"
 
 #include "pellor/automation/IniReader.h"
+#include "pellor/automation/NumberedNames.h"
+#include "pellor/automation/ReadableFile.h"
 #include "platform/text/DecimalText.h"
 
-#include <unistd.h>
 
 bool RoomTable::Load(const std::string& fsPath)
 {
-    if (fsPath.empty() || ::access(fsPath.c_str(), R_OK) != 0)
+    if (!ReadableFile(fsPath))
         return false;
     Free();
     IniReader reader(fsPath);
     reader.Parse();
     const int32_t count = DecimalText::ToInt32(reader.GetValue("setting", "Num"));
+    // The counts name sections and keys; only those the file holds can be
+    // read, whatever number was written.
+    const NumberedNames sections = NumberedNames::OfSections(reader);
+    const std::vector<int32_t> roomSections = sections.UpTo("", count);
     // Rooms named by exits join the table as well.
-    if (count > 0)
-        rooms_.reserve(static_cast<std::size_t>(count));
-    for (int32_t n = 1; n <= count; ++n) {
-        const std::string section = std::to_string(n);
-        IniSection* found = reader.FindSection(section);
+    rooms_.reserve(roomSections.size());
+    for (int32_t n : roomSections) {
+        IniSection* found = reader.FindSection(std::to_string(n));
         if (!found)
             continue;
         const int32_t exits = DecimalText::ToInt32(reader.GetKeyInSection(found, "Num"));
         RoomNode room;
         room.name = RoomNode::NameBeforeColon(reader.GetKeyInSection(found, "Name1"));
         room.name2 = reader.GetKeyInSection(found, "Name2");
-        for (int32_t i = 1; i <= exits; ++i) {
+        for (int32_t i : NumberedNames::OfKeys(*found).UpTo("out", exits)) {
             const std::string exit = reader.GetKeyInSection(found, "out" + std::to_string(i));
             if (!exit.empty())
                 room.AddExit(exit, *this);
@@ -34,12 +37,10 @@ bool RoomTable::Load(const std::string& fsPath)
         FindOrAddRoom(room);
     }
     const int32_t shared = DecimalText::ToInt32(reader.GetValue("setting", "sharenum"));
-    for (int32_t i = 1; i <= shared; ++i) {
+    for (int32_t i : sections.UpTo("Share_", shared)) {
         IniSection* found = reader.FindSection("Share_" + std::to_string(i));
-        if (!found) {
-            shared_.push_back(nullptr);
+        if (!found)
             continue;
-        }
         auto exit = std::make_unique<SharedExit>();
         exit->obj = reader.GetKeyInSection(found, "obj");
         exit->cmd = reader.GetKeyInSection(found, "cmd");

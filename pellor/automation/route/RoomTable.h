@@ -23,7 +23,7 @@ public:
     RoomNode* FindOrAddRoom(const RoomNode& room);
 
     const std::vector<std::unique_ptr<RoomNode>>& Rooms() const { return rooms_; }
-    // Null entries stand for missing sections.
+    // The shared-exit sections the file holds, in the order of their numbers.
     const std::vector<std::unique_ptr<SharedExit>>& SharedExits() const { return shared_; }
 
 private:

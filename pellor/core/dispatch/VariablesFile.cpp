@@ -2,23 +2,24 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
-// A line of any length: values are not cut into pieces.
+// One line of any length, line break included; a NUL inside it ends its
+// text there, and the next line is still a line of its own.
 bool ReadLine(std::FILE* file, std::string& line)
 {
-    line.clear();
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, file)) {
-        line += buffer;
-        if (!line.empty() && line.back() == '\n')
-            return true;
-    }
-    return !line.empty();
+    char* buffer = nullptr;
+    std::size_t capacity = 0;
+    const ssize_t length = ::getline(&buffer, &capacity, file);
+    if (length >= 0)
+        line.assign(buffer, std::strlen(buffer));
+    std::free(buffer);
+    return length >= 0;
 }
 
 bool IsInternal(const std::string& name)

@@ -1,11 +1,15 @@
 #include "pellor/automation/engine/ScriptFile.h"
 #include "pellor/automation/engine/ParseKeyName.h"
 #include "pellor/automation/engine/tests/ScratchFolder.h"
+#include "pellor/automation/route/tests/FinishesWithin.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <map>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -175,6 +179,33 @@ INSTANTIATE_TEST_SUITE_P(
                        ASSERT_EQ(s.TriggerSets[1].Triggers.size(), 1u);
                        EXPECT_EQ(s.TriggerSets[1].Triggers[0].Section, "Triger3_2");
                    }},
+        ScriptCase{"CountsEndWhatIsRead",
+                   {{"top.ini", Lines({"[Setting]", "TrigerShareNum=1", "CircleNum=1", "HotKeyNum=1", "TrigerSetNum=1",
+                                       "WupinNum=1", "[Share_1]", "msg=甲", "[Share_2]", "msg=乙", "[Share_01]", "msg=零",
+                                       "[Circle_1]", "cmd=/c1", "[Circle_2]", "cmd=/c2", "[HotKey_1]", "Key=f1",
+                                       "[HotKey_2]", "Key=f2", "[TrigerSet_1]", "KEY=一", "TrigerNum=1", "[Triger1_1]",
+                                       "msg=a", "[Triger1_2]", "msg=b", "[TrigerSet_2]", "KEY=二", "[Enemys]",
+                                       "Enemys_Num=1", "Enemys_1=狼", "Enemys_2=虎", "[Wupin]", "Wupin1=金", "Wupin2=银",
+                                       "[Seek]", "Seek_Num=-1", "Seek_1=[a]", "[Filter]", "Filter_1=x", "[killer]",
+                                       "killer_NUM=2", "killer_2=乙", "killer_3=丙", "[precmd]", "precmd_NUM=1",
+                                       "precmd_1=/a", "precmd_2=/b"})}},
+                   [](const ScriptFile& s, const std::vector<std::string>&) {
+                       ASSERT_EQ(s.SharedTriggers.size(), 1u);
+                       EXPECT_EQ(s.SharedTriggers[0].Msg, "甲");
+                       ASSERT_EQ(s.CircleEntries.size(), 1u);
+                       EXPECT_EQ(s.CircleEntries[0].Section, "Circle_1");
+                       ASSERT_EQ(s.HotKeys.size(), 1u);
+                       EXPECT_EQ(s.HotKeys[0].Msg, "112");
+                       ASSERT_EQ(s.TriggerSets.size(), 1u);
+                       ASSERT_EQ(s.TriggerSets[0].Triggers.size(), 1u);
+                       EXPECT_EQ(s.TriggerSets[0].Triggers[0].Msg, "a");
+                       EXPECT_EQ(s.Enemys, std::vector<std::string>{"狼"});
+                       EXPECT_EQ(s.Wupin, std::vector<std::string>{"金"});
+                       EXPECT_TRUE(s.SeekPatterns.empty());
+                       EXPECT_TRUE(s.Filters.empty()); // no count key: none
+                       EXPECT_EQ(s.killer, std::vector<std::string>{"乙"});
+                       EXPECT_EQ(s.precmd, std::vector<std::string>{"/a"});
+                   }},
         ScriptCase{"BadPatternsAreNamedAndTheScriptStillLoads",
                    {{"top.ini", Lines({"[Setting]", "TrigerShareNum=2", "TrigerSetNum=1", "[Share_1]", "msg=R(abc", "cmd=/a",
                                        "[Share_2]", "msg=好", "cmd=/b", "[TrigerSet_1]", "KEY=R[", "TrigerNum=1", "[Triger1_1]",
@@ -189,6 +220,86 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(s.TriggerSets.size(), 1u);
                    }}),
     [](const ::testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
+
+TEST(ScriptFile, HugeCountsReadOnlyWhatTheFileHolds)
+{
+    // Every count two thousand million (the largest one where it names a
+    // section written), three real entries each: the load costs what the
+    // file holds, not what the counts say.
+    const char* const kHuge = "2000000000";
+    std::string text = "[Setting]\n";
+    for (const char* key : {"TrigerSetNum", "TrigerShareNum", "HotKeyNum", "CircleNum", "WupinNum"})
+        text += std::string(key) + "=" + kHuge + "\n";
+    for (const char* section : {"Share_", "Circle_", "HotKey_"})
+        for (const char* n : {"1", "2", "7"})
+            text += std::string("[") + section + n + "]\nmsg=m" + n + "\ncmd=/c" + n + "\nKey=k" + n + "\n";
+    text += "[TrigerSet_1]\nKEY=一\nTrigerNum=2147483647\n[Triger1_1]\nmsg=a\n[Triger1_9]\nmsg=b\n"
+            "[Triger1_2147483647]\nmsg=c\n[TrigerSet_2]\nKEY=二\n[TrigerSet_2000000000]\nKEY=末\n";
+    const std::pair<const char*, const char*> lists[] = {
+        {"Enemys", "Enemys_Num"}, {"Fight_Room", "Fight_NUM"}, {"Follow", "Follow_NUM"}, {"Nosell", "Nosell_NUM"},
+        {"Notar", "Notar_NUM"},   {"Goods", "Goods_Num"},      {"Seek", "Seek_Num"},     {"killer", "killer_NUM"},
+        {"precmd", "precmd_NUM"}, {"Filter", "Filter_Num"},    {"Wupin", nullptr},
+    };
+    for (const auto& [section, count] : lists) {
+        const std::string prefix = count ? std::string(count).substr(0, std::string(count).find('_') + 1) : "Wupin";
+        text += std::string("[") + section + "]\n" + (count ? std::string(count) + "=" + kHuge + "\n" : "");
+        for (const char* n : {"1", "5", "2000000000"})
+            text += prefix + n + "=e" + n + "\n";
+    }
+    ScratchFolder folder("script_huge");
+    auto script = std::make_shared<ScriptFile>();
+    script->SetPath(folder.Write("top.ini", text));
+    ASSERT_TRUE(FinishesWithin(std::chrono::seconds(1), [script] { script->Load(); }))
+        << "the load did not end within a second";
+
+    auto messages = [](const std::vector<CommandRecord>& records) {
+        std::vector<std::string> out;
+        for (const CommandRecord& r : records)
+            out.push_back(r.Msg);
+        return out;
+    };
+    EXPECT_EQ(messages(script->SharedTriggers), (std::vector<std::string>{"m1", "m2", "m7"}));
+    ASSERT_EQ(script->CircleEntries.size(), 3u);
+    EXPECT_EQ(script->CircleEntries[2].Section, "Circle_7");
+    EXPECT_EQ(messages(script->HotKeys), (std::vector<std::string>{"K1", "K2", "K7"}));
+    ASSERT_EQ(script->TriggerSets.size(), 3u);
+    EXPECT_EQ(script->TriggerSets[2].Number, 2000000000);
+    EXPECT_EQ(script->TriggerSets[0].TrigerNum, 2147483647);
+    EXPECT_EQ(messages(script->TriggerSets[0].Triggers), (std::vector<std::string>{"a", "b", "c"}));
+    const std::vector<std::string> entries{"e1", "e5", "e2000000000"};
+    for (const auto* list : {&script->Enemys, &script->Fight_Room, &script->Follow, &script->Nosell, &script->Notar,
+                             &script->Goods, &script->killer, &script->precmd, &script->Wupin})
+        EXPECT_EQ(*list, entries);
+    EXPECT_EQ(script->SeekPatterns.size(), 3u);
+    EXPECT_EQ(script->Filters.size(), 3u);
+}
+
+TEST(ScriptFile, OnlyARegularFileIsAScript)
+{
+    // A pipe would block the load for good and a folder holds no script:
+    // neither is read, at the top or in the chain.
+    ScratchFolder folder("script_special");
+    ASSERT_EQ(::mkfifo(folder.Path("pipe.ini").c_str(), 0600), 0);
+    std::filesystem::create_directories(folder.Path("dir.ini"));
+    const std::string chain = Lines({"[Setting]", "TrigerShareNum=1", "sharescript=pipe.ini", "[Share_1]", "msg=甲"});
+    folder.Write("top.ini", chain);
+    folder.Write("to-dir.ini", Lines({"[Setting]", "sharescript=dir.ini"}));
+    const struct {
+        const char* top;
+        bool loads;
+        std::size_t files;
+    } cases[] = {{"pipe.ini", false, 0}, {"dir.ini", false, 0}, {"top.ini", true, 1}, {"to-dir.ini", true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.top);
+        auto script = std::make_shared<ScriptFile>();
+        auto loaded = std::make_shared<bool>(false);
+        script->SetPath(folder.Path(c.top));
+        ASSERT_TRUE(FinishesWithin(std::chrono::seconds(1), [script, loaded] { *loaded = script->Load(); }))
+            << "the load did not end within a second";
+        EXPECT_EQ(*loaded, c.loads);
+        EXPECT_EQ(script->LoadedPaths.size(), c.files);
+    }
+}
 
 TEST(ScriptFile, UnreadableTopScriptKeepsTheOldModel)
 {

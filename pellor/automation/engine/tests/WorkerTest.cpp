@@ -80,6 +80,63 @@ TEST_F(Worker, SellWaitsForEachItemToGoWithALimit)
     EXPECT_EQ(Printed(), Strings{"出售完毕。共获利0金币。\n"});
 }
 
+// A shop that buys one piece of a stack per sale line, paying for it as
+// long as it pays at all; the stack goes when its last piece is sold.
+class SellingTo : public Worker {
+public:
+    void SetUp() override
+    {
+        Load(Lines({"[Setting]"}));
+        host.Ui([&] {
+            host.Carry(1, "金币", 100);
+            host.Carry(2, "羽箭", 3);
+            host.Carry(3, "布衣");
+        });
+        host.OnSend = [this](const std::string& line) {
+            long long id = 0;
+            if (std::sscanf(line.c_str(), "sell %*d %lld", &id) != 1)
+                return;
+            auto& items = host.PlayerState.Objects;
+            auto sold = std::find_if(items.begin(), items.end(), [&](const GameObject& o) { return o.Id == id; });
+            if (sold == items.end() || !Pays(id))
+                return;
+            items.front().Amount += 10;
+            if (Takes(id) && --sold->Amount == 0)
+                items.erase(sold);
+        };
+    }
+    std::function<bool(long long id)> Pays = [](long long) { return true; };
+    std::function<bool(long long id)> Takes = [](long long) { return true; };
+};
+
+TEST_F(SellingTo, AStackIsSoldAgainWhilePaidForUntilItGoes)
+{
+    Start("!sell");
+    Advance(20000);
+    EXPECT_EQ(Sent(), (Strings{"sell 0 2 0", "sell 0 2 0", "sell 0 2 0", "sell 0 3 0"}));
+    EXPECT_EQ(Printed(), Strings{"出售完毕。共获利40金币。\n"});
+}
+
+TEST_F(SellingTo, AStackThatStaysThoughPaidIsPassedOverAfterAFewTries)
+{
+    Takes = [](long long id) { return id != 2; };
+    Start("!sell");
+    Advance(60000);
+    const Strings sent = Sent();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "sell 0 2 0"), WorkerActions::kMaxRetries);
+    EXPECT_EQ(sent.back(), "sell 0 3 0");
+    EXPECT_EQ(Printed(), Strings{"出售完毕。共获利" + std::to_string(10 * (WorkerActions::kMaxRetries + 1)) + "金币。\n"});
+}
+
+TEST_F(SellingTo, AnUnpaidSaleMovesOnToTheNextObject)
+{
+    Pays = [](long long id) { return id != 2; };
+    Start("!sell");
+    Advance(20000);
+    EXPECT_EQ(Sent(), (Strings{"sell 0 2 0", "sell 0 3 0"}));
+    EXPECT_EQ(host.PlayerState.Objects.size(), 2u);
+}
+
 TEST_F(Worker, ANegativeDelayPausesTheMinimumNotWeeks)
 {
     Load(Lines({"[Setting]"}));
@@ -239,6 +296,41 @@ TEST_F(Worker, BuyFromANpcAsManyAsTheGoldPays)
     Advance(10000);
     EXPECT_EQ(Sent(), (Strings{"list 5 0", "buy 5 42", "buy 5 42", "buy 5 42"}));
     EXPECT_EQ(Printed(), (Strings{"查找第1页商品...\n", "购买完毕。共购买回城卷轴3个。\n"}));
+    EXPECT_FALSE(host.Buying);
+}
+
+TEST_F(Worker, BuyFromAShopThatClaimsEndlessPagesEndsWhenPagesComeEmpty)
+{
+    struct ShopReset {
+        ~ShopReset()
+        {
+            ShopTotalRows = 0;
+            ShopState = 0;
+        }
+    } reset;
+    Load(Lines({"[Setting]"}));
+    host.Ui([&] { host.Target = 5; });
+    int pages = 0;
+    host.OnSend = [&](const std::string& line) {
+        if (line.rfind("list ", 0) != 0)
+            return;
+        // Two pages of goods, though the shop claims two thousand million rows.
+        if (++pages <= 2) {
+            GoodsRecord g;
+            g.GoodsId = pages;
+            g.GoodsName = "包子";
+            host.Goods.push_back(g);
+        }
+        if (ShopTotalRows == 0)
+            ShopTotalRows = 2000000000;
+        ShopState = 2;
+    };
+    Start("!buy 回城卷轴,1");
+    Advance(60000);
+    EXPECT_EQ(pages, 2 + WorkerActions::kMaxRetries);
+    const Strings printed = Printed();
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(printed.back(), "购买回城卷轴失败。\n");
     EXPECT_FALSE(host.Buying);
 }
 

@@ -1,5 +1,6 @@
 #include "pellor/automation/route/RouteFinder.h"
 #include "pellor/automation/route/RoomTable.h"
+#include "pellor/automation/route/tests/FinishesWithin.h"
 #include "pellor/core/model/PlayerCharacter.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -114,11 +116,89 @@ TEST_F(Route, SharedExitsNeedTheItemAndTheMp)
     EXPECT_EQ(table.FindRoomByName("无处"), nullptr);
 }
 
+TEST_F(Route, HugeCountsReadOnlyWhatTheFileHolds)
+{
+    // Counts far beyond the three rooms, exits and shared exits written: the
+    // load does as much work as the file has lines and reserves nothing
+    // for rooms that are not there.
+    std::ofstream(path_, std::ios::binary)
+        << "[setting]\nNum=2000000000\nsharenum=2000000000\n"
+           "[1]\nNum=2147483647\nName1=甲\nout1=乙\nout3=丙:/c\nout2147483647=丁:/d\n"
+           "[2]\nNum=1\nName1=乙\nout1=甲:/back\nout2=丙:/no\n"
+           "[2000000000]\nNum=0\nName1=远\n[2000000001]\nName1=过\n"
+           "[Share_1]\nobj=tie\ncmd=/fly\nout=远\n[Share_2000000000]\nobj=tie\ncmd=/far\nout=甲\n";
+    auto huge = std::make_shared<RoomTable>();
+    const std::string path = path_.string();
+    ASSERT_TRUE(FinishesWithin(std::chrono::seconds(1), [huge, path] { huge->Load(path); }))
+        << "the load did not end within a second";
+    Strings names;
+    for (const auto& room : huge->Rooms())
+        names.push_back(room->name);
+    // Exit destinations join the table before the room that names them.
+    EXPECT_EQ(names, (Strings{"乙", "丙", "丁", "甲", "远"}));
+    EXPECT_LT(huge->Rooms().capacity(), 16u);
+    const RoomNode* first = huge->FindRoomByName("甲");
+    EXPECT_EQ(first->commands, (Strings{"/go 乙", "/c", "/d"}));
+    // A room's Num still ends its exits: 乙's second exit is past its count.
+    EXPECT_EQ(huge->FindRoomByName("乙")->commands, Strings{"/back"});
+    ASSERT_EQ(huge->SharedExits().size(), 2u);
+    EXPECT_LT(huge->SharedExits().capacity(), 16u);
+    EXPECT_EQ(huge->SharedExits()[0]->cmd, "/fly");
+    EXPECT_EQ(huge->SharedExits()[1]->cmd, "/far");
+}
+
+TEST_F(Route, CountsStillEndWhatIsRead)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        Strings rooms;
+        std::size_t shared;
+    } cases[] = {
+        {"rooms past Num", "[setting]\nNum=1\n[1]\nName1=甲\n[2]\nName1=乙\n", {"甲"}, 0},
+        {"no Num", "[setting]\n[1]\nName1=甲\n", {}, 0},
+        {"negative Num", "[setting]\nNum=-5\n[1]\nName1=甲\n", {}, 0},
+        {"a gap", "[setting]\nNum=3\n[3]\nName1=丙\n[1]\nName1=甲\n", {"甲", "丙"}, 0},
+        {"leading zero", "[setting]\nNum=9\n[01]\nName1=甲\n[9]\nName1=九\n", {"九"}, 0},
+        {"exits past the room's Num", "[setting]\nNum=1\n[1]\nNum=1\nName1=甲\nout2=乙\n", {"甲"}, 0},
+        {"shared past sharenum", "[setting]\nsharenum=1\n[Share_1]\nout=a\n[Share_2]\nout=b\n", {}, 1},
+        {"no sharenum", "[setting]\n[Share_1]\nout=a\n", {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(c.file);
+        Strings names;
+        for (const auto& room : table.Rooms())
+            names.push_back(room->name);
+        EXPECT_EQ(names, c.rooms);
+        EXPECT_EQ(table.SharedExits().size(), c.shared);
+    }
+}
+
 TEST_F(Route, AnUnreadableFileKeepsTheOldTable)
 {
     Load("[setting]\nNum=1\n[1]\nNum=0\nName1=甲\n");
     EXPECT_FALSE(table.Load(path_.string() + ".missing"));
     EXPECT_NE(table.FindRoomByName("甲"), nullptr);
+}
+
+TEST_F(Route, OnlyARegularFileIsARoomFile)
+{
+    // A pipe would block the load for good; a folder holds no rooms.
+    const std::string pipe = path_.string() + ".pipe";
+    const std::string folder = path_.string() + ".dir";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_directories(folder);
+    for (const std::string& path : {pipe, folder}) {
+        SCOPED_TRACE(path);
+        auto special = std::make_shared<RoomTable>();
+        auto loaded = std::make_shared<bool>(true);
+        EXPECT_TRUE(FinishesWithin(std::chrono::seconds(1), [special, loaded, path] { *loaded = special->Load(path); }))
+            << "the load did not end within a second";
+        EXPECT_FALSE(*loaded);
+    }
+    std::filesystem::remove(pipe);
+    std::filesystem::remove(folder);
 }
 
 } // namespace

@@ -56,6 +56,17 @@ TEST_F(VariablesFileTest, LoadKeepsTextAfterFirstBlankAndSkipsInternalAndBlankle
     EXPECT_EQ(table.size(), 4u);
 }
 
+TEST_F(VariablesFileTest, ANulEndsItsLineAndTheNextLineStandsAlone)
+{
+    // The text of a line stops at a NUL; what follows on that line is
+    // dropped, and the next line is read by itself.
+    const char bytes[] = "a 1\0z\nb 2\n\0c 3\nd 4 \0\r\ne 5";
+    Write(std::string(bytes, sizeof bytes - 1));
+    VariablesFile::Table table;
+    ASSERT_TRUE(VariablesFile::Load(table, path));
+    EXPECT_EQ(table, (VariablesFile::Table{{"a", "1"}, {"b", "2"}, {"d", "4"}, {"e", "5"}}));
+}
+
 TEST_F(VariablesFileTest, MissingFileLeavesTableAlone)
 {
     VariablesFile::Table table{{"a", "1"}};
