@@ -1,4 +1,5 @@
 #include "pellor/automation/engine/WorkerActions.h"
+#include "pellor/automation/expression/GbkScan.h"
 
 #include "pellor/automation/MatchAtStart.h"
 #include "pellor/automation/SplitString.h"
@@ -585,7 +586,8 @@ void WorkerActions::GiveOrDrop(const std::string& a, uint32_t interval, bool giv
 
 void WorkerActions::RunForLoop(const std::string& t, uint32_t delay)
 {
-    const std::size_t comma = TextCodec::FindAscii(t, ',');
+    // A bracket expression in the head may hold its own commas.
+    const std::size_t comma = GbkScan::FirstCommaOutsideBrackets(t);
     const char* const kBadForm = "!for命令格式错误。\n";
     if (comma == std::string::npos) {
         Print(kBadForm);
@@ -641,7 +643,7 @@ void WorkerActions::RunForLoop(const std::string& t, uint32_t delay)
                 continue;
             if (delay < 333 && command[0] == '/' && uint64_t(5) * r > delay)
                 continue;
-            const std::size_t bc = TextCodec::FindAscii(command, ',');
+            const std::size_t bc = GbkScan::FirstCommaOutsideBrackets(command);
             if (command.compare(0, 3, "!if") == 0 && bc != std::string::npos && command.substr(bc + 1) == "break") {
                 std::string condition = command;
                 for (std::size_t at = condition.find("break"); at != std::string::npos; at = condition.find("break"))

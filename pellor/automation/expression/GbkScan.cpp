@@ -2,6 +2,8 @@
 
 #include "platform/text/TextCodec.h"
 
+#include <vector>
+
 std::size_t GbkScan::Find(std::string_view text, std::string_view word, std::size_t from)
 {
     if (word.empty())
@@ -49,4 +51,31 @@ bool GbkScan::EqualsNoCase(std::string_view a, std::string_view b)
         }
     }
     return true;
+}
+
+std::size_t GbkScan::FirstCommaOutsideBrackets(std::string_view text)
+{
+    // depth[i]: how many closed pairs enclose byte i.
+    std::vector<int> depth(text.size() + 1, 0);
+    std::vector<std::size_t> opens;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (TextCodec::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
+            ++i;
+        } else if (text[i] == '[') {
+            opens.push_back(i);
+        } else if (text[i] == ']' && !opens.empty()) {
+            ++depth[opens.back()];
+            --depth[i];
+            opens.pop_back();
+        }
+    }
+    int inside = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        inside += depth[i];
+        if (TextCodec::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size())
+            ++i;
+        else if (text[i] == ',' && inside == 0)
+            return i;
+    }
+    return npos;
 }

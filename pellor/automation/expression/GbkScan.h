@@ -17,4 +17,7 @@ public:
     // Equal with ASCII letters compared without case; the bytes of a
     // double-byte character always compared as they are.
     static bool EqualsNoCase(std::string_view a, std::string_view b);
+    // The first ',' that no «[...]» pair encloses; npos when there is none.
+    // An unclosed '[' encloses nothing, as expansion leaves it alone.
+    static std::size_t FirstCommaOutsideBrackets(std::string_view text);
 };

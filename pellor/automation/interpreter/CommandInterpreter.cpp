@@ -1,5 +1,6 @@
 #include "pellor/automation/interpreter/CommandInterpreter.h"
 
+#include "pellor/automation/expression/GbkScan.h"
 #include "pellor/automation/interpreter/CommandText.h"
 #include "pellor/automation/interpreter/InterpreterHost.h"
 #include "pellor/automation/interpreter/ItemCommands.h"
@@ -83,7 +84,7 @@ int CommandInterpreter::Execute(const std::string& original, int delayMs, bool e
     // A condition word's command part begins at the first ',' of the text as
     // it came, outside brackets: a ',' that a value brings in stays inside
     // the condition.
-    std::size_t split = CommandText::FirstCommaOutsideBrackets(command);
+    std::size_t split = GbkScan::FirstCommaOutsideBrackets(command);
     if (expand && IsConditionWord(command)) {
         // The command part is expanded once, when it runs.
         std::string head = command.substr(0, split);
@@ -102,7 +103,7 @@ int CommandInterpreter::Execute(const std::string& original, int delayMs, bool e
         if (!ExpandWhole(command, original, &split))
             return 1;
         if (!typed)
-            split = CommandText::FirstCommaOutsideBrackets(command);
+            split = GbkScan::FirstCommaOutsideBrackets(command);
     }
     if (command.empty())
         return 1;

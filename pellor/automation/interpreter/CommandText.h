@@ -19,8 +19,4 @@ inline bool Starts(std::string_view text, std::string_view word)
 bool EqualsNoCase(std::string_view text, std::string_view word);
 bool StartsNoCase(std::string_view text, std::string_view word);
 
-// The first ',' that no «[...]» pair encloses; npos when there is none. An
-// unclosed '[' encloses nothing, as expansion leaves it alone.
-std::size_t FirstCommaOutsideBrackets(std::string_view text);
-
 } // namespace CommandText

@@ -350,8 +350,11 @@ TEST_F(Worker, ForForms)
 {
     Load(Lines({"[Setting]"}));
     host.Variables["数组"] = "1,2,3";
+    host.Variables["两,个"] = "2";
     host.Interpret = [&](const std::string& command, int) {
         // "!if" answers 0 when its condition (here: x is 2) holds.
+        if (command == "!if [两,个]==2,")
+            return 0;
         return command == "!if [x]==2," ? (host.Variables["x"] == "2" ? 0 : 1) : 1;
     };
     struct Case {
@@ -368,6 +371,9 @@ TEST_F(Worker, ForForms)
         {"!for x in 数组,!show [x]", {"!show [x]@0", "!show [x]@0", "!show [x]@0"}, {"!for循环完成。\n"}},
         {"!for x in 数组,!if [x]==2,break:!after", {"!if [x]==2,@0", "!after@0", "!if [x]==2,@0"}, {"!for循环完成。\n"}},
         {"!for2,/kill:!a", {"/kill@0", "!a@0", "!a@0"}, {"!for循环完成。\n"}}, // fast loops send only at first
+        // A comma inside a bracket expression splits neither the head nor a break.
+        {"!for[两,个],!a", {"!a@0", "!a@0"}, {"!for循环完成。\n"}},
+        {"!for3,!b:!if [两,个]==2,break:!c", {"!b@0", "!if [两,个]==2,@0"}, {"!for循环完成。\n"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
