@@ -99,7 +99,7 @@ std::size_t TextCodec::CutLength(const char* text, std::size_t len, std::size_t 
         return len;
     std::size_t i = 0;
     while (i < maxBytes) {
-        std::size_t w = (IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < len) ? 2 : 1;
+        const std::size_t w = CharLength(std::string_view(text, len), i);
         if (i + w > maxBytes)
             break;
         i += w;
@@ -124,16 +124,8 @@ void TextCodec::CopyField(char* dst, std::size_t size, std::string_view src)
 
 std::size_t TextCodec::FindAscii(std::string_view text, char c, std::size_t from)
 {
-    std::size_t i = from;
-    while (i < text.size()) {
-        unsigned char b = static_cast<unsigned char>(text[i]);
-        if (IsLeadByte(b) && i + 1 < text.size()) {
-            i += 2;
-            continue;
-        }
+    for (std::size_t i = from; i < text.size(); i += CharLength(text, i))
         if (text[i] == c)
             return i;
-        ++i;
-    }
     return std::string_view::npos;
 }
