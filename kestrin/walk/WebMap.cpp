@@ -15,10 +15,7 @@ constexpr std::size_t kNameInputMax = 80;
 // The first 80 bytes of a UTF-8 name, cut on a character, as GBK of at most 63 bytes.
 void Utf8ToGbk(std::string_view utf8, char (&field)[64])
 {
-    std::size_t n = std::min(utf8.size(), kNameInputMax);
-    if (n < utf8.size())
-        while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80)
-            --n;
+    const std::size_t n = TextCodec::Utf8CutLength(utf8, kNameInputMax);
     TextCodec::CopyField(field, sizeof field, TextCodec::Utf8ToGbk(utf8.substr(0, n)));
 }
 

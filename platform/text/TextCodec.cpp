@@ -112,6 +112,16 @@ std::string TextCodec::Cut(std::string_view text, std::size_t maxBytes)
     return std::string(text.substr(0, CutLength(text.data(), text.size(), maxBytes)));
 }
 
+std::size_t TextCodec::Utf8CutLength(std::string_view utf8, std::size_t maxBytes)
+{
+    if (utf8.size() <= maxBytes)
+        return utf8.size();
+    std::size_t n = maxBytes;
+    while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80)
+        --n;
+    return n;
+}
+
 void TextCodec::CopyField(char* dst, std::size_t size, std::string_view src)
 {
     if (!dst || size == 0)

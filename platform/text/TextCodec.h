@@ -33,6 +33,9 @@ public:
     // that does not end inside a double-byte character.
     static std::size_t CutLength(const char* text, std::size_t len, std::size_t maxBytes);
     static std::string Cut(std::string_view text, std::size_t maxBytes);
+    // The same for UTF-8 text: the longest prefix of at most maxBytes bytes
+    // that ends before a character, never inside one.
+    static std::size_t Utf8CutLength(std::string_view utf8, std::size_t maxBytes);
 
     // Copies at most size-1 bytes of src into dst (GBK-aware) and NUL-ends it.
     static void CopyField(char* dst, std::size_t size, std::string_view src);

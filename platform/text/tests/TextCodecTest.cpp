@@ -72,6 +72,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextCodecCut, ::testing::Values(
     CutCase{"\xF4:6", 1, 1},
     CutCase{"a\x81\x7F", 2, 2}));
 
+TEST(TextCodec, Utf8CutEndsBeforeACharacter)
+{
+    const std::string han = "\xE6\xB1\x9F";  // one three-byte character
+    const struct {
+        std::string text;
+        std::size_t max, expect;
+    } cases[] = {{"abc", 5, 3}, {"abc", 2, 2}, {"a" + han, 3, 1}, {"a" + han, 4, 4},
+                 {han + han, 5, 3}, {han, 0, 0}, {"\x80\x80\x80", 2, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " at " + std::to_string(c.max));
+        EXPECT_EQ(TextCodec::Utf8CutLength(c.text, c.max), c.expect);
+    }
+}
+
 TEST(TextCodec, CopyFieldKeepsSizeMinusOneBytes)
 {
     char buf[4];
