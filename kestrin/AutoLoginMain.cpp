@@ -8,6 +8,7 @@
 #include "kestrin/shell/LoginDlg.h"
 #include "kestrin/shell/MainWnd.h"
 #include "kestrin/view/EngineState.h"
+#include "platform/text/NumericLocale.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
     QApplication app(argc, argv);
+    NumericLocale::UseClassic();
     std::string account, password, loginShot, mainShot;
     int holdMs = 3000;
     bool measure = false;

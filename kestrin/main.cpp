@@ -1,5 +1,6 @@
 // Kestrin, the graphical client: login dialog, then the main window.
 #include "kestrin/shell/ClientApp.h"
+#include "platform/text/NumericLocale.h"
 
 #include <QApplication>
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
     // A lost connection shows up as a failed send, never as a signal.
     std::signal(SIGPIPE, SIG_IGN);
     QApplication app(argc, argv);
+    NumericLocale::UseClassic();
     ClientApp client;
     return client.Run(QCoreApplication::arguments().mid(1));
 }

@@ -3,6 +3,7 @@
 //   pellor-screenshot <profile> <out.png> [milliseconds, default 3000]
 #include "pellor/core/console/ConsoleDlg.h"
 #include "pellor/core/console/TextClientApp.h"
+#include "platform/text/NumericLocale.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     }
     std::signal(SIGPIPE, SIG_IGN);
     QApplication app(argc, argv);
+    NumericLocale::UseClassic();
     const std::string out = argv[2];
     const int waitMs = argc > 3 ? std::atoi(argv[3]) : 3000;
     bool saved = false;

@@ -1,5 +1,6 @@
 // Pellor, the text client: started with the path of a login profile.
 #include "pellor/core/console/TextClientApp.h"
+#include "platform/text/NumericLocale.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     // A lost connection shows up as a failed send, never as a signal.
     std::signal(SIGPIPE, SIG_IGN);
     QApplication app(argc, argv);
+    NumericLocale::UseClassic();
     std::vector<std::string> arguments(argv + 1, argv + argc);
     TextClientApp client;
     return client.InitInstance(arguments);

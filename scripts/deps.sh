@@ -9,6 +9,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libqt6network6
   libpcre2-dev libvectorscan-dev libpng-dev libssl-dev
+  locales
   libopenal-dev libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont
   fonts-wqy-microhei fonts-wqy-zenhei
   xvfb xauth

@@ -111,7 +111,10 @@ void HttpStandIn::Impl::Serve(int fd)
             ok = SocketIo::SendAll(fd, std::string_view(r.body).substr(at, 64)) && Pause(r.trickleMs);
         }
     }
-    log.Add("http answered " + std::to_string(r.status) + " with " + std::to_string(r.body.size()) + " bytes");
+    if (ok)
+        log.Add("http answered " + std::to_string(r.status) + " with " + std::to_string(r.body.size()) + " bytes");
+    else
+        log.Add("http client left before the end of the body");
     SocketIo::CloseGently(fd, acceptor.WakeFd(), kLingerMs);
 }
 
@@ -190,6 +193,14 @@ bool HttpStandIn::Fixture(const std::string& name, Response& r)
                  "127.0.0.1:99999:6500:BigPort\r\n127.0.0.4:6604:6504:AlsoGood\r\n";
     } else if (name == "html") {
         r.body = "<!DOCTYPE html><html><body>a:b</body></html>";
+    } else if (name == "file-image") {
+        // A page that names local files for its picture and its style sheet.
+        r.body = "<html><head><link rel=\"stylesheet\" href=\"file:///etc/hostname\"></head><body>"
+                 "<p>page</p><img src=\"file:///etc/hostname\"><img src=\"/etc/hostname\"></body></html>";
+    } else if (name == "endless") {
+        // 32 MiB without a length: only the connection's end would end it.
+        r.body.assign(32u << 20, 'x');
+        r.withLength = false;
     } else {
         return false;
     }

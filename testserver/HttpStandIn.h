@@ -52,7 +52,8 @@ public:
 
     // The body and status a fixture name stands for: "good", "missing"
     // (404), "oversized" (a body past any list's size), "slow" (the good
-    // list after 3 s), "malformed" (bad lines among good ones), "html".
+    // list after 3 s), "malformed" (bad lines among good ones), "html",
+    // "file-image" (a page naming local files), "endless" (32 MiB, no length).
     static bool Fixture(const std::string& name, Response& response);
 
 private:

@@ -33,7 +33,8 @@ void Usage()
         "  --socks5-stage S       method|auth|connect: which reply takes the shape\n"
         "  --http PORT            also run an HTTP stand-in serving the server list (0: a free port)\n"
         "  --http-file FILE       the body it serves (default: a list naming this game server)\n"
-        "  --http-fixture NAME    good|missing|oversized|slow|malformed|html\n"
+        "  --http-fixture NAME    good|missing|oversized|slow|malformed|html|\n"
+        "                         file-image|endless\n"
         "  --register PORT        also run a registration stand-in (0: a free port)\n"
         "  --register-reply TEXT  its answer (UTF-8; default: a welcome)");
 }

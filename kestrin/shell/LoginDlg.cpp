@@ -71,6 +71,7 @@ LoginDlg::LoginDlg(GameConnection& session, MessageBoxes& boxes, Settings settin
     list_->setFont(normal);
     info_ = new QLabel(group);
     info_->setObjectName("serverInfo");
+    info_->setTextFormat(Qt::PlainText);  // names come from the downloaded list
     info_->setFont(normal);
     info_->setWordWrap(true);
     info_->setMinimumWidth(200);

@@ -5,6 +5,7 @@
 #include "platform/text/TextCodec.h"
 #include "platform/ui/UiPoster.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +13,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr std::size_t kUtf8Longest = 4;
 
 int Remaining(Clock::time_point deadline)
 {
@@ -115,10 +117,16 @@ void RegisterClient::Run(std::string host, int port, std::string bytes, Done don
             if (wait <= 0 || TcpIo::WaitReadable(fd, wait, cancel) != TcpIo::Status::Ok)
                 break;
             char buffer[1024];
-            const long got = TcpIo::Receive(fd, buffer, sizeof buffer, cancel);
+            // A few bytes past the limit tell where the last whole character ends.
+            const std::size_t room = std::min(sizeof buffer, kReplyMax + kUtf8Longest - utf8.size());
+            const long got = TcpIo::Receive(fd, buffer, room, cancel);
             if (got <= 0)
                 break;
             utf8.append(buffer, static_cast<std::size_t>(got));
+            if (utf8.size() > kReplyMax) {
+                utf8.resize(TextCodec::Utf8CutLength(utf8, kReplyMax));
+                break;
+            }
         }
         // Joined before converting, so a character split between two
         // receives comes out whole.

@@ -20,12 +20,14 @@ public:
     static constexpr int kLimitMs = 10000;
     // Once something came, this long a silence ends the answer.
     static constexpr int kQuietMs = 1500;
+    // An answer is a line or two; past this many bytes the rest is not read.
+    static constexpr std::size_t kReplyMax = 4096;
 
     struct Reply {
         enum class Outcome { Answered, ConnectFailed, NoAnswer };
         Outcome outcome = Outcome::NoAnswer;
         int errorCode = 0;      // ConnectFailed: errno-style code
-        std::string text;       // Answered: GBK, joined from every piece
+        std::string text;       // Answered: GBK, joined from the pieces, at most kReplyMax bytes read
     };
     using Done = std::function<void(const Reply&)>;
 

@@ -1,9 +1,11 @@
 #include "kestrin/social/TellHistory.h"
 
 #include "platform/fs/PathResolver.h"
+#include "platform/profile/AsciiFold.h"
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -44,7 +46,24 @@ std::string TellHistory::PathFor(std::string_view partnerId) const
 {
     if (folder_.empty() || !IsCheckedId(partnerId))
         return {};
-    return folder_ + "/" + std::string(partnerId) + ".txt";
+    return folder_ + "/" + AsciiFold::Lower(partnerId) + ".txt";
+}
+
+std::vector<std::string> TellHistory::OtherCaseFiles(std::string_view partnerId) const
+{
+    std::vector<std::string> paths;
+    if (folder_.empty() || !IsCheckedId(partnerId))
+        return paths;
+    const std::string folded = AsciiFold::Lower(partnerId) + ".txt";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
+        const std::string name = entry.path().filename().string();
+        std::error_code fileEc;
+        if (name != folded && AsciiFold::Equal(name, folded) && entry.is_regular_file(fileEc))
+            paths.push_back(entry.path().string());
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
 }
 
 bool TellHistory::Append(std::string_view partnerId, const TellRecord& record) const
@@ -52,6 +71,13 @@ bool TellHistory::Append(std::string_view partnerId, const TellRecord& record) c
     const std::string path = PathFor(partnerId);
     if (path.empty())
         return false;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        // One file per partner from now on, its old records first.
+        const std::vector<std::string> others = OtherCaseFiles(partnerId);
+        if (!others.empty())
+            std::filesystem::rename(others.front(), path, ec);
+    }
     File f(std::fopen(path.c_str(), "ab"));
     if (!f)
         return false;
@@ -64,9 +90,17 @@ std::vector<TellRecord> TellHistory::Load(std::string_view partnerId) const
     const std::string path = PathFor(partnerId);
     if (path.empty())
         return records;
+    for (const std::string& other : OtherCaseFiles(partnerId))
+        ReadRecords(other, records);
+    ReadRecords(path, records);
+    return records;
+}
+
+void TellHistory::ReadRecords(const std::string& path, std::vector<TellRecord>& records)
+{
     File f(std::fopen(path.c_str(), "rb"));
     if (!f)
-        return records;
+        return;
     for (;;) {
         TellRecord r;
         const std::size_t got = std::fread(&r, 1, sizeof r, f.get());
@@ -77,7 +111,6 @@ std::vector<TellRecord> TellHistory::Load(std::string_view partnerId) const
         if (got < sizeof r)
             break;
     }
-    return records;
 }
 
 std::vector<std::string> TellHistory::Rows(std::string_view partnerId) const

@@ -21,13 +21,17 @@ public:
     static bool IsCheckedId(std::string_view id);
 
     const std::string& Folder() const { return folder_; }
-    // The file of that partner, "" when the id is not checked.
+    // The file of that partner, "" when the id is not checked. Ids are one
+    // partner whatever their letter case, so the name is the id in lower case.
     std::string PathFor(std::string_view partnerId) const;
 
-    // Appends one record to the partner's file; false when nothing was written.
+    // Appends one record to the partner's file (a file of the partner under
+    // another letter case becomes that file first, when there is none yet);
+    // false when nothing was written.
     bool Append(std::string_view partnerId, const TellRecord& record) const;
-    // Every record with a non-empty id, in file order; a short last record
-    // is completed with zeros. No file: none.
+    // Every record with a non-empty id, in file order (files under another
+    // letter case first); a short last record is completed with zeros. No
+    // file: none.
     std::vector<TellRecord> Load(std::string_view partnerId) const;
     // Deletes every ".txt" file of the folder (the menu's "delete records");
     // returns how many went.
@@ -36,5 +40,10 @@ public:
     std::vector<std::string> Rows(std::string_view partnerId) const;
 
 private:
+    // Files of the partner under another letter case (written before the
+    // names were folded, or copied from elsewhere), in name order.
+    std::vector<std::string> OtherCaseFiles(std::string_view partnerId) const;
+    static void ReadRecords(const std::string& path, std::vector<TellRecord>& records);
+
     std::string folder_;
 };

@@ -30,7 +30,7 @@ bool ContainsOnBoundary(std::string_view name, std::string_view place)
     for (std::size_t i = 0; i + place.size() <= name.size();) {
         if (name.compare(i, place.size(), place) == 0)
             return true;
-        i += (TextCodec::IsLeadByte(static_cast<unsigned char>(name[i])) && i + 1 < name.size()) ? 2 : 1;
+        i += TextCodec::CharLength(name, i);
     }
     return false;
 }

@@ -1,9 +1,10 @@
 #include "kestrin/walk/WebMap.h"
 
+#include "platform/text/DecimalText.h"
 #include "platform/text/TextCodec.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -15,10 +16,7 @@ constexpr std::size_t kNameInputMax = 80;
 // The first 80 bytes of a UTF-8 name, cut on a character, as GBK of at most 63 bytes.
 void Utf8ToGbk(std::string_view utf8, char (&field)[64])
 {
-    std::size_t n = std::min(utf8.size(), kNameInputMax);
-    if (n < utf8.size())
-        while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80)
-            --n;
+    const std::size_t n = TextCodec::Utf8CutLength(utf8, kNameInputMax);
     TextCodec::CopyField(field, sizeof field, TextCodec::Utf8ToGbk(utf8.substr(0, n)));
 }
 
@@ -43,10 +41,15 @@ std::size_t FindKey(std::string_view text, char key, char next, std::size_t from
     return std::string_view::npos;
 }
 
+// A coordinate, read the same under every locale; one that is not a finite
+// number, or so large that the difference of two would not be, stays 0.
 float Number(std::string_view text, std::size_t at)
 {
-    // The text is NUL-ended by the caller's buffer.
-    return std::strtof(text.data() + at, nullptr);
+    constexpr float kCoordinateMax = 1e37f;
+    float value = 0;
+    if (!DecimalText::ToFloat(text.substr(at), value) || std::fabs(value) > kCoordinateMax)
+        return 0;
+    return value;
 }
 
 bool NameLess(const char* a, const char* b)
@@ -83,8 +86,7 @@ bool WebMap::LoadText(std::string_view input)
     sorted_.clear();
     if (input.size() > kFileMax)
         return false;
-    const std::string buffer(input);  // NUL-ended for the number reader
-    std::string_view text(buffer.c_str(), buffer.size());
+    std::string_view text = input;
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
 

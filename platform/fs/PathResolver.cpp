@@ -14,10 +14,7 @@ namespace {
 // '/' after a stray lead byte still separates and never hides inside a name.
 bool StartsPair(std::string_view name, std::size_t i)
 {
-    if (!TextCodec::IsLeadByte(static_cast<unsigned char>(name[i])) || i + 1 >= name.size())
-        return false;
-    unsigned char trail = static_cast<unsigned char>(name[i + 1]);
-    return trail >= 0x40 && trail != 0x7F && trail != 0xFF;
+    return TextCodec::CharLength(name, i) == 2;
 }
 
 std::vector<std::string> SplitComponents(std::string_view name)

@@ -5,11 +5,9 @@
 std::string AsciiFold::Lower(std::string_view text)
 {
     std::string out(text);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        unsigned char b = static_cast<unsigned char>(out[i]);
-        if (TextCodec::IsLeadByte(b) && i + 1 < out.size())
-            ++i;
-        else if (b >= 'A' && b <= 'Z')
+    for (std::size_t i = 0; i < out.size(); i += TextCodec::CharLength(out, i)) {
+        const unsigned char b = static_cast<unsigned char>(out[i]);
+        if (b >= 'A' && b <= 'Z')
             out[i] = static_cast<char>(b + 0x20);
     }
     return out;

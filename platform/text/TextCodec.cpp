@@ -99,7 +99,7 @@ std::size_t TextCodec::CutLength(const char* text, std::size_t len, std::size_t 
         return len;
     std::size_t i = 0;
     while (i < maxBytes) {
-        std::size_t w = (IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < len) ? 2 : 1;
+        const std::size_t w = CharLength(std::string_view(text, len), i);
         if (i + w > maxBytes)
             break;
         i += w;
@@ -110,6 +110,16 @@ std::size_t TextCodec::CutLength(const char* text, std::size_t len, std::size_t 
 std::string TextCodec::Cut(std::string_view text, std::size_t maxBytes)
 {
     return std::string(text.substr(0, CutLength(text.data(), text.size(), maxBytes)));
+}
+
+std::size_t TextCodec::Utf8CutLength(std::string_view utf8, std::size_t maxBytes)
+{
+    if (utf8.size() <= maxBytes)
+        return utf8.size();
+    std::size_t n = maxBytes;
+    while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80)
+        --n;
+    return n;
 }
 
 void TextCodec::CopyField(char* dst, std::size_t size, std::string_view src)
@@ -124,16 +134,8 @@ void TextCodec::CopyField(char* dst, std::size_t size, std::string_view src)
 
 std::size_t TextCodec::FindAscii(std::string_view text, char c, std::size_t from)
 {
-    std::size_t i = from;
-    while (i < text.size()) {
-        unsigned char b = static_cast<unsigned char>(text[i]);
-        if (IsLeadByte(b) && i + 1 < text.size()) {
-            i += 2;
-            continue;
-        }
+    for (std::size_t i = from; i < text.size(); i += CharLength(text, i))
         if (text[i] == c)
             return i;
-        ++i;
-    }
     return std::string_view::npos;
 }

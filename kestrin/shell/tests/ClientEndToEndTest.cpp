@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSystemTrayIcon>
@@ -263,6 +264,25 @@ TEST(ClientStartTest, LoginDialogChecksBeforeAnythingIsWritten)
         // Without clientlist.txt the default server stands.
         EXPECT_EQ(dlg.ChosenPort(), "6600");
     }
+}
+
+TEST(LoginDialogTest, AServerNameIsShownAsTextNeverAsMarkup)
+{
+    ShellApp();
+    ScratchFolder dir("login_markup");
+    // The list comes from the web: its names are data, markup included.
+    std::ofstream(dir.Join("clientlist.txt"), std::ios::binary)
+        << "127.0.0.1:6600:6500:<img src=\"/etc/hostname\"><b>x</b>\r\n";
+    MessageBoxRecorder boxes;
+    UiSession session;
+    LoginDlg::Settings s;
+    s.folder = dir.Path();
+    LoginDlg dlg(session, boxes, s);
+    dlg.OnInitDialog();
+    auto* info = dlg.findChild<QLabel*>("serverInfo");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(info->text().contains("<img src=")) << info->text().toStdString();
 }
 
 TEST(ClientStartTest, WithoutGameDataTheProgramEndsWithAMessage)

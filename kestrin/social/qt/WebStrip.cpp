@@ -9,7 +9,6 @@
 
 namespace {
 constexpr int kFetchLimitMs = 10000;
-constexpr qint64 kPageMax = 256 * 1024;
 
 // The game's pages are often GBK; anything else is read as UTF-8.
 QString Decode(const QByteArray& body, const QByteArray& contentType)
@@ -28,9 +27,24 @@ WebStrip::WebStrip(QWidget* parent) : QTextBrowser(parent)
     setOpenExternalLinks(false);
 }
 
+WebStrip::~WebStrip()
+{
+    if (reply_)
+        End(reply_);
+}
+
+QVariant WebStrip::loadResource(int, const QUrl&)
+{
+    // An empty answer, not a null one: on a null answer the document would
+    // read the name as a local file itself.
+    return QVariant(QByteArray());
+}
+
 void WebStrip::Navigate(const std::string& site, const std::string& path)
 {
     loaded_ = false;
+    if (reply_)
+        End(reply_);
     clear();
     if (site.empty())
         return;
@@ -43,12 +57,52 @@ void WebStrip::Navigate(const std::string& site, const std::string& path)
     QNetworkRequest request(url);
     request.setTransferTimeout(kFetchLimitMs);
     QNetworkReply* reply = network_->get(request);
+    // Qt holds no more than this of the body between two reads.
+    reply->setReadBufferSize(kPageMax);
+    reply_ = reply;
+    body_.clear();
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (reply == reply_ && length.isValid() && length.toLongLong() > kPageMax)
+            End(reply);
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { Take(reply); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError)
+        if (reply != reply_)
             return;
-        const QByteArray body = reply->read(kPageMax);
-        setHtml(Decode(body, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray()));
+        Take(reply);
+        if (reply != reply_)
+            return;
+        const bool ok = reply->error() == QNetworkReply::NoError;
+        const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+        const QByteArray body = std::move(body_);
+        End(reply);
+        if (!ok)
+            return;
+        setHtml(Decode(body, contentType));
         loaded_ = true;
     });
+}
+
+void WebStrip::Take(QNetworkReply* reply)
+{
+    if (reply != reply_)
+        return;
+    if (body_.size() + reply->bytesAvailable() > kPageMax) {
+        End(reply);
+        return;
+    }
+    body_ += reply->readAll();
+}
+
+void WebStrip::End(QNetworkReply* reply)
+{
+    if (reply == reply_) {
+        reply_ = nullptr;
+        body_.clear();
+    }
+    reply->disconnect(this);
+    if (reply->isRunning())
+        reply->abort();
+    reply->deleteLater();
 }

@@ -78,9 +78,9 @@ TEST_F(FriendBookTest, FriendsTellsQueueInOrderAndAreStored)
     rows = book_.FriendRows(session_);
     EXPECT_EQ(rows[4].text.find(" (*)"), std::string::npos);
 
-    // Stored under the id as the server sent it, checked; the stranger's not at all.
-    EXPECT_EQ(book_.History().Load("kai01").size(), 1u);
-    EXPECT_EQ(book_.History().Load("Kai01").size(), 1u);
+    // One friend, one history whatever the id's case; the stranger's not at all.
+    EXPECT_EQ(book_.History().Load("kai01").size(), 2u);
+    EXPECT_EQ(book_.History().Load("Kai01").size(), 2u);
     EXPECT_TRUE(book_.History().Load("stranger").empty());
 }
 

@@ -108,6 +108,27 @@ TEST_F(RegisterClientTest, RequestBytesAndAReplyJoinedFromSplitPieces)
         EXPECT_EQ(entry.find("secret9"), std::string::npos) << entry;
 }
 
+TEST_F(RegisterClientTest, AnEndlessReplyIsCutOnACharacterAndNoLongerRead)
+{
+    // 64 KiB pieces of three-byte characters, far past any answer's size.
+    std::string piece;
+    while (piece.size() < 65536)
+        piece += TextCodec::GbkToUtf8("册");
+    RegistrationStandIn::Options o;
+    o.replyPieces.assign(64, piece);
+    o.pieceGapMs = 5;
+    RegistrationStandIn stand(o);
+    ASSERT_TRUE(stand.Start());
+    const auto reply = Run(stand, "127.0.0.1", stand.Port());
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->outcome, RegisterClient::Reply::Outcome::Answered);
+    std::string want;
+    for (std::size_t k = 0; k < RegisterClient::kReplyMax / 3; ++k)
+        want += "册";
+    EXPECT_EQ(reply->text.size(), want.size());
+    EXPECT_TRUE(reply->text == want) << "whole characters up to the limit, nothing more";
+}
+
 TEST_F(RegisterClientTest, RefusedConnectAndSilentServer)
 {
     RegistrationStandIn closed;

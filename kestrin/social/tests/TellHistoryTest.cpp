@@ -159,3 +159,38 @@ TEST(TellTextTest, LinesJoinedWithTwoBlanksAndCut)
 }
 
 } // namespace
+
+TEST_F(TellHistoryTest, IdsDifferingInCaseShareOneFile)
+{
+    const TellHistory history(folder_.string());
+    ASSERT_TRUE(history.Append("Kai01", TellRecord::Make("凯", "Kai01", "一")));
+    ASSERT_TRUE(history.Append("KAI01", TellRecord::Make("凯", "KAI01", "二")));
+    ASSERT_TRUE(history.Append("kai01", TellRecord::Make("我", "me", "三")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1);
+    EXPECT_EQ(Bytes("kai01").size(), 3u * 608);
+    for (const char* id : {"kai01", "Kai01", "KAI01"}) {
+        SCOPED_TRACE(id);
+        const std::vector<std::string> rows = history.Rows(id);
+        const std::vector<std::string> want = {"【我(me)】三", "【凯(KAI01)】二", "【凯(Kai01)】一"};
+        EXPECT_EQ(rows, want);
+    }
+}
+
+TEST_F(TellHistoryTest, AFileUnderAnotherCaseIsReadAndKeptInOnePiece)
+{
+    // Written before names were folded: the id as the server spelt it.
+    {
+        const TellRecord old = TellRecord::Make("凯", "Kai01", "旧");
+        std::ofstream out(folder_ / "Kai01.txt", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(&old), sizeof old);
+    }
+    const TellHistory history(folder_.string());
+    EXPECT_EQ(history.Rows("kai01"), std::vector<std::string>{"【凯(Kai01)】旧"});
+    ASSERT_TRUE(history.Append("KAI01", TellRecord::Make("凯", "KAI01", "新")));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "Kai01.txt"));
+    EXPECT_EQ(Bytes("kai01").size(), 2u * 608);
+    const std::vector<std::string> want = {"【凯(KAI01)】新", "【凯(Kai01)】旧"};
+    EXPECT_EQ(history.Rows("Kai01"), want);
+    EXPECT_EQ(history.RemoveAll(), 1);
+    EXPECT_TRUE(history.Rows("Kai01").empty());
+}

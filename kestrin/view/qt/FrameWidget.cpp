@@ -36,8 +36,11 @@ void FrameWidget::EndProgram(const std::string& gbkMessage, int exitCode)
 {
     if (showMessage)
         showMessage(gbkMessage);
-    else
-        QMessageBox::warning(nullptr, QString(), QtText::FromGbk(gbkMessage), QMessageBox::Ok);
+    else {
+        QMessageBox box(QMessageBox::Warning, QString(), QtText::FromGbk(gbkMessage), QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);  // the message may name a file
+        box.exec();
+    }
     std::exit(exitCode);
 }
 

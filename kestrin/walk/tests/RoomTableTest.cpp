@@ -119,4 +119,16 @@ TEST(RoomTableTest, ResolvePlace)
     EXPECT_EQ(t.ResolvePlace("\xE5\xBF", resolved, candidates), 0);
 }
 
+TEST(RoomTableTest, ResolvePlaceAfterAStrayLeadByte)
+{
+    // A lead byte before '2' is a byte of its own: "2号房" starts on the
+    // next character and is found.
+    RoomTable t;
+    ASSERT_TRUE(t.LoadText("[1]\nName1=\xF4" "2号房\n[2]\nName1=长安\n"));
+    std::string resolved;
+    std::vector<std::string> candidates;
+    EXPECT_EQ(t.ResolvePlace("2号房", resolved, candidates), 1);
+    EXPECT_EQ(resolved, "\xF4" "2号房");
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "kestrin/walk/WebMap.h"
+#include "platform/text/tests/CommaLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,46 @@ TEST(WebMapTest, ScansNodesAndResolvesNeighbours)
     EXPECT_FALSE(m.MapNodesFar(village, road));
     EXPECT_TRUE(m.MapNodesFar(village, escaped));
     EXPECT_FALSE(m.MapNodesFar(village, 3));
+}
+
+// Coordinates as the file writes them, and what each reads as: a value that
+// is not a finite decimal (or would overflow a difference) stays 0.
+void CheckCoordinates()
+{
+    const struct {
+        const char* written;
+        float x;
+    } cases[] = {
+        {"0.25", 0.25f}, {"-1.5e-1", -0.15f}, {" 12.5", 12.5f}, {"nan", 0},  {"inf", 0},
+        {"-infinity", 0}, {"0x1p3", 0},     {"1e39", 0},        {"3e38", 0}, {"1e30", 1e30f},
+    };
+    std::string text = "[";
+    for (std::size_t k = 0; k < std::size(cases); ++k)
+        text += "{\"n\":\"r" + std::to_string(k) + "\",\"x\":" + cases[k].written + ",\"y\":0.5},";
+    text += "]";
+    WebMap m;
+    ASSERT_TRUE(m.LoadText(text));
+    ASSERT_EQ(m.Count(), static_cast<int>(std::size(cases)));
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(cases[k].written);
+        EXPECT_FLOAT_EQ(m.Node(static_cast<int>(k)).x, cases[k].x);
+        EXPECT_FLOAT_EQ(m.Node(static_cast<int>(k)).y, 0.5f);
+    }
+    // Two rooms a quarter apart are near each other, not one point.
+    ASSERT_TRUE(m.Node(0).x > 0.2f);
+}
+
+TEST(WebMapTest, CoordinatesAreFiniteDecimals)
+{
+    CheckCoordinates();
+}
+
+TEST(WebMapTest, CoordinatesReadTheSameUnderADecimalCommaLocale)
+{
+    CommaLocale comma;
+    if (!comma.Active())
+        GTEST_SKIP() << comma.Why();
+    CheckCoordinates();
 }
 
 TEST(WebMapTest, CoordinatesBeforeTheNameBelongToTheNodeBefore)

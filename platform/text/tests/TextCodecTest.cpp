@@ -67,7 +67,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextCodecCut, ::testing::Values(
     CutCase{"\x81", 0, 0},
     CutCase{"ab\x81", 2, 2},
     // A trail byte in the lead range must not shift the pairing.
-    CutCase{"\x81\x81\x81\x81x", 3, 2}));
+    CutCase{"\x81\x81\x81\x81x", 3, 2},
+    // A lead byte before a byte no character ends with is a byte of its own.
+    CutCase{"\xF4:6", 1, 1},
+    CutCase{"a\x81\x7F", 2, 2}));
+
+TEST(TextCodec, Utf8CutEndsBeforeACharacter)
+{
+    const std::string han = "\xE6\xB1\x9F";  // one three-byte character
+    const struct {
+        std::string text;
+        std::size_t max, expect;
+    } cases[] = {{"abc", 5, 3}, {"abc", 2, 2}, {"a" + han, 3, 1}, {"a" + han, 4, 4},
+                 {han + han, 5, 3}, {han, 0, 0}, {"\x80\x80\x80", 2, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " at " + std::to_string(c.max));
+        EXPECT_EQ(TextCodec::Utf8CutLength(c.text, c.max), c.expect);
+    }
+}
 
 TEST(TextCodec, CopyFieldKeepsSizeMinusOneBytes)
 {
@@ -89,6 +106,31 @@ TEST(TextCodec, FindAsciiStepsOverDoubleByteCharacters)
     EXPECT_EQ(TextCodec::FindAscii(u, '['), 2u);
     EXPECT_EQ(TextCodec::FindAscii("abc", 'z'), std::string_view::npos);
     EXPECT_EQ(TextCodec::FindAscii("a{b{", '{', 2), 3u);
+}
+
+TEST(TextCodec, FindAsciiAfterAStrayLeadByte)
+{
+    // No GBK character ends with a byte below 0x40, 0x7F or 0xFF: the lead
+    // byte before one stands alone and the byte after it is found.
+    struct Case {
+        const char* text;
+        char c;
+        std::size_t expect;
+    };
+    const Case cases[] = {
+        {"\xF4::6:6:6", ':', 1},
+        {"ab\x81,x", ',', 3},
+        {"\x81\x7F\x7F", '\x7F', 1},
+        {"\xFE\x30", '0', 1},
+        {"\x81\x40:", ':', 2},  // 81 40 is a character: its trail is never a delimiter
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(TextCodec::FindAscii(c.text, c.c), c.expect);
+    }
+    EXPECT_EQ(TextCodec::CharLength("\xF4:", 0), 1u);
+    EXPECT_EQ(TextCodec::CharLength("\xF4\xA1", 0), 2u);
+    EXPECT_EQ(TextCodec::CharLength("\xF4", 0), 1u);
 }
 
 } // namespace

@@ -4,14 +4,28 @@
 
 #include <QMessageBox>
 
+namespace {
+
+// Box texts come from servers, files and other copies as often as from the
+// program: always plain text, so markup in them is shown, never obeyed (a
+// rich-text box would load the images it names from local files).
+QMessageBox::StandardButton Ask(QWidget* parent, QMessageBox::Icon icon, const std::string& caption,
+                                const std::string& text, QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, QtText::FromGbk(caption), QtText::FromGbk(text), buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+} // namespace
+
 void QtMessageBoxes::Show(const std::string& text, const std::string& caption)
 {
-    QMessageBox::information(parent_, QtText::FromGbk(caption), QtText::FromGbk(text), QMessageBox::Ok);
+    Ask(parent_, QMessageBox::Information, caption, text, QMessageBox::Ok);
 }
 
 bool QtMessageBoxes::Confirm(const std::string& text, const std::string& caption)
 {
-    return QMessageBox::question(parent_, QtText::FromGbk(caption), QtText::FromGbk(text),
-                                 QMessageBox::Ok | QMessageBox::Cancel)
-           == QMessageBox::Ok;
+    return Ask(parent_, QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel) ==
+           QMessageBox::Ok;
 }

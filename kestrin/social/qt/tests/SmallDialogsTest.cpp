@@ -8,8 +8,10 @@
 #include "platform/text/qt/QtText.h"
 
 #include "kestrin/social/qt/WebStrip.h"
+#include "testserver/HttpStandIn.h"
 
 #include <QListWidget>
+#include <QTextDocument>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QPushButton>
@@ -139,6 +141,70 @@ TEST_F(SmallDialogsTest, WebStripShowsTheSitesPageWithoutRunningItsScript)
     none.Navigate("", "/thread-121-1-1.html");
     none.Navigate("file:///etc", "/passwd");
     EXPECT_TRUE(none.toPlainText().isEmpty());
+}
+
+TEST_F(SmallDialogsTest, WebStripLoadsNothingThePageNames)
+{
+    // The page names a local file as its picture, its style sheet and a
+    // relative picture; none of it may be read.
+    const std::filesystem::path secret = folder_ / "secret.txt";
+    std::ofstream(secret) << "local secret";
+    HttpStandIn::Response page;
+    ASSERT_TRUE(HttpStandIn::Fixture("file-image", page));
+    for (std::size_t at; (at = page.body.find("/etc/hostname")) != std::string::npos;)
+        page.body.replace(at, 13, secret.string());
+    HttpStandIn http;
+    http.SetResponse(page);
+    ASSERT_TRUE(http.Start());
+    WebStrip strip;
+    strip.resize(400, 120);
+    strip.Navigate("http://127.0.0.1:" + std::to_string(http.Port()), "/thread-121-1-1.html");
+    ASSERT_TRUE(PumpUntil([&] { return strip.Loaded(); }, 5000));
+    strip.show();
+    PumpUntil([] { return false; }, 100);
+    Shot(strip, "webstrip_file_image");
+    EXPECT_NE(strip.toPlainText().toStdString().find("page"), std::string::npos);
+    const QString names[] = {"file://" + QString::fromStdString(secret.string()), QString::fromStdString(secret.string())};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        for (int type : {QTextDocument::ImageResource, QTextDocument::StyleSheetResource}) {
+            const QVariant got = strip.document()->resource(type, QUrl(name));
+            EXPECT_FALSE(got.toByteArray().contains("local secret")) << type;
+            EXPECT_TRUE(got.value<QImage>().isNull()) << type;
+        }
+    }
+}
+
+TEST_F(SmallDialogsTest, WebStripDropsAPageTooLongWhileItArrives)
+{
+    HttpStandIn::Response endless;
+    ASSERT_TRUE(HttpStandIn::Fixture("endless", endless));
+    HttpStandIn http;
+    http.SetResponse(endless);
+    ASSERT_TRUE(http.Start());
+    WebStrip strip;
+    strip.Navigate("http://127.0.0.1:" + std::to_string(http.Port()), "/thread-121-1-1.html");
+    ASSERT_TRUE(PumpUntil([&] { return strip.Finished(); }, 10000));
+    EXPECT_FALSE(strip.Loaded());
+    EXPECT_TRUE(strip.toPlainText().isEmpty());
+    // The stand-in saw the client go before its 32 MiB were through.
+    const auto left = [&] {
+        for (const std::string& line : http.LogText())
+            if (line.find("client left before the end") != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(PumpUntil(left, 5000)) << "the reply was read to its end";
+
+    // A page that says it is too long is not fetched at all.
+    HttpStandIn::Response oversized;
+    ASSERT_TRUE(HttpStandIn::Fixture("oversized", oversized));
+    ASSERT_GT(oversized.body.size(), static_cast<std::size_t>(WebStrip::kPageMax));
+    http.SetResponse(oversized);
+    strip.Navigate("http://127.0.0.1:" + std::to_string(http.Port()), "/thread-121-1-1.html");
+    ASSERT_TRUE(PumpUntil([&] { return strip.Finished(); }, 10000));
+    EXPECT_FALSE(strip.Loaded());
+    EXPECT_TRUE(strip.toPlainText().isEmpty());
 }
 
 } // namespace

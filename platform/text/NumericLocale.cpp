@@ -1,0 +1,8 @@
+#include "platform/text/NumericLocale.h"
+
+#include <clocale>
+
+void NumericLocale::UseClassic()
+{
+    std::setlocale(LC_NUMERIC, "C");
+}

@@ -1,0 +1,83 @@
+#include "platform/ui/qt/QtMessageBoxes.h"
+#include "platform/ui/qt/tests/TestApp.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What the box on screen showed, read while it is open; then it is answered.
+struct Seen {
+    bool opened = false;
+    Qt::TextFormat format = Qt::AutoText;
+    QString labelText;
+    QString shownText;
+};
+
+void AnswerWhenOpen(Seen& seen, QMessageBox::StandardButton answer)
+{
+    auto* poll = new QTimer;
+    int tries = 0;
+    QObject::connect(poll, &QTimer::timeout, [poll, &seen, answer, tries]() mutable {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            if (++tries > 500) {  // never opened: the call did not block either
+                poll->stop();
+                poll->deleteLater();
+            }
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        seen.opened = true;
+        seen.format = box->textFormat();
+        for (QLabel* label : box->findChildren<QLabel*>())
+            if (label->objectName() == "qt_msgbox_label") {
+                seen.labelText = label->text();
+                seen.shownText = label->textFormat() == Qt::PlainText ? label->text() : QString();
+            }
+        box->button(answer)->click();
+    });
+    poll->start(10);
+}
+
+TEST(QtMessageBoxesTest, MarkupInTheTextIsShownAsTextAndNothingIsLoaded)
+{
+    TestApp();
+    const std::filesystem::path secret = std::filesystem::temp_directory_path() / "msgbox_secret.png";
+    std::ofstream(secret) << "not read";
+    // What a server could send: markup that would read a local file.
+    const std::string text = "<img src=\"file://" + secret.string() + "\"><b>x</b>";
+    QtMessageBoxes boxes;
+    const struct {
+        const char* what;
+        bool confirm;
+    } cases[] = {{"Show", false}, {"Confirm", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Seen seen;
+        AnswerWhenOpen(seen, QMessageBox::Ok);
+        if (c.confirm)
+            EXPECT_TRUE(boxes.Confirm(text, "caption"));
+        else
+            boxes.Show(text, "caption");
+        ASSERT_TRUE(seen.opened);
+        EXPECT_EQ(seen.format, Qt::PlainText);
+        EXPECT_EQ(seen.shownText.toStdString(), text) << "the tags themselves are what the user reads";
+    }
+    Seen cancelled;
+    AnswerWhenOpen(cancelled, QMessageBox::Cancel);
+    EXPECT_FALSE(boxes.Confirm("ok?", ""));
+    EXPECT_TRUE(cancelled.opened);
+    std::filesystem::remove(secret);
+}
+
+} // namespace
