@@ -39,6 +39,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMetaObject>
 #include <QProcess>
 #include <QPushButton>
 #include <QThread>
@@ -127,7 +128,12 @@ public:
     int64_t CounterFrequency() override { return Dlg.CounterFrequency; }
     int64_t& PingStamp() override { return Dlg.PingStamp; }
     std::time_t WallNow() override { return Dlg.WallNow(); }
-    void Exit() override { Dlg.accept(); }
+    void Exit() override
+    {
+        // The window ends once this command has returned: a trigger, loop or
+        // worker thread waiting on it is let go before the engine joins it.
+        QMetaObject::invokeMethod(&Dlg, [dlg = &Dlg] { dlg->accept(); }, Qt::QueuedConnection);
+    }
     std::string ProgramFolder() override { return Dlg.ProgramPath.Folder(); }
     void Wait(int milliseconds) override
     {
