@@ -1,5 +1,6 @@
 #include "pellor/core/console/ConsoleDlg.h"
 #include "pellor/automation/alarm/Alarm.h"
+#include "pellor/automation/help/HelpText.h"
 
 #include "pellor/core/console/ActionMenuWindow.h"
 #include "pellor/core/console/ConsoleOutput.h"
@@ -34,6 +35,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSocketNotifier>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -144,6 +146,9 @@ ConsoleDlg::ConsoleDlg(QWidget* parent)
     Colors.reserve(17);
     Links.reserve(17);
     setWindowTitle(QtText::FromGbk(kAppTitle));
+#ifdef PELLOR_FILE_VERSION
+    FileVersion = std::array<int, 4>{PELLOR_FILE_VERSION};
+#endif
     BuildMenuBar();
     BuildControls();
     BindCommandEntry();
@@ -188,18 +193,16 @@ std::time_t ConsoleDlg::WallNow() const
 void ConsoleDlg::BuildMenuBar()
 {
     MenuBar = new QMenuBar(this);
-    auto add = [this](QMenu* menu, int id, const char* label, bool checkable = false) {
-        QAction* action = menu->addAction(QtText::FromGbk(label));
+    auto bind = [this](QAction* action, int id, bool checkable) {
         action->setCheckable(checkable);
         QObject::connect(action, &QAction::triggered, this, [this, id] { OnMenuCommand(id); });
         MenuItems[id] = action;
     };
-    auto top = [this](int id, const char* label) {
-        QAction* action = MenuBar->addAction(QtText::FromGbk(label));
-        action->setCheckable(true);
-        QObject::connect(action, &QAction::triggered, this, [this, id] { OnMenuCommand(id); });
-        MenuItems[id] = action;
+    auto add = [&bind](QMenu* menu, int id, const char* label, bool checkable = false) {
+        bind(menu->addAction(QtText::FromGbk(label)), id, checkable);
     };
+    // The two items on the bar itself show their state in the caption only.
+    auto top = [this, &bind](int id, const char* label) { bind(MenuBar->addAction(QtText::FromGbk(label)), id, false); };
     QMenu* game = MenuBar->addMenu(QtText::FromGbk("游戏"));
     add(game, kMenuReconnect, "重新连接");
     add(game, kMenuExit, "退出");
@@ -209,6 +212,11 @@ void ConsoleDlg::BuildMenuBar()
     add(tools, kMenuOnlinePlayers, "在线玩家");
     add(tools, kMenuSchoolOnline, "门派在线");
     add(tools, kMenuGangOnline, "帮派在线");
+    QMenu* help = MenuBar->addMenu(QtText::FromGbk("帮助"));
+    add(help, kMenuCommandHelp, "命令帮助");
+    add(help, kMenuAbout, "关于");
+    add(help, kMenuEncryptLoginFile, "登录文件加密");
+    top(kMenuLeaderMode, "队长模式");
     QMenu* script = MenuBar->addMenu(QtText::FromGbk("脚本"));
     add(script, kMenuOpenScript, "打开脚本");
     add(script, kMenuEditScript, "编辑脚本");
@@ -220,14 +228,15 @@ void ConsoleDlg::BuildMenuBar()
     add(modes, kMenuExpStats, "计算", true);
     add(modes, kMenuAntiIdle, "防掉", true);
     add(modes, kMenuAutoClear, "清屏", true);
+    modes->addSeparator();
     add(modes, kMenuAntiStall, "防卡", true);
     add(modes, kMenuSilent, "静默", true);
-    top(kMenuLeaderMode, "队长模式");
     top(kMenuHotKeys, "热键");
-    QMenu* help = MenuBar->addMenu(QtText::FromGbk("帮助"));
-    add(help, kMenuCommandHelp, "命令帮助");
-    add(help, kMenuAbout, "关于");
-    add(help, kMenuEncryptLoginFile, "登录文件加密");
+    // F1 anywhere in the window: the help contents. A script's hot key on F1
+    // takes the key first.
+    auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    helpKey->setContext(Qt::WindowShortcut);
+    QObject::connect(helpKey, &QShortcut::activated, this, [this] { OnHelpInfo(); });
 }
 
 void ConsoleDlg::BuildControls()
@@ -505,8 +514,14 @@ void ConsoleDlg::CheckMenuItem(int id, bool checked)
 
 bool ConsoleDlg::IsMenuItemChecked(int id) const
 {
+    const QAction* action = MenuAction(id);
+    return action && action->isChecked();
+}
+
+QAction* ConsoleDlg::MenuAction(int id) const
+{
     auto it = MenuItems.find(id);
-    return it != MenuItems.end() && it->second->isChecked();
+    return it == MenuItems.end() ? nullptr : it->second;
 }
 
 void ConsoleDlg::OnMenuCommand(int id)
@@ -535,6 +550,9 @@ void ConsoleDlg::OnMenuCommand(int id)
         break;
     case kMenuEncryptLoginFile:
         OnMenuEncryptLoginFile();
+        break;
+    case kMenuAbout:
+        OnMenuAbout();
         break;
     default:
         if (OnCommandMenu(id))
@@ -589,6 +607,26 @@ void ConsoleDlg::RunOnlineUsers(int32_t kind)
     SendCommand(FormatText("who 0 0 %d", kind));
     dialog.exec();
     OnlineDlg = nullptr;
+}
+
+void ConsoleDlg::OnMenuAbout()
+{
+    if (!FileVersion)
+        return;
+    const std::array<int, 4>& v = *FileVersion;
+    Boxes->Show(FormatText("简化客户端V%d.%d%d%d", v[0], v[1], v[2], v[3]), kAppTitle);
+}
+
+bool ConsoleDlg::OnHelpInfo()
+{
+    ShowHelp("");
+    return true;
+}
+
+void ConsoleDlg::ShowHelp(const std::string& word)
+{
+    for (const std::string& text : HelpText::For(word))
+        Print(text);
 }
 
 void ConsoleDlg::OnMenuEncryptLoginFile()

@@ -28,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -136,9 +137,17 @@ public:
     void OnMenuSchoolOnline();
     void OnMenuGangOnline();
     void OnMenuEncryptLoginFile();
+    // 关于: the program's file version, when it has one.
+    void OnMenuAbout();
+    // F1; always true.
+    bool OnHelpInfo();
+    // The help for the text after "help"; empty: the contents page.
+    void ShowHelp(const std::string& word);
     void OnMenuCommand(int id);
     void CheckMenuItem(int id, bool checked);
     bool IsMenuItemChecked(int id) const;
+    // The menu bar's item of that id, or none.
+    QAction* MenuAction(int id) const;
     int64_t CounterNow() const;
     std::time_t WallNow() const;
     TimerSet& Timers() { return *Timers_; }
@@ -209,6 +218,8 @@ public:
     int64_t PingStamp = 0;
     std::time_t StatsStart = 0;
     std::unordered_map<int32_t, std::string> Links;
+    // Major, minor and the two parts of the second word; none: 关于 shows nothing.
+    std::optional<std::array<int, 4>> FileVersion;
 
     // Controls without a member of their own.
     QPushButton* ChannelButton = nullptr;

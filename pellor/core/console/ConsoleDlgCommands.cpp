@@ -10,7 +10,6 @@
 #include "pellor/automation/SubstitutePlaceholders.h"
 #include "pellor/automation/engine/AutomationEngine.h"
 #include "pellor/automation/expression/VariableFunctions.h"
-#include "pellor/automation/help/HelpText.h"
 #include "pellor/automation/alarm/Alarm.h"
 #include "pellor/core/console/ConsoleAlarmHost.h"
 #include "pellor/automation/team/FollowerList.h"
@@ -171,8 +170,7 @@ public:
     void TellFollowersTarget(int64_t id) override { Dlg.TellFollowersTarget(id); }
     bool ShowHelp(const std::string& word) override
     {
-        for (const std::string& text : HelpText::For(word))
-            Dlg.Print(text);
+        Dlg.ShowHelp(word);
         return true;
     }
     bool LoadScript(const std::string& path) override { return Dlg.LoadScriptCommand(path); }
@@ -685,7 +683,7 @@ bool ConsoleDlg::OnCommandMenu(int id)
 {
     switch (id) {
     case kMenuCommandHelp:
-        ExecuteCommand("help", 0);
+        ShowHelp("");
         return true;
     case kMenuSilent:
         OnMenuSilent();
