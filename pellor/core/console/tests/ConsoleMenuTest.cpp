@@ -2,6 +2,7 @@
 // check mark, the separator of 功能; 关于 with and without a file version,
 // and F1 for the help contents. Pictures of the bar and of an open menu go to
 // pictures/ for a look.
+#include "pellor/core/console/ConsoleEngine.h"
 #include "pellor/core/console/tests/ConsoleTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,37 @@ TEST_F(ConsoleMenu, CommandHelpAndF1ShowTheHelpContents)
     QTest::keyClick(Dlg().windowHandle(), Qt::Key_F1);
     EXPECT_TRUE(Contains(fx.OutputText(), contents)) << fx.OutputText();
     EXPECT_EQ(fx.automation->matched.back(), "输入help 命令名查阅特定命令的使用方法。");
+}
+
+// A route walk ends when 触发 is switched off, not when it is switched on.
+TEST(ConsoleTriggersMenu, OnlySwitchingOffEndsARouteWalk)
+{
+    ConsoleFixture fx;
+    ConsoleDlg& dlg = fx.OpenStarted(ConsoleEngine::Factory());
+    auto* engine = dynamic_cast<AutomationEngine*>(dlg.Engine.get());
+    ASSERT_NE(engine, nullptr);
+    auto walk = [&] {
+        CommandRecord step;
+        step.Msg = "进入树林";
+        step.Cmd = {"/go north"};
+        engine->Script.RouteSteps.Append(step);
+        engine->CurrentSet = AutomationEngine::kRouteSet;
+        engine->PreviousSet = 2;
+    };
+    walk();
+    QAction* triggers = dlg.MenuAction(ConsoleDlg::kMenuTriggers);
+    ASSERT_FALSE(engine->TriggersEnabled);
+    triggers->trigger();
+    EXPECT_TRUE(engine->TriggersEnabled);
+    EXPECT_TRUE(triggers->isChecked());
+    EXPECT_EQ(engine->Script.RouteSteps.Count, 1);
+    EXPECT_EQ(engine->CurrentSet, AutomationEngine::kRouteSet);
+
+    triggers->trigger();
+    EXPECT_FALSE(engine->TriggersEnabled);
+    EXPECT_FALSE(triggers->isChecked());
+    EXPECT_EQ(engine->Script.RouteSteps.Count, 0);
+    EXPECT_EQ(engine->CurrentSet, 2);
 }
 
 } // namespace

@@ -65,16 +65,7 @@ TEST_P(ExitFrom, EndsTheWindowAndReleasesTheEngine)
     TempFolder::Write(fx.folder.File("script.ini"), c.script);
     TempFolder::Write(fx.profilePath, "[Login]\nServer=127.0.0.1\nPort=1\nID=hero\n触发=开\n脚本=" +
                                           TextCodec::Utf8ToGbk(fx.folder.File("script.ini")) + "\n");
-    fx.profile.Load();
-    fx.dialog = std::make_unique<ConsoleDlg>();
-    ConsoleDlg& dlg = *fx.dialog;
-    dlg.Profile = &fx.profile;
-    dlg.SetMessageBoxes(&fx.boxes);
-    dlg.SetEngineFactory(ConsoleEngine::Factory());
-    dlg.OnInitDialog();
-    dlg.OnTimer(ConsoleDlg::kTimerRoomFile);
-    dlg.OnTimer(ConsoleDlg::kTimerScript);
-    dlg.Timers().KillAll();
+    ConsoleDlg& dlg = fx.OpenStarted(ConsoleEngine::Factory());
     ASSERT_TRUE(dlg.Engine->TriggersEnabled);
     bool finished = false;
     QObject::connect(&dlg, &QDialog::finished, [&](int result) { finished = result == QDialog::Accepted; });
