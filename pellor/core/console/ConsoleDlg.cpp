@@ -398,7 +398,7 @@ bool ConsoleDlg::OnInitDialog()
     setWindowIcon(AppIcon);
     CounterFrequency = ServerSocket::kCounterFrequency;
     CounterNow();
-    Output->LinkPressed = [this](int position) { OnLinkClick(position); };
+    Output->LinkPressed = [this](int64_t position) { OnLinkClick(position); };
     std::srand(static_cast<unsigned>(CounterNow() / 1000000));
     ProgramPath.Split(TextCodec::Utf8ToGbk(ProgramFolder::Join("pellor")));
     ReadCustomMenu();
@@ -940,7 +940,8 @@ void ConsoleDlg::Print(const std::string& text, bool raw, bool inertLinks)
         return;
 
     const int32_t clsTime = Engine->ClsTime();
-    if (Engine->AutoClear && clsTime > 0 && Output->LineCount() >= clsTime)
+    // Dropped lines count as shown: clearing follows what was printed.
+    if (Engine->AutoClear && clsTime > 0 && Output->LineCount() + Output->DroppedLines() >= clsTime)
         OnMenuClearScreen();
 
     if (!raw && Engine->IsFiltered(text)) {
@@ -997,6 +998,7 @@ void ConsoleDlg::Print(const std::string& text, bool raw, bool inertLinks)
         }
         if (shown.size() <= 2)
             ScrollDownOneLine();
+        DropOldestLines();
     }
 
     AppendToLog(shown);
@@ -1046,17 +1048,11 @@ void ConsoleDlg::InsertLinks(const std::string& text, bool undo, bool plain)
         } else {
             const std::string label = inside.substr(0, bar);
             const std::string command = inside.substr(bar + 1);
-            QTextCursor cursor(Output->document());
-            cursor.movePosition(QTextCursor::End);
-            const int position = cursor.position();
             QTextCharFormat format;
             format.setForeground(ToQColor(CurrentColor));
-            format.setAnchor(true);
-            format.setAnchorHref(QString::number(position));
             format.setFontUnderline(true);
             format.setToolTip(QtText::FromGbk(command));
-            cursor.insertText(QtText::FromGbk(label), format);
-            Links[position] = command;
+            Links[Output->AppendLink(QtText::FromGbk(label), format)] = command;
         }
         from = close + 1;
     }
@@ -1067,7 +1063,7 @@ void ConsoleDlg::ScrollDownOneLine()
     Output->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
 }
 
-void ConsoleDlg::OnLinkClick(int position)
+void ConsoleDlg::OnLinkClick(int64_t position)
 {
     auto link = Links.find(position);
     if (link == Links.end() || link->second.empty() || !Engine)
@@ -1078,9 +1074,18 @@ void ConsoleDlg::OnLinkClick(int position)
             break;
 }
 
+void ConsoleDlg::DropOldestLines()
+{
+    if (Output->DropOldestLines(outputLineLimit_) == 0)
+        return;
+    const int64_t kept = Output->DroppedChars();
+    for (auto link = Links.begin(); link != Links.end();)
+        link = link->first < kept ? Links.erase(link) : std::next(link);
+}
+
 void ConsoleDlg::OnMenuClearScreen()
 {
-    Output->clear();
+    Output->Clear();
     ResetOutputColors();
     Links.clear();
 }
