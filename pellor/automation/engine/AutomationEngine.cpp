@@ -147,7 +147,8 @@ void AutomationEngine::ReportBadPatterns()
 void AutomationEngine::ToggleTriggers()
 {
     TriggersEnabled = !TriggersEnabled;
-    if (WalkingRoute()) {
+    // Only switching off ends a walk.
+    if (!TriggersEnabled && WalkingRoute()) {
         CurrentSet = PreviousSet;
         Script.RouteSteps.Clear();
     }

@@ -31,7 +31,8 @@ void ConsoleAlarmHost::ShowTime(const std::string& text)
 
 void ConsoleAlarmHost::ShowMessageBox(const std::string& text, const std::string& caption)
 {
-    Dlg.Messages().Show(text, caption);
+    // Owned by no window and above all of them, so it is seen wherever the console is.
+    Dlg.Messages().ShowTopmost(text, caption);
 }
 
 void ConsoleAlarmHost::RunCommand(const std::string& command)

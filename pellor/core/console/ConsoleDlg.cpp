@@ -1,5 +1,6 @@
 #include "pellor/core/console/ConsoleDlg.h"
 #include "pellor/automation/alarm/Alarm.h"
+#include "pellor/automation/help/HelpText.h"
 
 #include "pellor/core/console/ActionMenuWindow.h"
 #include "pellor/core/console/ConsoleOutput.h"
@@ -34,6 +35,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSocketNotifier>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -144,6 +146,9 @@ ConsoleDlg::ConsoleDlg(QWidget* parent)
     Colors.reserve(17);
     Links.reserve(17);
     setWindowTitle(QtText::FromGbk(kAppTitle));
+#ifdef PELLOR_FILE_VERSION
+    FileVersion = std::array<int, 4>{PELLOR_FILE_VERSION};
+#endif
     BuildMenuBar();
     BuildControls();
     BindCommandEntry();
@@ -188,18 +193,16 @@ std::time_t ConsoleDlg::WallNow() const
 void ConsoleDlg::BuildMenuBar()
 {
     MenuBar = new QMenuBar(this);
-    auto add = [this](QMenu* menu, int id, const char* label, bool checkable = false) {
-        QAction* action = menu->addAction(QtText::FromGbk(label));
+    auto bind = [this](QAction* action, int id, bool checkable) {
         action->setCheckable(checkable);
         QObject::connect(action, &QAction::triggered, this, [this, id] { OnMenuCommand(id); });
         MenuItems[id] = action;
     };
-    auto top = [this](int id, const char* label) {
-        QAction* action = MenuBar->addAction(QtText::FromGbk(label));
-        action->setCheckable(true);
-        QObject::connect(action, &QAction::triggered, this, [this, id] { OnMenuCommand(id); });
-        MenuItems[id] = action;
+    auto add = [&bind](QMenu* menu, int id, const char* label, bool checkable = false) {
+        bind(menu->addAction(QtText::FromGbk(label)), id, checkable);
     };
+    // The two items on the bar itself show their state in the caption only.
+    auto top = [this, &bind](int id, const char* label) { bind(MenuBar->addAction(QtText::FromGbk(label)), id, false); };
     QMenu* game = MenuBar->addMenu(QtText::FromGbk("游戏"));
     add(game, kMenuReconnect, "重新连接");
     add(game, kMenuExit, "退出");
@@ -209,6 +212,11 @@ void ConsoleDlg::BuildMenuBar()
     add(tools, kMenuOnlinePlayers, "在线玩家");
     add(tools, kMenuSchoolOnline, "门派在线");
     add(tools, kMenuGangOnline, "帮派在线");
+    QMenu* help = MenuBar->addMenu(QtText::FromGbk("帮助"));
+    add(help, kMenuCommandHelp, "命令帮助");
+    add(help, kMenuAbout, "关于");
+    add(help, kMenuEncryptLoginFile, "登录文件加密");
+    top(kMenuLeaderMode, "队长模式");
     QMenu* script = MenuBar->addMenu(QtText::FromGbk("脚本"));
     add(script, kMenuOpenScript, "打开脚本");
     add(script, kMenuEditScript, "编辑脚本");
@@ -220,14 +228,15 @@ void ConsoleDlg::BuildMenuBar()
     add(modes, kMenuExpStats, "计算", true);
     add(modes, kMenuAntiIdle, "防掉", true);
     add(modes, kMenuAutoClear, "清屏", true);
+    modes->addSeparator();
     add(modes, kMenuAntiStall, "防卡", true);
     add(modes, kMenuSilent, "静默", true);
-    top(kMenuLeaderMode, "队长模式");
     top(kMenuHotKeys, "热键");
-    QMenu* help = MenuBar->addMenu(QtText::FromGbk("帮助"));
-    add(help, kMenuCommandHelp, "命令帮助");
-    add(help, kMenuAbout, "关于");
-    add(help, kMenuEncryptLoginFile, "登录文件加密");
+    // F1 anywhere in the window: the help contents. A script's hot key on F1
+    // takes the key first.
+    auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    helpKey->setContext(Qt::WindowShortcut);
+    QObject::connect(helpKey, &QShortcut::activated, this, [this] { OnHelpInfo(); });
 }
 
 void ConsoleDlg::BuildControls()
@@ -389,7 +398,7 @@ bool ConsoleDlg::OnInitDialog()
     setWindowIcon(AppIcon);
     CounterFrequency = ServerSocket::kCounterFrequency;
     CounterNow();
-    Output->LinkPressed = [this](int position) { OnLinkClick(position); };
+    Output->LinkPressed = [this](int64_t position) { OnLinkClick(position); };
     std::srand(static_cast<unsigned>(CounterNow() / 1000000));
     ProgramPath.Split(TextCodec::Utf8ToGbk(ProgramFolder::Join("pellor")));
     ReadCustomMenu();
@@ -506,8 +515,14 @@ void ConsoleDlg::CheckMenuItem(int id, bool checked)
 
 bool ConsoleDlg::IsMenuItemChecked(int id) const
 {
+    const QAction* action = MenuAction(id);
+    return action && action->isChecked();
+}
+
+QAction* ConsoleDlg::MenuAction(int id) const
+{
     auto it = MenuItems.find(id);
-    return it != MenuItems.end() && it->second->isChecked();
+    return it == MenuItems.end() ? nullptr : it->second;
 }
 
 void ConsoleDlg::OnMenuCommand(int id)
@@ -536,6 +551,9 @@ void ConsoleDlg::OnMenuCommand(int id)
         break;
     case kMenuEncryptLoginFile:
         OnMenuEncryptLoginFile();
+        break;
+    case kMenuAbout:
+        OnMenuAbout();
         break;
     default:
         if (OnCommandMenu(id))
@@ -590,6 +608,26 @@ void ConsoleDlg::RunOnlineUsers(int32_t kind)
     SendCommand(FormatText("who 0 0 %d", kind));
     dialog.exec();
     OnlineDlg = nullptr;
+}
+
+void ConsoleDlg::OnMenuAbout()
+{
+    if (!FileVersion)
+        return;
+    const std::array<int, 4>& v = *FileVersion;
+    Boxes->Show(FormatText("简化客户端V%d.%d%d%d", v[0], v[1], v[2], v[3]), kAppTitle);
+}
+
+bool ConsoleDlg::OnHelpInfo()
+{
+    ShowHelp("");
+    return true;
+}
+
+void ConsoleDlg::ShowHelp(const std::string& word)
+{
+    for (const std::string& text : HelpText::For(word))
+        Print(text);
 }
 
 void ConsoleDlg::OnMenuEncryptLoginFile()
@@ -903,7 +941,8 @@ void ConsoleDlg::Print(const std::string& text, bool raw, bool inertLinks)
         return;
 
     const int32_t clsTime = Engine->ClsTime();
-    if (Engine->AutoClear && clsTime > 0 && Output->LineCount() >= clsTime)
+    // Dropped lines count as shown: clearing follows what was printed.
+    if (Engine->AutoClear && clsTime > 0 && Output->LineCount() + Output->DroppedLines() >= clsTime)
         OnMenuClearScreen();
 
     if (!raw && Engine->IsFiltered(text)) {
@@ -960,6 +999,7 @@ void ConsoleDlg::Print(const std::string& text, bool raw, bool inertLinks)
         }
         if (shown.size() <= 2)
             ScrollDownOneLine();
+        DropOldestLines();
     }
 
     AppendToLog(shown);
@@ -1009,17 +1049,11 @@ void ConsoleDlg::InsertLinks(const std::string& text, bool undo, bool plain)
         } else {
             const std::string label = inside.substr(0, bar);
             const std::string command = inside.substr(bar + 1);
-            QTextCursor cursor(Output->document());
-            cursor.movePosition(QTextCursor::End);
-            const int position = cursor.position();
             QTextCharFormat format;
             format.setForeground(ToQColor(CurrentColor));
-            format.setAnchor(true);
-            format.setAnchorHref(QString::number(position));
             format.setFontUnderline(true);
             format.setToolTip(QtText::FromGbk(command));
-            cursor.insertText(QtText::FromGbk(label), format);
-            Links[position] = command;
+            Links[Output->AppendLink(QtText::FromGbk(label), format)] = command;
         }
         from = close + 1;
     }
@@ -1030,7 +1064,7 @@ void ConsoleDlg::ScrollDownOneLine()
     Output->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
 }
 
-void ConsoleDlg::OnLinkClick(int position)
+void ConsoleDlg::OnLinkClick(int64_t position)
 {
     auto link = Links.find(position);
     if (link == Links.end() || link->second.empty() || !Engine)
@@ -1041,9 +1075,18 @@ void ConsoleDlg::OnLinkClick(int position)
             break;
 }
 
+void ConsoleDlg::DropOldestLines()
+{
+    if (Output->DropOldestLines(outputLineLimit_) == 0)
+        return;
+    const int64_t kept = Output->DroppedChars();
+    for (auto link = Links.begin(); link != Links.end();)
+        link = link->first < kept ? Links.erase(link) : std::next(link);
+}
+
 void ConsoleDlg::OnMenuClearScreen()
 {
-    Output->clear();
+    Output->Clear();
     ResetOutputColors();
     Links.clear();
 }

@@ -28,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -121,7 +122,7 @@ public:
     // Console output and the session log.
     void Print(const std::string& text, bool raw = false, bool inertLinks = false);
     void InsertLinks(const std::string& text, bool undo, bool plain);
-    void OnLinkClick(int position);
+    void OnLinkClick(int64_t position);
     void OnMenuClearScreen();
     // reportFailure: a message box when the folder or the file cannot be opened.
     bool OpenSessionLog(bool reportFailure = true);
@@ -136,9 +137,17 @@ public:
     void OnMenuSchoolOnline();
     void OnMenuGangOnline();
     void OnMenuEncryptLoginFile();
+    // 关于: the program's file version, when it has one.
+    void OnMenuAbout();
+    // F1; always true.
+    bool OnHelpInfo();
+    // The help for the text after "help"; empty: the contents page.
+    void ShowHelp(const std::string& word);
     void OnMenuCommand(int id);
     void CheckMenuItem(int id, bool checked);
     bool IsMenuItemChecked(int id) const;
+    // The menu bar's item of that id, or none.
+    QAction* MenuAction(int id) const;
     int64_t CounterNow() const;
     std::time_t WallNow() const;
     TimerSet& Timers() { return *Timers_; }
@@ -146,6 +155,10 @@ public:
     UiBridge& UiThread() { return *Bridge; }
     MessageBoxes& Messages() { return *Boxes; }
     ConsoleOutput& OutputControl() { return *Output; }
+    // The console keeps about this many lines, the oldest dropped first; the
+    // session log keeps them all.
+    static constexpr int kOutputLineLimit = 10000;
+    void SetOutputLineLimit(int lines) { outputLineLimit_ = lines; }
 
     // ServerSocketHost
     void PrintStatus(const std::string& text) override;
@@ -208,7 +221,11 @@ public:
     int64_t CounterFrequency = 0;
     int64_t PingStamp = 0;
     std::time_t StatsStart = 0;
-    std::unordered_map<int32_t, std::string> Links;
+    // Keyed by the position among all text shown since the last clear, so a
+    // position stays one link's while older lines are dropped.
+    std::unordered_map<int64_t, std::string> Links;
+    // Major, minor and the two parts of the second word; none: 关于 shows nothing.
+    std::optional<std::array<int, 4>> FileVersion;
 
     // Controls without a member of their own.
     QPushButton* ChannelButton = nullptr;
@@ -240,6 +257,7 @@ private:
     uint32_t ColorOf(const std::string& name);
     void InsertRun(const std::string& text);
     void ScrollDownOneLine();
+    void DropOldestLines();
     void AppendToLog(const std::string& text);
     void WriteLogStamp(const char* format);
     void ApplyStartSwitches();
@@ -260,6 +278,7 @@ private:
     Clocks Clocks_;
     EngineFactory EngineFactory_;
     uint32_t CurrentColor = 0; // colour of the text inserted next
+    int outputLineLimit_ = kOutputLineLimit;
     bool Initialised = false;
     bool Destroyed = false;
 

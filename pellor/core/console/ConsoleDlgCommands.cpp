@@ -10,7 +10,6 @@
 #include "pellor/automation/SubstitutePlaceholders.h"
 #include "pellor/automation/engine/AutomationEngine.h"
 #include "pellor/automation/expression/VariableFunctions.h"
-#include "pellor/automation/help/HelpText.h"
 #include "pellor/automation/alarm/Alarm.h"
 #include "pellor/core/console/ConsoleAlarmHost.h"
 #include "pellor/automation/team/FollowerList.h"
@@ -38,6 +37,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -125,7 +125,12 @@ public:
     int64_t CounterFrequency() override { return Dlg.CounterFrequency; }
     int64_t& PingStamp() override { return Dlg.PingStamp; }
     std::time_t WallNow() override { return Dlg.WallNow(); }
-    void Exit() override { Dlg.accept(); }
+    void Exit() override
+    {
+        // The window ends once this command has returned: a trigger, loop or
+        // worker thread waiting on it is let go before the engine joins it.
+        QMetaObject::invokeMethod(&Dlg, [dlg = &Dlg] { dlg->accept(); }, Qt::QueuedConnection);
+    }
     std::string ProgramFolder() override { return Dlg.ProgramPath.Folder(); }
     void Wait(int milliseconds) override
     {
@@ -163,8 +168,7 @@ public:
     void TellFollowersTarget(int64_t id) override { Dlg.TellFollowersTarget(id); }
     bool ShowHelp(const std::string& word) override
     {
-        for (const std::string& text : HelpText::For(word))
-            Dlg.Print(text);
+        Dlg.ShowHelp(word);
         return true;
     }
     bool LoadScript(const std::string& path) override { return Dlg.LoadScriptCommand(path); }
@@ -679,7 +683,7 @@ bool ConsoleDlg::OnCommandMenu(int id)
 {
     switch (id) {
     case kMenuCommandHelp:
-        ExecuteCommand("help", 0);
+        ShowHelp("");
         return true;
     case kMenuSilent:
         OnMenuSilent();

@@ -41,17 +41,8 @@ public:
         TempFolder::Write(fx.profilePath, "[Login]\nServer=127.0.0.1\nPort=" + std::to_string(server.Port()) +
                                               "\nID=hero\n脚本=" + TextCodec::Utf8ToGbk(fx.folder.File("script.ini")) +
                                               "\n寻路=rooms.ini\n触发=开\n");
-        fx.profile.Load();
-        fx.dialog = std::make_unique<ConsoleDlg>();
-        ConsoleDlg& dlg = *fx.dialog;
-        dlg.Profile = &fx.profile;
-        dlg.SetMessageBoxes(&fx.boxes);
-        dlg.SetEngineFactory(ConsoleEngine::Factory());
-        dlg.OnInitDialog();
+        ConsoleDlg& dlg = fx.OpenStarted(ConsoleEngine::Factory());
         engine = dynamic_cast<ConsoleEngine*>(dlg.Engine.get());
-        dlg.OnTimer(ConsoleDlg::kTimerRoomFile);
-        dlg.OnTimer(ConsoleDlg::kTimerScript);
-        dlg.Timers().KillAll();
         EXPECT_NE(dlg.ConnectAndLogin(), 0);
         return dlg;
     }

@@ -257,6 +257,93 @@ TEST_F(ConsoleOutput_, AutoClearEmptiesTheConsoleAndItsLinks)
     EXPECT_TRUE(Dlg().Links.empty());
 }
 
+// A long session: the console keeps about its limit of the newest lines and
+// their links, the session log keeps every line.
+TEST_F(ConsoleOutput_, ALongSessionKeepsTheNewestLinesAndTheLogKeepsAll)
+{
+    constexpr int kLimit = 20;
+    Dlg().SetOutputLineLimit(kLimit);
+    Dlg().OnMenuRecord();
+    for (int i = 0; i < 200; ++i)
+        Dlg().Print("行" + std::to_string(i) + " {看" + std::to_string(i) + "|look " + std::to_string(i) + "}\n");
+    EXPECT_LE(Dlg().Output->LineCount(), kLimit + kLimit / 10 + 1);
+    EXPECT_GE(Dlg().Output->LineCount(), kLimit - 1);
+    EXPECT_EQ(fx.PositionOf("行0 "), -1);
+    EXPECT_NE(fx.PositionOf("行199 "), -1);
+    EXPECT_LE(Dlg().Links.size(), std::size_t(kLimit + kLimit / 10 + 1));
+    for (const auto& [position, command] : Dlg().Links)
+        EXPECT_NE(command, "look 0");
+    // The kept links still lead to their own commands, the one under the
+    // pointer too.
+    ConsoleOutput& output = Dlg().OutputControl();
+    EXPECT_GT(output.DroppedChars(), 0);
+    for (int i : {199, 190}) {
+        SCOPED_TRACE(i);
+        const int at = fx.PositionOf("看" + std::to_string(i));
+        ASSERT_GE(at, 0);
+        EXPECT_TRUE(fx.FormatAt(at).isAnchor());
+        const int64_t key = output.DroppedChars() + at;
+        ASSERT_EQ(Dlg().Links.count(key), 1u);
+        EXPECT_EQ(Dlg().Links.at(key), "look " + std::to_string(i));
+    }
+    Dlg().resize(801, 601);
+    Dlg().show();
+    QTextCursor cursor(output.document());
+    cursor.setPosition(fx.PositionOf("看199") + 1);
+    const int64_t under = output.LinkAt(output.cursorRect(cursor).center());
+    ASSERT_EQ(Dlg().Links.count(under), 1u);
+    EXPECT_EQ(Dlg().Links.at(under), "look 199");
+    Dlg().OnMenuRecord();
+    const std::string log = TempFolder::Read(LogFile());
+    for (int i : {0, 1, 100, 199})
+        EXPECT_TRUE(Contains(log, "行" + std::to_string(i) + " {看" + std::to_string(i) + "|look ")) << i;
+}
+
+// The same link printed again and again adds no formats to the console, so
+// its memory follows the lines it keeps, not the lines it was ever shown.
+TEST_F(ConsoleOutput_, RepeatedLinksShareTheirFormat)
+{
+    Dlg().Print("$HIY{扬州|go yangzhou}\n");
+    const auto formats = Dlg().Output->document()->allFormats().size();
+    for (int i = 0; i < 200; ++i)
+        Dlg().Print("$HIY张三：去{扬州|go yangzhou}看看 $COM{扬州|go yangzhou}{扬州|go yangzhou}\n");
+    EXPECT_LE(Dlg().Output->document()->allFormats().size(), formats + 4);
+    // Two links side by side are still two links.
+    const int first = fx.PositionOf("扬州扬州");
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(Dlg().Links.count(first), 1u);
+    EXPECT_EQ(Dlg().Links.count(first + 2), 1u);
+    Dlg().resize(801, 601);
+    Dlg().show();
+    ConsoleOutput& output = Dlg().OutputControl();
+    output.verticalScrollBar()->setValue(0);
+    for (int at : {first, first + 2}) {
+        SCOPED_TRACE(at);
+        QTextCursor cursor(output.document());
+        cursor.setPosition(at + 1);
+        EXPECT_EQ(output.LinkAt(output.cursorRect(cursor).center()), at);
+    }
+}
+
+// Auto clear counts the lines shown, the dropped ones too.
+TEST_F(ConsoleOutput_, AutoClearCountsLinesTheConsoleDropped)
+{
+    Dlg().SetOutputLineLimit(20);
+    fx.automation->AutoClear = true;
+    fx.automation->clsTime = 50;
+    for (int i = 1; i <= 50; ++i)
+        Dlg().Print(std::to_string(i) + "\n");
+    EXPECT_NE(fx.PositionOf("50\n"), -1);
+    EXPECT_NE(fx.PositionOf("40\n"), -1);
+    Dlg().Print("51\n");
+    EXPECT_EQ(fx.OutputText(), "51\n");
+    for (int i = 52; i <= 100; ++i)
+        Dlg().Print(std::to_string(i) + "\n");
+    EXPECT_TRUE(Contains(fx.OutputText(), "100\n"));
+    Dlg().Print("101\n");
+    EXPECT_EQ(fx.OutputText(), "101\n");
+}
+
 TEST_F(ConsoleOutput_, SilentModeShowsNothingButStillMatches)
 {
     fx.automation->SilentEnabled = true;

@@ -99,6 +99,23 @@ public:
         return *dialog;
     }
 
+    // Builds the window over the program's own automation, with the script
+    // of the profile loaded and the start-up switches applied; it stays
+    // unconnected.
+    ConsoleDlg& OpenStarted(const ConsoleDlg::EngineFactory& factory)
+    {
+        profile.Load();
+        dialog = std::make_unique<ConsoleDlg>();
+        dialog->Profile = &profile;
+        dialog->SetMessageBoxes(&boxes);
+        dialog->SetEngineFactory(factory);
+        dialog->OnInitDialog();
+        dialog->OnTimer(ConsoleDlg::kTimerRoomFile);
+        dialog->OnTimer(ConsoleDlg::kTimerScript);
+        dialog->Timers().KillAll();
+        return *dialog;
+    }
+
     std::string OutputText() const
     {
         return QtText::ToGbk(dialog->Output->toPlainText());

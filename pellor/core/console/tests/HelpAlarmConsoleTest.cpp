@@ -88,6 +88,7 @@ TEST_F(HelpAlarmConsole, AlarmEndsWithABoxOrATipOrNothing)
     ASSERT_EQ(fx.boxes.boxes.size(), 1u);
     EXPECT_EQ(fx.boxes.boxes[0].text, "时间到");
     EXPECT_EQ(fx.boxes.boxes[0].caption, "闹钟提醒");
+    EXPECT_TRUE(fx.boxes.boxes[0].topmost);
 
     Type("!alarm 10");
     EXPECT_TRUE(Contains(fx.OutputText(), "!Alarm错误。\n"));

@@ -5,8 +5,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWidget>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 
@@ -78,6 +80,61 @@ TEST(QtMessageBoxesTest, MarkupInTheTextIsShownAsTextAndNothingIsLoaded)
     EXPECT_FALSE(boxes.Confirm("ok?", ""));
     EXPECT_TRUE(cancelled.opened);
     std::filesystem::remove(secret);
+}
+
+// A plain box belongs to its window; a topmost box belongs to none and
+// stays above the others.
+struct SeenOwner {
+    bool shown = false;
+    QWidget* parent = nullptr;
+    bool topmost = false;
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+};
+
+// Runs show() while a timer looks at the box it opens and closes it; a box
+// that never opens is given up after a bound.
+SeenOwner Watch(const std::function<void()>& show)
+{
+    SeenOwner seen;
+    QTimer poll;
+    int tries = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            if (++tries > 500)
+                poll.stop();
+            return;
+        }
+        seen = {true, box->parentWidget(), box->windowFlags().testFlag(Qt::WindowStaysOnTopHint), box->text(),
+                box->textFormat()};
+        poll.stop();
+        box->done(QMessageBox::Ok);
+    });
+    poll.start(10);
+    if (QApplication::activeModalWidget() == nullptr)
+        show();
+    return seen;
+}
+
+TEST(QtMessageBoxes, ATopmostBoxHasNoOwnerAndStaysOnTop)
+{
+    TestApp();
+    QWidget window;
+    window.show();
+    QtMessageBoxes boxes(&window);
+
+    const SeenOwner owned = Watch([&] { boxes.Show("plain", "caption"); });
+    ASSERT_TRUE(owned.shown);
+    EXPECT_EQ(owned.parent, &window);
+    EXPECT_FALSE(owned.topmost);
+
+    const SeenOwner topmost = Watch([&] { boxes.ShowTopmost("alarm", "caption"); });
+    ASSERT_TRUE(topmost.shown);
+    EXPECT_EQ(topmost.parent, nullptr);
+    EXPECT_TRUE(topmost.topmost);
+    EXPECT_EQ(topmost.text, "alarm");
+    EXPECT_EQ(topmost.format, Qt::PlainText);
 }
 
 } // namespace
