@@ -918,14 +918,16 @@ bool ConsoleDlg::DestroyWindow()
         std::fclose(SessionLog);
         SessionLog = nullptr;
     }
+    // The engine's threads are joined before the socket goes: a worker may
+    // be sending on it right now.
+    if (Engine)
+        Engine->FreeRoomFile();
+    Engine.reset();
     UnwatchSocket();
     CloseCopiesEndpoint();
     Socket.reset();
     AlarmTimer.reset();
     AlarmGlue.reset();
-    if (Engine)
-        Engine->FreeRoomFile();
-    Engine.reset();
     return true;
 }
 
