@@ -506,7 +506,13 @@ void MainWnd::RunCommand(int id)
         d.imagesHidden = !d.imagesHidden;
         WriteDisplaySettings();
         Action(kHideImages)->setChecked(d.imagesHidden);
-        LayoutChildren();
+        if (d.displayMode == 3 && client_) {
+            // The view's proportion depends on the layout: fit it again to the same client.
+            FitView(client_->width(), client_->height());
+            CreateFonts();
+        } else {
+            LayoutChildren();
+        }
         break;
     case kWhoAll:
         session_.SendCommand("who 0 0 0");
@@ -694,6 +700,23 @@ void MainWnd::resizeEvent(QResizeEvent* event)
     }
 }
 
+void MainWnd::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    // The music rests while the window is minimised.
+    if (isMinimized()) {
+        if (theDisplayState.backgroundMusic && !musicPaused_) {
+            theGameSound.StopMusic();
+            musicPaused_ = true;
+        }
+    } else if (musicPaused_) {
+        musicPaused_ = false;
+        theGameSound.StartMusic();
+    }
+}
+
 void MainWnd::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
@@ -749,15 +772,19 @@ void MainWnd::Relayout(int width, int height)
 {
     if (width <= 0 || height <= 0)
         return;
-    DisplayState& d = theDisplayState;
-    if (width != laidOut_.width() || height != laidOut_.height()) {
-        laidOut_ = QSize(width, height);
-        d.FitFreeStretchView(width, height);
-        if (theEngine.screen)
-            theEngine.screen->ResizeDisplay();
-        if (view_)
-            view_->setGeometry(0, 0, d.viewWidth, d.viewHeight);
-        LayoutChildren();
-    }
+    if (width != laidOut_.width() || height != laidOut_.height())
+        FitView(width, height);
     CreateFonts();
+}
+
+void MainWnd::FitView(int width, int height)
+{
+    DisplayState& d = theDisplayState;
+    laidOut_ = QSize(width, height);
+    d.FitFreeStretchView(width, height);
+    if (theEngine.screen)
+        theEngine.screen->ResizeDisplay();
+    if (view_)
+        view_->setGeometry(0, 0, d.viewWidth, d.viewHeight);
+    LayoutChildren();
 }
