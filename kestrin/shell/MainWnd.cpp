@@ -34,6 +34,7 @@
 #include "kestrin/view/DDrawScreen.h"
 #include "kestrin/view/EngineState.h"
 #include "kestrin/view/FrameDriver.h"
+#include "kestrin/view/LabelFonts.h"
 #include "kestrin/view/Map.h"
 #include "platform/fs/PathResolver.h"
 #include "platform/text/qt/QtText.h"
@@ -438,6 +439,8 @@ void MainWnd::LayoutChildren()
 void MainWnd::CreateFonts()
 {
     const DisplayState& d = theDisplayState;
+    if (view_)
+        CreateUiFonts(static_cast<int>(view_->logicalDpiY()));
     int height = 12, line = 200;
     if (d.displayMode >= 2) {
         height = std::max(MulDiv(12, d.clientHeight, 520), 10);

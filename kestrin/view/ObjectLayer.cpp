@@ -128,6 +128,12 @@ bool ObjectLayer::SkipTick(int32_t n)
     return false;
 }
 
+void ObjectLayer::ForgetLabelSizes()
+{
+    for (GroundObject& o : objects_)
+        o.labelWidth = -1;
+}
+
 void ObjectLayer::DrawAll(uint32_t* view, int32_t pitch, OverlayCanvas* canvas)
 {
     const EngineState& e = theEngine;

@@ -13,6 +13,7 @@
 #include "kestrin/state/ProgramFlags.h"
 #include "kestrin/state/RecordsFolder.h"
 #include "platform/text/TextCodec.h"
+#include "kestrin/view/CanvasFont.h"
 #include "kestrin/view/DDrawScreen.h"
 #include "kestrin/view/EngineState.h"
 #include "kestrin/view/FrameDriver.h"
@@ -425,6 +426,11 @@ TEST(MainWndTest, FreeResizingFitsTheViewAndPanes)
     EXPECT_EQ(w.main->Chat()->geometry(), QRect(0, 655 - bar, 800, bar));
     EXPECT_EQ(w.main->Output()->geometry().top(), d.viewHeight);
     EXPECT_EQ(theEngine.screen->DisplayWidth(), d.viewWidth);
+    // The name labels' fonts follow the new height.
+    const auto* label = dynamic_cast<const CanvasFont*>(theEngine.LabelFont);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->pixelHeight, MulDiv(655 * 9 / 520, w.main->View()->logicalDpiY(), 72));
+    EXPECT_EQ(dynamic_cast<const CanvasFont*>(theEngine.LabelFontBold)->pixelHeight, label->pixelHeight);
 }
 
 // In free mode the text-only layout has a view of its own proportion: showing

@@ -1,5 +1,10 @@
 // Ground objects: the picture table, scattering, animation, hits and labels.
+#include "kestrin/state/DisplayState.h"
+#include "kestrin/view/Actor.h"
+#include "kestrin/view/ActorManager.h"
+#include "kestrin/view/CanvasFont.h"
 #include "kestrin/view/EngineState.h"
+#include "kestrin/view/LabelFonts.h"
 #include "kestrin/view/FrameDriver.h"
 #include "kestrin/view/Map.h"
 #include "kestrin/view/ObjectLayer.h"
@@ -152,6 +157,41 @@ TEST_F(ObjectLayerTest, RowsWithoutFramesOrDelayAndUnknownIconsAreKeptUndrawn)
         EXPECT_EQ(Layer().HitTest(121, 121), &o);
         EXPECT_NE(Layer().FindObject(1), nullptr);
     }
+}
+
+// New label fonts: names measured with the old ones are measured again.
+TEST_F(ObjectLayerTest, NewLabelFontsHaveEveryLabelMeasuredAgain)
+{
+    EnterRoom("无人岛", "岛");
+    host.AddPerson(2, "路人", 0, false);
+    ActorManager::Current()->AddNpc(2);
+    AddItem(3, "旗", 1);
+    Layer().AddObject(3);
+    TheMap().hoverWidth = 40; // as measured for a hovered exit
+    Frame();
+    const auto labelsMeasured = [&] {
+        std::vector<int32_t> widths;
+        for (const auto& a : ActorManager::Current()->Actors())
+            widths.push_back(a->labelWidth);
+        widths.push_back(Layer().Objects()[0].labelWidth);
+        return widths;
+    };
+    for (int32_t w : labelsMeasured())
+        ASSERT_GE(w, 0);
+
+    theDisplayState.ApplyDisplayMode(2);
+    CreateUiFonts(96);
+    for (int32_t w : labelsMeasured())
+        EXPECT_EQ(w, -1);
+    EXPECT_EQ(TheMap().hoverWidth, -1);
+    ASSERT_NE(PlainLabelFont(), nullptr);
+    EXPECT_EQ(PlainLabelFont()->pixelHeight, MulDiv(900 * 9 / 520, 96, 72));
+    EXPECT_EQ(PlainLabelFont()->face, "SimSun");
+    EXPECT_TRUE(dynamic_cast<const CanvasFont*>(theEngine.LabelFontBold)->bold);
+    const int before = canvas.measured;
+    Frame();
+    EXPECT_GE(canvas.measured, before + 3) << "two actors and one ground object";
+    theDisplayState = DisplayState();
 }
 
 } // namespace
