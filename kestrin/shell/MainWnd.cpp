@@ -144,13 +144,16 @@ bool MainWnd::OnCreate()
     side_ = new CPropertyFrame(session_, boxes_, siteAddress, client_);
     FriendsWindow* friends = side_->FriendPage();
     friends->SetHistory(TellHistory(TellHistory::AccountFolder(session_.Account())));
-    friends->SetEmoteSelectHook([this] { ShowPopup(false, false); });
+    friends->SetHidePopupHook([this] { ShowPopup(false, false); });
     friends->SetEffectHook([](int32_t slot) { theGameSound.PlayEffect(slot, theGameSound.x, theGameSound.y, theGameSound.z, 0); });
     output_ = new OutputDlg((std::string(folder_) + "/" + ColorTable::kFileName), client_);
     items_ = new ItemExitDlg(session_, client_);
     trade_ = new TradeDlg(session_, this);
     users_ = new UserListDlg(session_, this);
     users_->hide();
+    // Made before the link is up, so this first request goes nowhere; the menu's
+    // requests later start the list at page 0 again.
+    users_->RequestFirstPage();
     chat_ = new ChatDlg(session_, boxes_, client_);
     chat_->linkBusy = [this] { return LinkBusy(); };
     chat_->pathCommand = [this] { RunCommand(kAutoPath); };

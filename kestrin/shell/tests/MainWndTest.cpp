@@ -6,7 +6,9 @@
 #include "kestrin/shell/MainWnd.h"
 #include "kestrin/shell/OutputDlg.h"
 #include "platform/ui/qt/QtUiPoster.h"
+#include "kestrin/session/connection/LineSocket.h"
 #include "kestrin/shell/UiSession.h"
+#include "kestrin/social/qt/UserListDlg.h"
 #include "kestrin/shell/tests/ShellTestApp.h"
 #include "kestrin/state/ClientConfig.h"
 #include "kestrin/state/DisplayState.h"
@@ -45,6 +47,34 @@
 
 namespace {
 
+// Keeps what the session sends, descrambled, one line a TAB.
+struct SentLines : LineSocket {
+    explicit SentLines(const GameConnection& c) : connection(c) {}
+    bool WaitWritable(int) override { return true; }
+    long Send(const char* data, std::size_t len) override
+    {
+        raw.append(data, len);
+        return static_cast<long>(len);
+    }
+    std::vector<std::string> Lines() const
+    {
+        std::vector<std::string> lines;
+        std::size_t start = 0;
+        for (std::size_t tab; (tab = raw.find('\t', start)) != std::string::npos; start = tab + 1) {
+            std::string line = raw.substr(start, tab - start);
+            if (!line.empty() && line[0] == '\n')
+                line.erase(0, 1);
+            std::vector<char> buffer(line.begin(), line.end());
+            buffer.push_back('\0');
+            connection.Scramble(buffer.data());
+            lines.emplace_back(buffer.data());
+        }
+        return lines;
+    }
+    const GameConnection& connection;
+    std::string raw;
+};
+
 // A main window on a session that connects nowhere (a closed local port).
 struct Window {
     explicit Window(const std::string& tag, int mode = 0) : dir(tag), poster(&context)
@@ -61,6 +91,7 @@ struct Window {
         session.SetUiPoster(&poster);
         session.SetNetTimeouts(2000, 2000);
         session.SetConnectTarget("127.0.0.1", port, nullptr, 0, nullptr, nullptr);
+        session.UseSendSocket(&sent);
         main = std::make_unique<MainWnd>(session, boxes, dir.Path());
         main->OnCreate();
         main->Chat()->StopTickTimer(); // the countdown is ticked by hand
@@ -68,6 +99,7 @@ struct Window {
     ~Window()
     {
         main.reset();
+        session.UseSendSocket(nullptr);
         session.Disconnect();
         poster.Shutdown();
         ReleaseEngine();
@@ -89,6 +121,7 @@ struct Window {
     QtUiPoster poster;
     MessageBoxRecorder boxes;
     UiSession session;
+    SentLines sent{session};
     uint16_t port = 0;
     std::unique_ptr<MainWnd> main;
 };
@@ -331,6 +364,10 @@ TEST(MainWndTest, MenuAndAntiIdleAfterStartUp)
 {
     ShellApp();
     Window w("menu");
+    // The users dialog asks for the first page of its list as it is made.
+    const std::vector<std::string> sent = w.sent.Lines();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "0 who 0 0 0"), sent.end()) << ::testing::PrintToString(sent);
+    EXPECT_EQ(w.main->Users()->Page(), 0);
     EXPECT_TRUE(w.main->Action(MainWnd::kAntiIdleItem)->isChecked());
     EXPECT_EQ(w.main->Timers().Interval(MainWnd::kAntiIdle), 120000);
     w.main->RunCommand(MainWnd::kAntiIdleItem);

@@ -204,6 +204,9 @@ TEST(SidePagesEndToEndTest, TradeWithTheWaiterBothWays)
     trade->findChild<QPushButton*>("sellButton")->click();  // nothing selected yet
     trade->Inventory()->setCurrentRow(RowOf(trade->Inventory(), "长剑"));
     trade->findChild<QPushButton*>("sellButton")->click();
+    int32_t sold = 0;
+    EXPECT_TRUE(trade->Inventory()->Selected(&sold)) << "the list waits for the server's answer";
+    EXPECT_EQ(sold, 8);
     ASSERT_TRUE(f.game.WaitForLine("^812 sell 5 8 2$", milliseconds(5000), before).has_value());
     EXPECT_EQ(f.game.FindLine("^812 sell 5 0", before), -1);
     ASSERT_TRUE(f.game.SendRecord("&C=12&T=8&E=812"));
