@@ -3,6 +3,7 @@
 #include "kestrin/menus/PageRows.h"
 #include "kestrin/session/model/Character.h"
 #include "kestrin/session/model/Room.h"
+#include "kestrin/shell/CPropertyFrame.h"
 #include "kestrin/shell/MainWnd.h"
 #include "kestrin/shell/RowList.h"
 #include "kestrin/shell/UiSession.h"
@@ -58,8 +59,18 @@ void CMyPropertyPage1::resizeEvent(QResizeEvent*)
     const int W = width(), H = height();
     if (W < 40 || H < 60)
         return;
-    const int RP = 14, LH = 12, BH = 8, LX = 9, BX = 30;
-    const int G = std::max(42, RP + LH + 12);
+    using F = CPropertyFrame;
+    int G = 42, LW = 24, LX = 9, RP = 14, BH = 8, BX = 30, LH = 12;
+    if (F::Scaled()) {
+        G = F::ScaledH(48, 48);
+        LW = F::ScaledW(24, 24);
+        LH = F::ScaledH(12, 12);
+        BH = F::ScaledH(8, 8);
+        RP = F::ScaledH(16, 16);
+        LX = F::ScaledW(9, 9);
+        BX = LX + LW + 4;
+    }
+    G = std::max(G, RP + LH + 12);
     const int L = H - G;
     list_->setGeometry(0, 0, W, L);
     group_ = QRect(3, L + 1, W - 6, G - 2);
@@ -68,8 +79,8 @@ void CMyPropertyPage1::resizeEvent(QResizeEvent*)
     if (T + RP + LH > H - 3)
         T = H - RP - LH - 3;
     const int BW = std::max(W - BX - 10, 10);
-    hpLabel_ = QPoint(LX, T);
-    mpLabel_ = QPoint(LX, T + RP);
+    hpLabel_ = QRect(LX, T, LW, LH);
+    mpLabel_ = QRect(LX, T + RP, LW, LH);
     hpBar_ = QRect(BX, T + (LH - BH) / 2, BW, BH);
     mpBar_ = QRect(BX, T + RP + (LH - BH) / 2, BW, BH);
 }
@@ -80,8 +91,8 @@ void CMyPropertyPage1::paintEvent(QPaintEvent*)
     p.setPen(Qt::gray);
     p.drawRect(group_);
     p.setPen(Qt::black);
-    p.drawText(QRect(hpLabel_, QSize(24, 12)), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("HP:"));
-    p.drawText(QRect(mpLabel_, QSize(24, 12)), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("MP:"));
+    p.drawText(hpLabel_, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("HP:"));
+    p.drawText(mpLabel_, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("MP:"));
     const Character* c = session_.Player();
     if (!c)
         return;

@@ -16,6 +16,9 @@ public:
     RowList* List() const { return list_; }
     QRect HpBar() const { return hpBar_; }
     QRect MpBar() const { return mpBar_; }
+    QRect HpLabel() const { return hpLabel_; }
+    QRect MpLabel() const { return mpLabel_; }
+    QRect Group() const { return group_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -25,5 +28,5 @@ private:
     UiSession& session_;
     RowList* list_;
     QRect hpBar_, mpBar_, group_;
-    QPoint hpLabel_, mpLabel_;
+    QRect hpLabel_, mpLabel_;
 };

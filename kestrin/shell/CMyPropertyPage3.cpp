@@ -4,11 +4,13 @@
 #include "kestrin/menus/PageRows.h"
 #include "kestrin/session/game/CommandText.h"
 #include "kestrin/session/model/Character.h"
+#include "kestrin/shell/CPropertyFrame.h"
 #include "kestrin/shell/MainWnd.h"
 #include "kestrin/shell/RowList.h"
 #include "kestrin/shell/UiSession.h"
 #include "platform/text/TextCodec.h"
 
+#include <QFontMetrics>
 #include <QRadioButton>
 
 #include <algorithm>
@@ -94,12 +96,16 @@ void CMyPropertyPage3::resizeEvent(QResizeEvent*)
     const int w = width(), h = height();
     if (w < 40 || h < 40)
         return;
-    const int GP = 12;
-    int W = std::max({60, skills_->sizeHint().width(), magic_->sizeHint().width()});
-    const int H = std::max({16, skills_->sizeHint().height(), magic_->sizeHint().height()});
+    using F = CPropertyFrame;
+    const int GP = F::ScaledW(12, 12);
+    // Each button is as wide as its caption and the mark beside it.
+    const QFontMetrics fm(font());
+    int W = std::max({F::ScaledW(60, 60), fm.horizontalAdvance(skills_->text()) + 28,
+                      fm.horizontalAdvance(magic_->text()) + 28});
+    const int H = std::max(F::ScaledH(16, 16), fm.height() + 4);
     if (GP + 2 * W > w - 4)
         W = std::max((w - GP - 4) / 2, 40);
-    const int B = std::max(24, H + 8);
+    const int B = std::max(F::ScaledH(24, 24), H + 8);
     const int X = std::max((w - 2 * W - GP) / 2, 2);
     const int Y = std::max(h - H - 2, 0);
     skills_->setGeometry(X, Y, W, H);

@@ -49,12 +49,22 @@ bool CPropertyFrame::Scaled()
     return theDisplayState.displayMode == 2 || theDisplayState.displayMode == 3;
 }
 
+int CPropertyFrame::ScaledH(int v, int m)
+{
+    return Scaled() ? std::max(m, MulDiv(v, theDisplayState.clientHeight, 520)) : v;
+}
+
+int CPropertyFrame::ScaledW(int v, int m)
+{
+    return Scaled() ? std::max(m, MulDiv(v, theDisplayState.clientWidth, 635)) : v;
+}
+
 void CPropertyFrame::LayoutSheet()
 {
     if (Scaled()) {
         // The frame font follows the window's height; the tab strip grows with it.
         QFont f = CjkFonts::ForFamily(QStringLiteral("SimSun"), 9);
-        f.setPixelSize(std::max(10, MulDiv(12, theDisplayState.clientHeight, 520)));
+        f.setPixelSize(ScaledH(12, 10));
         setFont(f);
         sheet_->setFont(f);
         sheet_->tabBar()->setFont(f);

@@ -24,12 +24,17 @@ public:
     CMyPropertyPage3* SkillPage() const { return skill_; }
     FriendsWindow* FriendPage() const { return friends_; }
 
+    // Display modes 2 and 3, whose sizes follow the window.
+    static bool Scaled();
+    // A size of the 635 x 520 client scaled to the window's height or width,
+    // at least m; outside the scaled modes v itself.
+    static int ScaledH(int v, int m);
+    static int ScaledW(int v, int m);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Display modes 2 and 3, whose sizes follow the window.
-    static bool Scaled();
 
     QTabWidget* sheet_;
     CMyPropertyPage1* map_;

@@ -9,9 +9,9 @@
 #include "kestrin/state/ClientConfig.h"
 #include "kestrin/state/DisplayState.h"
 #include "kestrin/state/ProgramFlags.h"
-#include "kestrin/view/CanvasFont.h"
 #include "kestrin/view/EngineState.h"
 #include "kestrin/view/FrameDriver.h"
+#include "kestrin/view/LabelFonts.h"
 #include "kestrin/view/Map.h"
 #include "kestrin/view/PackIndex.h"
 #include "platform/fs/PathResolver.h"
@@ -175,7 +175,7 @@ bool ClientApp::InitInstance(const QStringList& arguments)
     if (const QScreen* screen = main_->screen())
         main_->move(screen->availableGeometry().center() - main_->rect().center());
     AddTrayIcon();
-    CreateUiFonts();
+    CreateUiFonts(main_->screen() ? static_cast<int>(main_->screen()->logicalDotsPerInchY()) : 96, "宋体");
     SetActive(QGuiApplication::applicationState() == Qt::ApplicationActive || AppActive);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) { SetActive(state == Qt::ApplicationActive); });
@@ -207,27 +207,6 @@ void ClientApp::AddTrayIcon()
     });
     tray_->setContextMenu(trayMenu_.get());
     tray_->show();
-}
-
-void ClientApp::CreateUiFonts()
-{
-    const DisplayState& d = theDisplayState;
-    const int dpi = main_ && main_->screen() ? static_cast<int>(main_->screen()->logicalDotsPerInchY()) : 96;
-    int pixels, weightBold;
-    if (d.displayMode >= 2) {
-        pixels = MulDiv(d.clientHeight * 9 / 520, dpi, 72);
-        weightBold = 1;
-    } else if (d.scaledInterface) {
-        pixels = MulDiv(9, dpi, 54);
-        weightBold = 1;
-    } else {
-        pixels = MulDiv(9, dpi, 72);
-        weightBold = 0;
-    }
-    delete theEngine.LabelFont;
-    delete theEngine.LabelFontBold;
-    theEngine.LabelFont = new CanvasFont("宋体", pixels, weightBold != 0);
-    theEngine.LabelFontBold = new CanvasFont("SimSun", pixels, true);
 }
 
 void ClientApp::SetActive(bool active)

@@ -69,7 +69,6 @@ public:
 
 private:
     void AddTrayIcon();
-    void CreateUiFonts();
 
     Options options_;
     std::string folder_;

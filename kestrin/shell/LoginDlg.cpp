@@ -121,12 +121,14 @@ LoginDlg::LoginDlg(GameConnection& session, MessageBoxes& boxes, Settings settin
     auto* extra = new QWidget(this);
     useCard_ = new QCheckBox(T("是否使用Ostrane网络游戏一卡通?"), extra);
     cardAccount_ = new QLineEdit(extra);
+    cardAccount_->setObjectName("cardAccount");
     cardAccount_->setMaxLength(16);
     cardPassword_ = new QLineEdit(extra);
     cardPassword_->setMaxLength(8);
     cardPassword_->setEchoMode(QLineEdit::Password);
     useProxy_ = new QCheckBox(QStringLiteral("Using Sock5 Proxy ?"), extra);
     proxyHost_ = new QLineEdit(extra);
+    proxyHost_->setObjectName("proxyHost");
     proxyHost_->setValidator(new QRegularExpressionValidator(
         QRegularExpression("^(\\d{1,3}(\\.\\d{1,3}){0,3})?$"), proxyHost_));
     proxyPort_ = new QLineEdit(extra);
@@ -148,6 +150,11 @@ LoginDlg::LoginDlg(GameConnection& session, MessageBoxes& boxes, Settings settin
     extraGrid->addWidget(proxyPort_, 2, 1);
     extraGrid->addWidget(proxyUser_, 3, 0);
     extraGrid->addWidget(proxyPassword_, 3, 1);
+    // The card and proxy settings come from client.cfg only: expanding the dialog
+    // gives it its full size, but these controls never show.
+    extra->setFixedSize(extra->sizeHint());
+    for (QWidget* control : extra->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        control->hide();
 
     auto* box = new QVBoxLayout(this);
     box->setSizeConstraint(QLayout::SetFixedSize);
@@ -319,8 +326,7 @@ void LoginDlg::OnOK()
     out.proxyHost = proxyHost;
     out.proxyPort = proxyPort;
     out.proxyUser = proxyUser;
-    if (!config_.useCard)
-        out.cardAccount = config_.cardAccount;
+    // Without the card the stored card account is emptied; the proxy keeps its settings.
     if (!config_.useProxy) {
         out.proxyHost = config_.proxyHost;
         out.proxyPort = config_.proxyPort;

@@ -34,6 +34,7 @@
 #include "kestrin/view/DDrawScreen.h"
 #include "kestrin/view/EngineState.h"
 #include "kestrin/view/FrameDriver.h"
+#include "kestrin/view/LabelFonts.h"
 #include "kestrin/view/Map.h"
 #include "platform/fs/PathResolver.h"
 #include "platform/text/qt/QtText.h"
@@ -143,13 +144,16 @@ bool MainWnd::OnCreate()
     side_ = new CPropertyFrame(session_, boxes_, siteAddress, client_);
     FriendsWindow* friends = side_->FriendPage();
     friends->SetHistory(TellHistory(TellHistory::AccountFolder(session_.Account())));
-    friends->SetEmoteSelectHook([this] { ShowPopup(false, false); });
+    friends->SetHidePopupHook([this] { ShowPopup(false, false); });
     friends->SetEffectHook([](int32_t slot) { theGameSound.PlayEffect(slot, theGameSound.x, theGameSound.y, theGameSound.z, 0); });
     output_ = new OutputDlg((std::string(folder_) + "/" + ColorTable::kFileName), client_);
     items_ = new ItemExitDlg(session_, client_);
     trade_ = new TradeDlg(session_, this);
     users_ = new UserListDlg(session_, this);
     users_->hide();
+    // Made before the link is up, so this first request goes nowhere; the menu's
+    // requests later start the list at page 0 again.
+    users_->RequestFirstPage();
     chat_ = new ChatDlg(session_, boxes_, client_);
     chat_->linkBusy = [this] { return LinkBusy(); };
     chat_->pathCommand = [this] { RunCommand(kAutoPath); };
@@ -438,6 +442,8 @@ void MainWnd::LayoutChildren()
 void MainWnd::CreateFonts()
 {
     const DisplayState& d = theDisplayState;
+    if (view_)
+        CreateUiFonts(static_cast<int>(view_->logicalDpiY()));
     int height = 12, line = 200;
     if (d.displayMode >= 2) {
         height = std::max(MulDiv(12, d.clientHeight, 520), 10);
@@ -506,7 +512,13 @@ void MainWnd::RunCommand(int id)
         d.imagesHidden = !d.imagesHidden;
         WriteDisplaySettings();
         Action(kHideImages)->setChecked(d.imagesHidden);
-        LayoutChildren();
+        if (d.displayMode == 3 && client_) {
+            // The view's proportion depends on the layout: fit it again to the same client.
+            FitView(client_->width(), client_->height());
+            CreateFonts();
+        } else {
+            LayoutChildren();
+        }
         break;
     case kWhoAll:
         session_.SendCommand("who 0 0 0");
@@ -694,6 +706,23 @@ void MainWnd::resizeEvent(QResizeEvent* event)
     }
 }
 
+void MainWnd::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    // The music rests while the window is minimised.
+    if (isMinimized()) {
+        if (theDisplayState.backgroundMusic && !musicPaused_) {
+            theGameSound.StopMusic();
+            musicPaused_ = true;
+        }
+    } else if (musicPaused_) {
+        musicPaused_ = false;
+        theGameSound.StartMusic();
+    }
+}
+
 void MainWnd::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
@@ -749,15 +778,19 @@ void MainWnd::Relayout(int width, int height)
 {
     if (width <= 0 || height <= 0)
         return;
-    DisplayState& d = theDisplayState;
-    if (width != laidOut_.width() || height != laidOut_.height()) {
-        laidOut_ = QSize(width, height);
-        d.FitFreeStretchView(width, height);
-        if (theEngine.screen)
-            theEngine.screen->ResizeDisplay();
-        if (view_)
-            view_->setGeometry(0, 0, d.viewWidth, d.viewHeight);
-        LayoutChildren();
-    }
+    if (width != laidOut_.width() || height != laidOut_.height())
+        FitView(width, height);
     CreateFonts();
+}
+
+void MainWnd::FitView(int width, int height)
+{
+    DisplayState& d = theDisplayState;
+    laidOut_ = QSize(width, height);
+    d.FitFreeStretchView(width, height);
+    if (theEngine.screen)
+        theEngine.screen->ResizeDisplay();
+    if (view_)
+        view_->setGeometry(0, 0, d.viewWidth, d.viewHeight);
+    LayoutChildren();
 }

@@ -117,12 +117,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void BuildMenu();
     void WriteDisplaySettings();
     void Connect();
     int RunDialog(QDialog& dialog);
+    // Free resizing: the view and the panes fitted to this client size.
+    void FitView(int width, int height);
     // Free resizing: bends a resize step by the user to the client's proportion.
     void KeepAspect();
 
@@ -144,6 +147,7 @@ private:
     bool connecting_ = false;
     bool countdownAttempt_ = false;
     bool closed_ = false;
+    bool musicPaused_ = false; // stopped by a minimise, to start again on a restore
     EnterWorldWait enterWorld_;
     QSize laidOut_;
     // The window's frame rectangle after the last resize step (null until the

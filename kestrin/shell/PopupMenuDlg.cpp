@@ -154,8 +154,8 @@ void PopupMenuDlg::paintEvent(QPaintEvent*)
     p.setBrush(QColor(191, 191, 191));
     p.drawRect(0, 0, w - 1, h - 1);
     int titleRight = w - 80;
-    // A text has no pages, whatever the menu under it holds.
-    const bool pageRow = paging_ && mode_ == 1;
+    // The page row stays while a text shows over a long menu.
+    const bool pageRow = paging_;
     if (pageRow)
         titleRight = std::min(titleRight, pageRow_.left() - 4);
     p.setPen(QColor(0, 128, 128));

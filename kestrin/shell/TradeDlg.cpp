@@ -137,7 +137,6 @@ void TradeDlg::OnSell()
     if (!inventory_->Selected(&id) || id == 0)
         return;
     session_.SendTrade(false, id);
-    FillInventory();
 }
 
 void TradeDlg::OnOK()

@@ -4,6 +4,7 @@
 #include "kestrin/menus/ObjectMenu.h"
 #include "kestrin/session/model/Character.h"
 #include "kestrin/shell/AmountDlg.h"
+#include "kestrin/shell/LineKinds.h"
 #include "kestrin/shell/MainWnd.h"
 #include "kestrin/shell/TextInputDlg.h"
 #include "kestrin/shell/WalkBinding.h"
@@ -67,8 +68,19 @@ void UiSession::Disconnect()
 
 void UiSession::RouteText(const char* text)
 {
-    // Fight lines get their own view once the fight view is bound.
-    PrintText(text);
+    if (!theDisplayState.messageClassification || IsChatLine(text)) {
+        PrintText(text);
+        return;
+    }
+    // A line of neither kind goes where the room is: a fight room's to the fight view.
+    if (!IsFightLine(text) && CurrentRoom().GetInt("is_fightroom") == 0) {
+        PrintText(text);
+        return;
+    }
+    if (MainWindowHandle && text)
+        MainWindowHandle->PrintFightLine(text);
+    else
+        PrintText(text);
 }
 
 void UiSession::OnLoginRefused(const char* text)

@@ -170,6 +170,12 @@ Actor* ActorManager::HitTest(int32_t x, int32_t y)
     return nullptr;
 }
 
+void ActorManager::ForgetLabelSizes()
+{
+    for (const std::unique_ptr<Actor>& a : actors_)
+        a->labelWidth = -1;
+}
+
 void ActorManager::ClearHighlight(int32_t keptObjectId)
 {
     for (const auto& a : actors_)

@@ -25,6 +25,8 @@ public:
     // Map pixels; highlights the actor found unless it is the avatar.
     Actor* HitTest(int32_t x, int32_t y);
     void ClearHighlight(int32_t keptObjectId);
+    // New label fonts: every name is measured again at its next frame.
+    void ForgetLabelSizes();
     void UpdateAll();
     void DrawAll(uint32_t* view, int32_t pitch, OverlayCanvas* canvas);
 

@@ -184,17 +184,11 @@ int GameSound::ReplayEffect(int32_t slot, float px, float py, float pz, uint32_t
     return PlayEffect(slot, px, py, pz, flags);
 }
 
-float GameSound::MusicVolumeFor(int32_t level)
-{
-    return level == 0 ? kNormalVolume : kFightVolume;
-}
-
-void GameSound::SetMusicVolume(int32_t level)
+void GameSound::SetMusicVolume(int32_t)
 {
     std::lock_guard<std::mutex> lock(outputMutex_);
-    level_ = level;
     if (current_)
-        current_->SetVolume(MusicVolumeFor(level));
+        current_->SetVolume(kFullVolume);
 }
 
 void GameSound::SetSongEndTarget(UiPoster* poster, std::function<void()> onSongEnded)
@@ -300,7 +294,7 @@ void GameSound::MusicThreadProc(UiPoster* poster, std::function<void()> onSongEn
         } else {
             {
                 std::lock_guard<std::mutex> lock(outputMutex_);
-                output->SetVolume(MusicVolumeFor(level_));
+                output->SetVolume(kFullVolume);
                 current_ = output.get();
             }
             const SongOutput::Result result = output->Play(song, [this](int ms) { return WaitStop(ms); }, &why);

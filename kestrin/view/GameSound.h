@@ -20,9 +20,8 @@ class GameSound {
 public:
     static constexpr int32_t kEffectSlots = 6;
     static constexpr uint32_t kPlayLooping = 1;
-    // Music volume outside and inside a fight, of full.
-    static constexpr float kNormalVolume = 1.0f;
-    static constexpr float kFightVolume = 0.5f;
+    // Every song plays at full volume, in a fight too.
+    static constexpr float kFullVolume = 1.0f;
 
     GameSound();
     virtual ~GameSound();
@@ -41,10 +40,9 @@ public:
     void StopMusic();
     // Stops the song and waits for its thread: before the poster of song ends goes away.
     void ShutdownMusic();
-    // 1 while a fight goes on, 0 otherwise; the song playing now and the songs
-    // after it play at that level's volume.
+    // Called with 1 when a fight begins and 0 when it ends: either way the song
+    // playing now is set to full volume. Without a song nothing happens.
     void SetMusicVolume(int32_t level);
-    static float MusicVolumeFor(int32_t level);
 
     // Where the end of a song that played to its end is announced: onSongEnded
     // runs on the poster's thread. Without a poster nothing is announced.
@@ -80,9 +78,8 @@ private:
     std::condition_variable stopSignal_;
     bool stopSet_ = false;
 
-    std::mutex outputMutex_; // guards current_ and level_ between the threads
+    std::mutex outputMutex_; // guards current_ between the threads
     SongOutput* current_ = nullptr;
-    int32_t level_ = 0;
     uint32_t songCounter_ = 0; // songs tried since the start; music thread only
     std::mutex idleMutex_;
     std::condition_variable idleSignal_;

@@ -1,7 +1,11 @@
 #include "kestrin/view/LabelFonts.h"
 
 #include "kestrin/view/CanvasFont.h"
+#include "kestrin/view/ActorManager.h"
 #include "kestrin/view/EngineState.h"
+#include "kestrin/view/Map.h"
+#include "kestrin/view/ObjectLayer.h"
+#include "kestrin/state/DisplayState.h"
 
 const CanvasFont* PlainLabelFont()
 {
@@ -13,4 +17,31 @@ const CanvasFont* BoldLabelFont()
     if (const auto* bold = dynamic_cast<const CanvasFont*>(theEngine.LabelFontBold))
         return bold;
     return PlainLabelFont();
+}
+
+void CreateUiFonts(int dpi, const char* plainFace)
+{
+    const DisplayState& d = theDisplayState;
+    int pixels;
+    bool bold;
+    if (d.displayMode >= 2) {
+        pixels = MulDiv(d.clientHeight * 9 / 520, dpi, 72);
+        bold = true;
+    } else if (d.scaledInterface) {
+        pixels = MulDiv(9, dpi, 54);
+        bold = true;
+    } else {
+        pixels = MulDiv(9, dpi, 72);
+        bold = false;
+    }
+    delete theEngine.LabelFont;
+    delete theEngine.LabelFontBold;
+    theEngine.LabelFont = new CanvasFont(plainFace, pixels, bold);
+    theEngine.LabelFontBold = new CanvasFont("SimSun", pixels, true);
+    if (ActorManager* actors = ActorManager::Current())
+        actors->ForgetLabelSizes();
+    if (ObjectLayer* layer = ObjectLayer::Current())
+        layer->ForgetLabelSizes();
+    if (Map* map = Map::Current())
+        map->ForgetLabelSizes();
 }

@@ -1249,8 +1249,6 @@ void Map::OnLButtonDown(int32_t x, int32_t y)
     if (avatar && (avatar->state == Actor::kStand || avatar->state == Actor::kWalk)) {
         if (host.AutoPathIsActive())
             host.AutoPathCancel(1);
-        // The player walks on: a pending arrival no longer moves the avatar.
-        arrivalPending = false;
         avatar->SetState(Actor::kWalk);
         avatar->WalkTo(x, y);
         markerX = e.cameraX + x;

@@ -55,6 +55,8 @@ public:
     void OnKeyDown(int key);
     void OnKeyUp(int key);
     void MatchExits();
+    // New label fonts: the hovered exit's label is measured again.
+    void ForgetLabelSizes() { hoverWidth = -1; }
     void SetArrivalHints(const char* hint0, const char* hint1, const char* hint2);
     bool ResolveArrivalPoint(int32_t& x, int32_t& y);
     bool FindEntryPoint(const char* name, int32_t& x, int32_t& y);

@@ -128,6 +128,12 @@ bool ObjectLayer::SkipTick(int32_t n)
     return false;
 }
 
+void ObjectLayer::ForgetLabelSizes()
+{
+    for (GroundObject& o : objects_)
+        o.labelWidth = -1;
+}
+
 void ObjectLayer::DrawAll(uint32_t* view, int32_t pitch, OverlayCanvas* canvas)
 {
     const EngineState& e = theEngine;
@@ -135,11 +141,9 @@ void ObjectLayer::DrawAll(uint32_t* view, int32_t pitch, OverlayCanvas* canvas)
     const CanvasFont* font = BoldLabelFont();
     for (GroundObject& o : objects_) {
         const ObjectInfo* info = FindInfo(o.icon);
-        if (!info || !info->sheet)
+        if (!info || !info->sheet || info->frameCount <= 0 || info->delay <= 0)
             continue;
-        // A table row of no frames or no delay counts them as one.
-        const int32_t frames = std::max(info->frameCount, 1), delay = std::max(info->delay, 1);
-        const int32_t frame = (o.tick / delay) % frames;
+        const int32_t frame = (o.tick / info->delay) % info->frameCount;
         const int32_t sx = o.x - e.cameraX, sy = o.y - e.cameraY;
         const int32_t w = info->sheet->FrameWidth(), h = info->sheet->FrameHeight();
         if (sx < -2 * w || sy < -2 * h || sx > 384 + 2 * w || sy > 320 + 2 * h) {

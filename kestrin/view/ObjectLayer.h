@@ -46,6 +46,8 @@ public:
         originY_ = y;
     }
     void Clear() { objects_.clear(); }
+    // New label fonts: every name is measured again at its next frame.
+    void ForgetLabelSizes();
     void DrawAll(uint32_t* view, int32_t pitch, OverlayCanvas* canvas);
     // False exactly once for each new animation clock value that is a multiple of n.
     bool SkipTick(int32_t n);

@@ -6,6 +6,7 @@
 #include "kestrin/shell/OutputDlg.h"
 #include "kestrin/shell/UiSession.h"
 #include "kestrin/shell/tests/ShellTestApp.h"
+#include "kestrin/state/ClientConfig.h"
 #include "kestrin/state/ProgramFlags.h"
 #include "kestrin/state/RecordsFolder.h"
 #include "kestrin/view/EngineState.h"
@@ -220,6 +221,20 @@ TEST(ClientEndToEndTest, EnterWorldTimeOutIsReportedAsAFailure)
     ResetFlags();
 }
 
+// The login dialog of a program folder, initialised.
+struct LoginAt {
+    explicit LoginAt(const ScratchFolder& dir) : dlg(session, boxes, Settings(dir)) { dlg.OnInitDialog(); }
+    static LoginDlg::Settings Settings(const ScratchFolder& dir)
+    {
+        LoginDlg::Settings s;
+        s.folder = dir.Path();
+        return s;
+    }
+    MessageBoxRecorder boxes;
+    UiSession session;
+    LoginDlg dlg;
+};
+
 TEST(ClientStartTest, LoginDialogChecksBeforeAnythingIsWritten)
 {
     ShellApp();
@@ -239,12 +254,9 @@ TEST(ClientStartTest, LoginDialogChecksBeforeAnythingIsWritten)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchFolder dir("login_checks");
-        MessageBoxRecorder boxes;
-        UiSession session;
-        LoginDlg::Settings s;
-        s.folder = dir.Path();
-        LoginDlg dlg(session, boxes, s);
-        dlg.OnInitDialog();
+        LoginAt login(dir);
+        LoginDlg& dlg = login.dlg;
+        MessageBoxRecorder& boxes = login.boxes;
         // The edit takes digits only; letters come from a stored file.
         dlg.findChild<QLineEdit*>("account")->setValidator(nullptr);
         dlg.findChild<QLineEdit*>("account")->setText(QString::fromStdString(c.account));
@@ -283,6 +295,52 @@ TEST(LoginDialogTest, AServerNameIsShownAsTextNeverAsMarkup)
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->textFormat(), Qt::PlainText);
     EXPECT_TRUE(info->text().contains("<img src=")) << info->text().toStdString();
+}
+
+// The card and proxy settings live in client.cfg alone: their controls stay
+// hidden when the proxy expands the dialog; without the card the stored card
+// account is emptied, while the proxy's settings are kept.
+TEST(ClientStartTest, LoginKeepsTheHiddenSettingsHiddenAndDropsAnUnusedCardAccount)
+{
+    ShellApp();
+    ResetFlags();
+    ScratchFolder dir("login_hidden");
+    LoginConfig stored;
+    stored.account = "123";
+    stored.useCard = 0;
+    stored.cardAccount = "5555";
+    stored.useProxy = 1;
+    stored.proxyHost = "10.0.0.9";
+    stored.proxyPort = 1080;
+    stored.proxyUser = "who";
+    ASSERT_TRUE(ClientConfig::Write(dir.Join("client.cfg"), stored));
+    LoginAt login(dir);
+    LoginDlg& dlg = login.dlg;
+    dlg.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dlg.Expanded());
+    for (const char* name : {"cardAccount", "proxyHost"}) {
+        SCOPED_TRACE(name);
+        QWidget* control = dlg.findChild<QWidget*>(name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_FALSE(control->isVisible());
+    }
+    dlg.grab().save(QString::fromStdString(ShotPath("kestrin-login-expanded.png")));
+    dlg.findChild<QLineEdit*>("password")->setText("pw");
+    dlg.OnOK();
+    ASSERT_EQ(dlg.result(), QDialog::Accepted);
+    LoginConfig written;
+    ASSERT_TRUE(ClientConfig::Read(dir.Join("client.cfg"), written));
+    EXPECT_EQ(written.account, "123");
+    EXPECT_EQ(written.useCard, 0);
+    EXPECT_EQ(written.cardAccount, "");
+    EXPECT_EQ(FileBytes(dir.Join("client.cfg")).substr(ClientConfig::kCardAccountAt, ClientConfig::kCardAccountSize),
+              std::string(ClientConfig::kCardAccountSize, '\0'));
+    EXPECT_EQ(written.useProxy, 1);
+    EXPECT_EQ(written.proxyHost, "10.0.0.9");
+    EXPECT_EQ(written.proxyPort, 1080);
+    EXPECT_EQ(written.proxyUser, "who");
+    RecordsFolder[0] = '\0';
 }
 
 TEST(ClientStartTest, WithoutGameDataTheProgramEndsWithAMessage)

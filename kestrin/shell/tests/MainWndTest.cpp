@@ -2,16 +2,20 @@
 #include "kestrin/shell/ChatDlg.h"
 #include "kestrin/shell/ColorRichEdit.h"
 #include "kestrin/shell/GameWnd.h"
+#include "kestrin/shell/LineKinds.h"
 #include "kestrin/shell/MainWnd.h"
 #include "kestrin/shell/OutputDlg.h"
 #include "platform/ui/qt/QtUiPoster.h"
+#include "kestrin/session/connection/LineSocket.h"
 #include "kestrin/shell/UiSession.h"
+#include "kestrin/social/qt/UserListDlg.h"
 #include "kestrin/shell/tests/ShellTestApp.h"
 #include "kestrin/state/ClientConfig.h"
 #include "kestrin/state/DisplayState.h"
 #include "kestrin/state/ProgramFlags.h"
 #include "kestrin/state/RecordsFolder.h"
 #include "platform/text/TextCodec.h"
+#include "kestrin/view/CanvasFont.h"
 #include "kestrin/view/DDrawScreen.h"
 #include "kestrin/view/EngineState.h"
 #include "kestrin/view/FrameDriver.h"
@@ -43,6 +47,34 @@
 
 namespace {
 
+// Keeps what the session sends, descrambled, one line a TAB.
+struct SentLines : LineSocket {
+    explicit SentLines(const GameConnection& c) : connection(c) {}
+    bool WaitWritable(int) override { return true; }
+    long Send(const char* data, std::size_t len) override
+    {
+        raw.append(data, len);
+        return static_cast<long>(len);
+    }
+    std::vector<std::string> Lines() const
+    {
+        std::vector<std::string> lines;
+        std::size_t start = 0;
+        for (std::size_t tab; (tab = raw.find('\t', start)) != std::string::npos; start = tab + 1) {
+            std::string line = raw.substr(start, tab - start);
+            if (!line.empty() && line[0] == '\n')
+                line.erase(0, 1);
+            std::vector<char> buffer(line.begin(), line.end());
+            buffer.push_back('\0');
+            connection.Scramble(buffer.data());
+            lines.emplace_back(buffer.data());
+        }
+        return lines;
+    }
+    const GameConnection& connection;
+    std::string raw;
+};
+
 // A main window on a session that connects nowhere (a closed local port).
 struct Window {
     explicit Window(const std::string& tag, int mode = 0) : dir(tag), poster(&context)
@@ -59,6 +91,7 @@ struct Window {
         session.SetUiPoster(&poster);
         session.SetNetTimeouts(2000, 2000);
         session.SetConnectTarget("127.0.0.1", port, nullptr, 0, nullptr, nullptr);
+        session.UseSendSocket(&sent);
         main = std::make_unique<MainWnd>(session, boxes, dir.Path());
         main->OnCreate();
         main->Chat()->StopTickTimer(); // the countdown is ticked by hand
@@ -66,6 +99,7 @@ struct Window {
     ~Window()
     {
         main.reset();
+        session.UseSendSocket(nullptr);
         session.Disconnect();
         poster.Shutdown();
         ReleaseEngine();
@@ -87,6 +121,7 @@ struct Window {
     QtUiPoster poster;
     MessageBoxRecorder boxes;
     UiSession session;
+    SentLines sent{session};
     uint16_t port = 0;
     std::unique_ptr<MainWnd> main;
 };
@@ -119,27 +154,43 @@ struct HeldSong : SongOutput {
     std::atomic<int>* playing;
 };
 
+// One song in the folder's "sound", played by HeldSong; music stopped at the end.
+struct HeldSongs {
+    explicit HeldSongs(const ScratchFolder& dir)
+    {
+        std::filesystem::create_directories(dir.Join("sound"));
+        // One track, 96 ticks per quarter note: a program change and its end.
+        const char song[] = "MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\7\0\xC0\0\0\xFF\x2F\0";
+        std::ofstream(dir.Join("sound/song.mid"), std::ios::binary).write(song, sizeof song - 1);
+        theGameSound.SetSongOutputFactory([this] { return std::make_unique<HeldSong>(&started, &playing); });
+    }
+    ~HeldSongs()
+    {
+        theGameSound.ShutdownMusic();
+        theGameSound.SetSongOutputFactory(nullptr);
+    }
+    std::atomic<int> started{0}, playing{0};
+};
+
+// Waits up to 5 s for done, letting events through.
+bool WaitFor(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 500 && !done(); ++i)
+        QTest::qWait(10);
+    return done();
+}
+
 TEST(MainWndTest, MusicSwitchStartsAndStopsTheSongs)
 {
     ShellApp();
     Window w("music");
-    std::filesystem::create_directories(w.dir.Join("sound"));
-    {
-        // One track, 96 ticks per quarter note: a program change and its end.
-        const char song[] = "MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\7\0\xC0\0\0\xFF\x2F\0";
-        std::ofstream(w.dir.Join("sound/song.mid"), std::ios::binary).write(song, sizeof song - 1);
-    }
-    std::atomic<int> started{0}, playing{0};
-    theGameSound.SetSongOutputFactory([&] { return std::make_unique<HeldSong>(&started, &playing); });
-    auto waitFor = [](const std::function<bool()>& done) {
-        for (int i = 0; i < 500 && !done(); ++i)
-            QTest::qWait(10);
-        return done();
-    };
+    HeldSongs songs(w.dir);
+    std::atomic<int>& started = songs.started;
+    std::atomic<int>& playing = songs.playing;
 
     w.main->RunCommand(MainWnd::kMusic);
     ASSERT_TRUE(theDisplayState.backgroundMusic);
-    EXPECT_TRUE(waitFor([&] { return playing.load() == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return playing.load() == 1; }));
     EXPECT_EQ(started.load(), 1);
 
     w.main->RunCommand(MainWnd::kMusic);
@@ -148,8 +199,44 @@ TEST(MainWndTest, MusicSwitchStartsAndStopsTheSongs)
     EXPECT_EQ(playing.load(), 0);
     EXPECT_EQ(started.load(), 1);
 
-    theGameSound.ShutdownMusic();
-    theGameSound.SetSongOutputFactory(nullptr);
+}
+
+// Minimising rests the music, restoring starts it again; with the music off
+// neither does anything.
+TEST(MainWndTest, MinimisingPausesTheMusicUntilTheWindowIsBack)
+{
+    ShellApp();
+    Window w("minimise");
+    HeldSongs songs(w.dir);
+    std::atomic<int>& started = songs.started;
+    std::atomic<int>& playing = songs.playing;
+    w.main->RunCommand(MainWnd::kMusic);
+    ASSERT_TRUE(WaitFor([&] { return playing.load() == 1; }));
+
+    // The state as the platform reports it: the offscreen platform would answer
+    // a minimise by restoring the window at once.
+    auto setState = [&](Qt::WindowStates state) { w.main->overrideWindowState(state); };
+    setState(Qt::WindowMinimized);
+    EXPECT_TRUE(theGameSound.WaitMusicIdle(5000));
+    EXPECT_EQ(playing.load(), 0);
+    EXPECT_TRUE(theDisplayState.backgroundMusic) << "the switch stays on";
+    setState(Qt::WindowNoState);
+    EXPECT_TRUE(WaitFor([&] { return playing.load() == 1; }));
+    EXPECT_EQ(started.load(), 2);
+    setState(Qt::WindowMinimized);
+    EXPECT_TRUE(theGameSound.WaitMusicIdle(5000));
+    setState(Qt::WindowMaximized);
+    EXPECT_TRUE(WaitFor([&] { return playing.load() == 1; }));
+    EXPECT_EQ(started.load(), 3);
+
+    w.main->RunCommand(MainWnd::kMusic); // off
+    EXPECT_TRUE(theGameSound.WaitMusicIdle(5000));
+    setState(Qt::WindowMinimized);
+    setState(Qt::WindowNoState);
+    QTest::qWait(50);
+    EXPECT_EQ(started.load(), 3);
+    EXPECT_EQ(playing.load(), 0);
+
 }
 
 TEST(MainWndTest, SideSheetFontsFollowTheScaledWindow)
@@ -178,6 +265,61 @@ TEST(MainWndTest, SideSheetFontsFollowTheScaledWindow)
         const int tab = std::max(18, QFontMetrics(frame->font()).height() + 10);
         EXPECT_EQ(frame->Sheet()->tabBar()->tabRect(0).height(), tab);
     }
+}
+
+// Server text with classification on: chat stays in the general view, fight
+// lines go to the fight view, the rest goes where the room is.
+TEST(MainWndTest, ServerTextGoesToTheViewOfItsKind)
+{
+    ShellApp();
+    Window w("routes");
+    struct Case {
+        const char* line;
+        bool classify;
+        bool fightRoom;
+        bool toFight;
+    };
+    const Case cases[] = {
+        {"张三说道：战斗开始了", true, true, false},       // chat wins over a fight word
+        {"【谣言】某人死了", true, false, false},          // a channel under 【 is chat
+        {"【系统】李四死了", true, false, true},            // 【 without a channel word
+        {"【系统】天亮了", true, false, false},             // neither kind, outside a fight room
+        {"风吹过山岗", true, true, true},                   // neither kind, in a fight room
+        {"风吹过山岗", true, false, false},
+        {"你发动了攻击", true, false, true},
+        {"你告诉王五：你好", true, true, false},
+        {"你发动了攻击", false, true, false},               // classification off
+        {"【新手】有人问路", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.line) + (c.classify ? " classified" : "") + (c.fightRoom ? " fight room" : ""));
+        theDisplayState.messageClassification = c.classify;
+        w.session.CurrentRoom().SetInt("is_fightroom", c.fightRoom ? 1 : 0);
+        w.main->Output()->General()->Clear();
+        w.main->Output()->Fight()->Clear();
+        w.session.RouteText(c.line);
+        const QString text = QtText::FromGbk(c.line);
+        EXPECT_EQ(w.main->Output()->Fight()->toPlainText().contains(text), c.toFight);
+        EXPECT_EQ(w.main->Output()->General()->toPlainText().contains(text), !c.toFight);
+    }
+    theDisplayState.messageClassification = false;
+    w.session.CurrentRoom().SetInt("is_fightroom", 0);
+}
+
+TEST(LineKindsTest, WordsAreRunsOfBytes)
+{
+    EXPECT_FALSE(ContainsText(nullptr, "a"));
+    EXPECT_FALSE(ContainsText("abc", nullptr));
+    EXPECT_FALSE(ContainsText("abc", ""));
+    EXPECT_TRUE(ContainsText("abc", "bc"));
+    // The second byte of one character and the first of the next make a word too.
+    const std::string line = "\xB0\xA1\xB0\xA1"; // 啊啊
+    EXPECT_TRUE(ContainsText(line.c_str(), "\xA1\xB0"));
+    EXPECT_FALSE(IsChatLine(nullptr));
+    EXPECT_FALSE(IsChatLine(""));
+    EXPECT_FALSE(IsFightLine(""));
+    EXPECT_FALSE(IsFightLine("他说道：结束了"));
+    EXPECT_TRUE(IsFightLine("战斗结束"));
 }
 
 TEST(MainWndTest, TogglesKeepTheirByteInClientCfgOnlyWhenItExists)
@@ -222,6 +364,10 @@ TEST(MainWndTest, MenuAndAntiIdleAfterStartUp)
 {
     ShellApp();
     Window w("menu");
+    // The users dialog asks for the first page of its list as it is made.
+    const std::vector<std::string> sent = w.sent.Lines();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "0 who 0 0 0"), sent.end()) << ::testing::PrintToString(sent);
+    EXPECT_EQ(w.main->Users()->Page(), 0);
     EXPECT_TRUE(w.main->Action(MainWnd::kAntiIdleItem)->isChecked());
     EXPECT_EQ(w.main->Timers().Interval(MainWnd::kAntiIdle), 120000);
     w.main->RunCommand(MainWnd::kAntiIdleItem);
@@ -317,6 +463,43 @@ TEST(MainWndTest, FreeResizingFitsTheViewAndPanes)
     EXPECT_EQ(w.main->Chat()->geometry(), QRect(0, 655 - bar, 800, bar));
     EXPECT_EQ(w.main->Output()->geometry().top(), d.viewHeight);
     EXPECT_EQ(theEngine.screen->DisplayWidth(), d.viewWidth);
+    // The name labels' fonts follow the new height.
+    const auto* label = dynamic_cast<const CanvasFont*>(theEngine.LabelFont);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->pixelHeight, MulDiv(655 * 9 / 520, w.main->View()->logicalDpiY(), 72));
+    EXPECT_EQ(dynamic_cast<const CanvasFont*>(theEngine.LabelFontBold)->pixelHeight, label->pixelHeight);
+}
+
+// In free mode the text-only layout has a view of its own proportion: showing
+// the images again fits the view to the client once more.
+TEST(MainWndTest, ShowingImagesAgainRefitsTheFreeView)
+{
+    ShellApp();
+    Window w("hidefree", 3);
+    const DisplayState& d = theDisplayState;
+    w.main->RunCommand(MainWnd::kHideImages);
+    // Maximised, the client keeps no 635:520 proportion.
+    w.main->showMaximized();
+    QCoreApplication::processEvents();
+    const QSize client = w.main->centralWidget()->size();
+    const int W = client.width(), H = client.height();
+    ASSERT_NE(H, MulDiv(W, 520, 635));
+    ASSERT_EQ(d.clientWidth, W);
+    EXPECT_EQ(d.viewWidth, MulDiv(384, W, 635)) << "text-only: stretched to the client";
+    EXPECT_EQ(d.viewHeight, MulDiv(320, H, 520));
+
+    w.main->RunCommand(MainWnd::kHideImages);
+    const bool heightLimits = MulDiv(W, 520, 635) > H;
+    const int base = heightLimits ? H : W, of = heightLimits ? 520 : 635;
+    EXPECT_EQ(d.viewWidth, MulDiv(384, base, of));
+    EXPECT_EQ(d.viewHeight, MulDiv(320, base, of));
+    EXPECT_EQ(w.main->View()->geometry(), QRect(0, 0, d.viewWidth, d.viewHeight));
+    EXPECT_EQ(theEngine.screen->DisplayWidth(), d.viewWidth);
+    EXPECT_EQ(w.main->Output()->geometry().top(), d.viewHeight);
+    // And back: the text-only view takes the client's proportion again.
+    w.main->RunCommand(MainWnd::kHideImages);
+    EXPECT_EQ(d.viewWidth, MulDiv(384, W, 635));
+    EXPECT_EQ(d.viewHeight, MulDiv(320, H, 520));
 }
 
 // One resize step by the user in free mode, then the window's answer to it.

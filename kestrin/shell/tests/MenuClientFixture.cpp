@@ -1,4 +1,6 @@
 #include "kestrin/shell/tests/MenuClientFixture.h"
+#include "kestrin/state/ClientConfig.h"
+#include "kestrin/state/DisplayState.h"
 
 #include "kestrin/shell/LoginDlg.h"
 #include "kestrin/shell/MainWnd.h"
@@ -30,6 +32,7 @@ MenuClientFixture::~MenuClientFixture()
         app->ExitInstance();
     SetFrameClock(nullptr);
     ResetFlags();
+    theDisplayState = DisplayState();
 }
 
 bool MenuClientFixture::Start()
@@ -49,6 +52,12 @@ bool MenuClientFixture::Start()
         || !game.Start())
         return false;
     std::ofstream(dir->Join("clientlist.txt"), std::ios::binary) << "127.0.0.1:" << game.Port() << ":6500:Test\r\n";
+    if (displayMode != 0) {
+        LoginConfig stored;
+        stored.display.mode = static_cast<uint8_t>(displayMode);
+        if (!ClientConfig::Write(dir->Join(ClientConfig::kFileName), stored))
+            return false;
+    }
     SetFrameClock([this] { return static_cast<uint32_t>(now); });
     ClientApp::Options o;
     o.folder = dir->Path();
@@ -65,7 +74,8 @@ bool MenuClientFixture::Start()
     if (!app->InitInstance({}))
         return false;
     app->Main()->Popup()->clock = [this] { return now; };
-    app->Main()->resize(635, 560);
+    if (displayMode == 0)
+        app->Main()->resize(635, 560);
     UiSession& s = app->Session();
     if (!QTest::qWaitFor([&] { return s.FindObject(9) && s.FindObject(9)->GetInt("amount") == 3; }, 8000))
         return false;

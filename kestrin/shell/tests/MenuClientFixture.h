@@ -28,4 +28,6 @@ public:
     std::unique_ptr<ScratchFolder> dir;
     std::unique_ptr<ClientApp> app;
     int64_t now = 100000;
+    // The display mode the client starts in (kept in client.cfg before the start).
+    int displayMode = 0;
 };

@@ -76,6 +76,41 @@ TEST(PopupMenuDlgTest, PagingStartsAtTheEighthItemAndWrapsAround)
     p.panel.grab().save(QString::fromStdString(ShotPath("kestrin-popup-paging.png")));
 }
 
+// The page row belongs to the panel's items: a text shown over a long menu keeps it.
+TEST(PopupMenuDlgTest, ThePageRowIsDrawnInBothModes)
+{
+    Panel p;
+    struct Case {
+        const char* name;
+        int items;
+        bool text;
+        bool pageRow;
+    };
+    const Case cases[] = {
+        {"menu of 7", 7, false, false}, {"menu of 8", 8, false, true},
+        {"text over 8", 8, true, true}, {"text over 7", 7, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        p.Fill(c.items);
+        if (c.text)
+            p.panel.SetText("title", "body");
+        else
+            p.panel.SetTitle("title");
+        const QImage shot = p.panel.grab().toImage();
+        int red = 0; // the "翻页" text's dark red, smoothed into the grey
+        const QRect row = p.panel.PageRow();
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x <= row.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                red += c.red() - c.green() > 40 && c.red() - c.blue() > 40;
+            }
+        EXPECT_EQ(red > 0, c.pageRow) << red;
+        if (c.text && c.pageRow)
+            shot.save(QString::fromStdString(ShotPath("kestrin-popup-text-paging.png")));
+    }
+}
+
 TEST(PopupMenuDlgTest, OneClickActsOnceAndOnlyWithAPlayer)
 {
     Panel p;

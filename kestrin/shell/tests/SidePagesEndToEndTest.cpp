@@ -1,3 +1,4 @@
+#include "kestrin/session/model/Character.h"
 #include "kestrin/session/model/Skill.h"
 #include "kestrin/session/model/SkillSpell.h"
 #include "kestrin/shell/CMyPropertyPage1.h"
@@ -15,10 +16,12 @@
 #include "kestrin/shell/UiSession.h"
 #include "kestrin/shell/tests/MenuClientFixture.h"
 #include "kestrin/shell/tests/ShellTestApp.h"
+#include "kestrin/state/DisplayState.h"
 #include "platform/text/qt/QtText.h"
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
@@ -157,6 +160,68 @@ TEST(SidePagesEndToEndTest, PagesFillFromTheServerAndActOnTheirRows)
     EXPECT_TRUE(f.game.Failures().empty());
 }
 
+// The map page's bars and labels and the skill page's buttons follow the
+// window in the scaled modes: nothing is cut off at the larger font.
+TEST(SidePagesEndToEndTest, ScaledModesScaleThePagesGeometry)
+{
+    for (int mode : {0, 2, 3}) {
+        SCOPED_TRACE(mode);
+        MenuClientFixture f("pages_scaled" + std::to_string(mode));
+        f.displayMode = mode;
+        ASSERT_TRUE(f.Start());
+        MainWnd* w = f.app->Main();
+        if (mode == 3) {
+            // Free: a size of its own, in the client's proportion.
+            w->resize(1300, 1065 + w->height() - w->centralWidget()->height());
+            QApplication::processEvents();
+            ASSERT_EQ(theDisplayState.clientWidth, 1300);
+        }
+        ASSERT_TRUE(f.game.SendRecord("&C=15&T=812&p=少侠&o=shao xia&e=50&i=80&g=100&f=20&h=40&v=100"));
+        CPropertyFrame* side = w->SideFrame();
+        CMyPropertyPage1* map = side->MapPage();
+        side->Sheet()->setCurrentWidget(map);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.app->Session().Player()->GetInt("max_hp") == 100; }, 5000));
+        QApplication::processEvents();
+
+        const DisplayState& d = theDisplayState;
+        const auto sh = [&](int v, int m) { return mode == 0 ? v : std::max(m, MulDiv(v, d.clientHeight, 520)); };
+        const auto sw = [&](int v, int m) { return mode == 0 ? v : std::max(m, MulDiv(v, d.clientWidth, 635)); };
+        const int LW = mode == 0 ? 24 : sw(24, 24), LH = sh(12, 12), RP = mode == 0 ? 14 : sh(16, 16);
+        const int BH = sh(8, 8), LX = sw(9, 9), BX = mode == 0 ? 30 : LX + LW + 4;
+        const int G = std::max(mode == 0 ? 42 : sh(48, 48), RP + LH + 12);
+        const int PW = map->width(), PH = map->height();
+        EXPECT_EQ(map->List()->geometry(), QRect(0, 0, PW, PH - G));
+        EXPECT_EQ(map->Group(), QRect(3, PH - G + 1, PW - 6, G - 2));
+        const QRect hp = map->HpLabel(), mp = map->MpLabel();
+        EXPECT_EQ(hp.size(), QSize(LW, LH));
+        EXPECT_EQ(hp.x(), LX);
+        EXPECT_EQ(mp.topLeft(), hp.topLeft() + QPoint(0, RP));
+        EXPECT_EQ(map->HpBar(), QRect(BX, hp.y() + (LH - BH) / 2, std::max(PW - BX - 10, 10), BH));
+        EXPECT_EQ(map->MpBar().topLeft(), map->HpBar().topLeft() + QPoint(0, RP));
+        // "HP:" fits its label in the page's font.
+        const QFontMetrics fm(map->font());
+        EXPECT_LE(fm.horizontalAdvance(QStringLiteral("HP:")), hp.width());
+        EXPECT_LE(fm.ascent(), hp.height() + 2);
+        EXPECT_LT(map->HpBar().right(), PW);
+        EXPECT_LE(mp.bottom(), PH - 3);
+        Shot(f, ("kestrin-map-page-mode" + std::to_string(mode) + ".png").c_str());
+
+        CMyPropertyPage3* skills = side->SkillPage();
+        side->Sheet()->setCurrentWidget(skills);
+        QApplication::processEvents();
+        QRadioButton* skill = skills->findChild<QRadioButton*>("skillMode");
+        QRadioButton* magic = skills->findChild<QRadioButton*>("magicMode");
+        ASSERT_TRUE(skill && magic);
+        const QFontMetrics sfm(skills->font());
+        EXPECT_GE(skill->width(), std::max(sw(60, 60), sfm.horizontalAdvance(skill->text()) + 28));
+        EXPECT_EQ(magic->x() - skill->geometry().right() - 1, sw(12, 12)) << "the gap";
+        EXPECT_GE(skill->height(), std::max(sh(16, 16), sfm.height() + 4));
+        EXPECT_EQ(skills->List()->height(), skills->height() - std::max(sh(24, 24), skill->height() + 8));
+        Shot(f, ("kestrin-skill-page-mode" + std::to_string(mode) + ".png").c_str());
+        EXPECT_TRUE(f.game.Failures().empty());
+    }
+}
+
 TEST(SidePagesEndToEndTest, TradeWithTheWaiterBothWays)
 {
     MenuClientFixture f("trade_e2e");
@@ -204,6 +269,9 @@ TEST(SidePagesEndToEndTest, TradeWithTheWaiterBothWays)
     trade->findChild<QPushButton*>("sellButton")->click();  // nothing selected yet
     trade->Inventory()->setCurrentRow(RowOf(trade->Inventory(), "长剑"));
     trade->findChild<QPushButton*>("sellButton")->click();
+    int32_t sold = 0;
+    EXPECT_TRUE(trade->Inventory()->Selected(&sold)) << "the list waits for the server's answer";
+    EXPECT_EQ(sold, 8);
     ASSERT_TRUE(f.game.WaitForLine("^812 sell 5 8 2$", milliseconds(5000), before).has_value());
     EXPECT_EQ(f.game.FindLine("^812 sell 5 0", before), -1);
     ASSERT_TRUE(f.game.SendRecord("&C=12&T=8&E=812"));

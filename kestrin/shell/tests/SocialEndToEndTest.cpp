@@ -175,6 +175,12 @@ TEST_F(SocialClient, PrivateMessagesThroughTheFriendPageAndTheTray)
     ASSERT_EQ(sheet->widget(3), friends);
     sheet->setCurrentWidget(friends);
     EXPECT_TRUE(Lists(friends->List(), "侠客        凯(10086)         "));
+    // A selection that goes away takes the pop-up panel with it.
+    friends->List()->setCurrentRow(friends->List()->count() - 1);
+    w->ShowPopup(true, false);
+    ASSERT_TRUE(w->IsPopupVisible());
+    friends->List()->clearSelection();
+    EXPECT_FALSE(w->IsPopupVisible());
 
     // A friend's message: queued, marked, stored in the account's folder.
     http_.SetResponse({200, "<html><body><p>Duskvale message board</p></body></html>"});

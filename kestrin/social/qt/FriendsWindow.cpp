@@ -151,15 +151,18 @@ void FriendsWindow::RemoveFriendDialogs(const std::string& id)
 void FriendsWindow::OnListSelChange()
 {
     if (emoteMode_) {
-        if (emoteSelect_)
-            emoteSelect_();
+        if (hidePopup_)
+            hidePopup_();
         return;
     }
     if (!session_.Player())
         return;
-    QListWidgetItem* item = list_->currentItem();
-    if (!item)
+    QListWidgetItem* item = list_->selectedItems().isEmpty() ? nullptr : list_->currentItem();
+    if (!item) {
+        if (hidePopup_)
+            hidePopup_();
         return;
+    }
     const int32_t value = item->data(kItemRole).toInt();
     if (value == 0)
         return;

@@ -39,9 +39,9 @@ public:
     bool OpenSendDialog(const std::string& name, const std::string& id);
     void RemoveFriendDialogs(const std::string& id);
 
-    // What a selection in the emote list does besides (the main window hides
-    // its pop-up panel).
-    void SetEmoteSelectHook(std::function<void()> hook) { emoteSelect_ = std::move(hook); }
+    // Hides the main window's pop-up panel: on a selection in the emote list,
+    // and when the friend list has no row selected.
+    void SetHidePopupHook(std::function<void()> hook) { hidePopup_ = std::move(hook); }
     // Plays an effect slot (the sent-message sound); silent unless set.
     void SetEffectHook(std::function<void(int32_t slot)> hook) { effect_ = std::move(hook); }
     void PlayEffect(int32_t slot) const
@@ -71,7 +71,7 @@ private:
     FriendBook book_;
     std::map<std::string, Pair> dialogs_;  // by lower-case id
     bool emoteMode_ = false;
-    std::function<void()> emoteSelect_;
+    std::function<void()> hidePopup_;
     std::function<void(int32_t)> effect_;
     QRadioButton* friendsRadio_;
     QRadioButton* emotesRadio_;

@@ -15,7 +15,7 @@ public:
 
     explicit UserListDlg(GameSession& session, QWidget* parent = nullptr);
 
-    // Sends the first page's request; call once the session is connected.
+    // Page 0, and the request for it with the session's filter.
     void RequestFirstPage();
     static int32_t PageCount(int32_t total);
     void Refill();

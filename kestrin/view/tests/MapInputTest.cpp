@@ -166,6 +166,28 @@ TEST_F(MapInputTest, AClickOnAnExitWalksThereAndSendsGo)
     EXPECT_EQ(host.lines.size(), 2u) << "go is sent once";
 }
 
+// A click that walks the avatar leaves a pending arrival pending: the next
+// frame still finds the arrival point and reports it.
+TEST_F(MapInputTest, AWalkClickKeepsThePendingArrival)
+{
+    host.AddExit("kezhan", "客栈", "");
+    host.AddPerson(1, "player", 0, true);
+    Map& map = TheMap();
+    map.EnterScene("扬州大街", "扬州大街");
+    map.SetArrivalHints("kezhan", "", ""); // the map's entry takes the id when matched
+    ActorManager::Current()->AddNpc(1);
+    ASSERT_TRUE(ActorManager::Current()->SetMainCharacter(1, 100, 180));
+    map.FollowAvatar();
+    ASSERT_TRUE(map.arrivalPending);
+    map.OnLButtonDown(150, 150); // before the frame that matches the exits
+    EXPECT_EQ(Avatar().state, Actor::kWalk);
+    EXPECT_TRUE(map.arrivalPending);
+    Frame();
+    EXPECT_FALSE(map.arrivalPending);
+    ASSERT_EQ(host.lines.size(), 1u);
+    EXPECT_EQ(host.lines[0], "loc 0 200 248");
+}
+
 TEST_F(MapInputTest, AClickWhileFaintedArmsNothing)
 {
     host.AddExit("north", "北门", "north");

@@ -297,7 +297,8 @@ TEST_F(MusicTest, AStopSignalLeftOverDoesNotStopTheNextSong)
     EXPECT_EQ(ended, 1);
 }
 
-TEST_F(MusicTest, FightVolumeReachesThePlayingSongAndTheNextOne)
+// A fight neither lowers nor raises the music: every call sets full volume.
+TEST_F(MusicTest, FightsLeaveTheMusicAtFullVolume)
 {
     WriteSong("1.mid", Song("one"));
     log.holdUntilStopped = true;
@@ -305,17 +306,14 @@ TEST_F(MusicTest, FightVolumeReachesThePlayingSongAndTheNextOne)
     ASSERT_TRUE(WaitUntil([this] { return log.playing == 1; }));
     sound.SetMusicVolume(1);
     sound.SetMusicVolume(0);
-    sound.SetMusicVolume(1);
-    sound.StartMusic(); // a song that starts during the fight
+    sound.StartMusic(); // a song that starts during a fight
     ASSERT_TRUE(WaitUntil([this] { return log.playing == 1; }));
+    sound.SetMusicVolume(1);
     sound.StopMusic();
     Settle();
-    sound.SetMusicVolume(0); // no song: only kept
+    sound.SetMusicVolume(1); // no song: nothing to set
     std::lock_guard<std::mutex> lock(log.mutex);
-    EXPECT_EQ(log.volumes, (std::vector<float>{GameSound::kNormalVolume, GameSound::kFightVolume,
-                                               GameSound::kNormalVolume, GameSound::kFightVolume,
-                                               GameSound::kFightVolume}));
-    EXPECT_LT(GameSound::kFightVolume, GameSound::kNormalVolume);
+    EXPECT_EQ(log.volumes, std::vector<float>(5, 1.0f));
 }
 
 std::vector<uint8_t> TwoTracks(SoundWriter::Track a, SoundWriter::Track b)

@@ -1,5 +1,10 @@
 // Ground objects: the picture table, scattering, animation, hits and labels.
+#include "kestrin/state/DisplayState.h"
+#include "kestrin/view/Actor.h"
+#include "kestrin/view/ActorManager.h"
+#include "kestrin/view/CanvasFont.h"
 #include "kestrin/view/EngineState.h"
+#include "kestrin/view/LabelFonts.h"
 #include "kestrin/view/FrameDriver.h"
 #include "kestrin/view/Map.h"
 #include "kestrin/view/ObjectLayer.h"
@@ -109,34 +114,84 @@ TEST_F(ObjectLayerTest, TicksAdvanceEveryThirdClockAndOffScreenItemsGetNoLabel)
     EXPECT_EQ(label.colour.green, 215);
 }
 
-TEST_F(ObjectLayerTest, ZeroFramesOrDelayCountAsOneAndUnknownIconsAreKeptUndrawn)
+// A table row without frames or delay, or an icon without a row, is not drawn;
+// the item is kept and still hit.
+TEST_F(ObjectLayerTest, RowsWithoutFramesOrDelayAndUnknownIconsAreKeptUndrawn)
 {
-    WriteFile("GameData/Object/Object.txt", "nums 1\r\nid 3\r\npath dust\r\nframe 0\r\ndelay 0\r\n");
+    WriteFile("GameData/Object/Object.txt",
+              "nums 4\r\nid 3\r\npath dust\r\nframe 0\r\ndelay 5\r\nid 4\r\npath dust\r\nframe 4\r\ndelay 0\r\n"
+              "id 5\r\npath dust\r\nframe -1\r\ndelay 5\r\nid 6\r\npath dust\r\nframe 4\r\ndelay 5\r\n");
     ReleaseEngine();
     auto* layer = new ObjectLayer;
     ASSERT_TRUE(layer->LoadInfoTable("GameData\\Object\\Object.txt"));
     theEngine.objectLayer = layer;
     theEngine.map = new Map;
     TheMap().EnterScene("无人岛", "岛");
-    AddItem(1, "尘", 3);
-    AddItem(2, "无图", 42);
-    Layer().AddObject(1);
-    Layer().AddObject(2);
-    auto& items = const_cast<std::vector<GroundObject>&>(Layer().Objects());
-    for (GroundObject& o : items) {
+    struct Case {
+        const char* name;
+        int32_t icon;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"no frames", 3, false}, {"no delay", 4, false}, {"negative frames", 5, false},
+        {"no table row", 42, false}, {"four frames of five ticks", 6, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Layer().Clear();
+        canvas.Clear();
+        std::fill(view.begin(), view.end(), 0xFF000000u);
+        AddItem(1, "尘", c.icon);
+        Layer().AddObject(1);
+        GroundObject& o = const_cast<GroundObject&>(Layer().Objects()[0]);
         o.x = 120;
         o.y = 120;
+        DrawAt(3 * (static_cast<int>(&c - cases) + 1));
+        EXPECT_EQ(canvas.TextsOf("尘").size(), c.drawn ? 1u : 0u);
+        int painted = 0;
+        for (int y = 120; y < 120 + 32; ++y)
+            for (int x = 120; x < 120 + 24; ++x)
+                painted += Pixel(x, y) != 0xFF000000u;
+        EXPECT_EQ(painted > 100, c.drawn);
+        EXPECT_EQ(o.tick, c.drawn ? 1 : 0);
+        EXPECT_EQ(Layer().HitTest(121, 121), &o);
+        EXPECT_NE(Layer().FindObject(1), nullptr);
     }
-    DrawAt(3);
-    EXPECT_EQ(canvas.TextsOf("尘").size(), 1u) << "drawn with one frame";
-    int drawn = 0;
-    for (int y = 120; y < 120 + 32; ++y)
-        for (int x = 120; x < 120 + 24; ++x)
-            drawn += Pixel(x, y) != 0xFF000000u;
-    EXPECT_GT(drawn, 100);
-    EXPECT_TRUE(canvas.TextsOf("无图").empty());
-    EXPECT_EQ(Layer().HitTest(121, 121), &items[0]);
-    EXPECT_NE(Layer().FindObject(2), nullptr);
+}
+
+// New label fonts: names measured with the old ones are measured again.
+TEST_F(ObjectLayerTest, NewLabelFontsHaveEveryLabelMeasuredAgain)
+{
+    EnterRoom("无人岛", "岛");
+    host.AddPerson(2, "路人", 0, false);
+    ActorManager::Current()->AddNpc(2);
+    AddItem(3, "旗", 1);
+    Layer().AddObject(3);
+    TheMap().hoverWidth = 40; // as measured for a hovered exit
+    Frame();
+    const auto labelsMeasured = [&] {
+        std::vector<int32_t> widths;
+        for (const auto& a : ActorManager::Current()->Actors())
+            widths.push_back(a->labelWidth);
+        widths.push_back(Layer().Objects()[0].labelWidth);
+        return widths;
+    };
+    for (int32_t w : labelsMeasured())
+        ASSERT_GE(w, 0);
+
+    theDisplayState.ApplyDisplayMode(2);
+    CreateUiFonts(96);
+    for (int32_t w : labelsMeasured())
+        EXPECT_EQ(w, -1);
+    EXPECT_EQ(TheMap().hoverWidth, -1);
+    ASSERT_NE(PlainLabelFont(), nullptr);
+    EXPECT_EQ(PlainLabelFont()->pixelHeight, MulDiv(900 * 9 / 520, 96, 72));
+    EXPECT_EQ(PlainLabelFont()->face, "SimSun");
+    EXPECT_TRUE(dynamic_cast<const CanvasFont*>(theEngine.LabelFontBold)->bold);
+    const int before = canvas.measured;
+    Frame();
+    EXPECT_GE(canvas.measured, before + 3) << "two actors and one ground object";
+    theDisplayState = DisplayState();
 }
 
 } // namespace
