@@ -271,6 +271,8 @@ TEST(EngineStateTest, ResetGivesTheStartValues)
     theEngine.InWorld = theEngine.FightMode = theEngine.AnimationClock = theEngine.hoveredObjectId = 1;
     XBitmap stray;
     theEngine.splash = theEngine.mapPicture = &stray;
+    LastFrameTime = 90000;
+    theFrameCounters = FrameCounters{12, 80.0f, 60.0f, 90000};
     ResetEngineState();
     const EngineState& e = theEngine;
     EXPECT_EQ(e.requiredDisplayDepth, 32);
@@ -297,6 +299,12 @@ TEST(EngineStateTest, ResetGivesTheStartValues)
         SCOPED_TRACE(n.name);
         EXPECT_EQ(n.value, nullptr);
     }
+    // Frame times start afresh, so a clock that starts over steps the animation clock.
+    EXPECT_EQ(LastFrameTime, 0u);
+    EXPECT_EQ(theFrameCounters.lastClockStep, 0u);
+    EXPECT_EQ(theFrameCounters.frameCount, 0);
+    EXPECT_EQ(theFrameCounters.lastMeasureSeconds, 0.0f);
+    EXPECT_EQ(theFrameCounters.lastRate, 0.0f);
     // No screen yet: a frame runs up to the lock and draws nothing.
     EventLog log;
     FakeWindow window{&log};
