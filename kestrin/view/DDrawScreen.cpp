@@ -218,6 +218,7 @@ bool DDrawScreen::MakeDisplaySurfaces(int32_t width, int32_t height)
     smoothRows_[0].swap(rowA);
     smoothRows_[1].swap(rowB);
     overlayUnknown_ = false;
+    presentedValid_ = false;
     displayWidth_ = width;
     displayHeight_ = height;
     return true;
@@ -344,15 +345,36 @@ void DDrawScreen::ComposeSmooth()
     overlayUnknown_ = false;
 }
 
+bool DDrawScreen::ShowsThisFrame() const
+{
+    return presentedValid_ && presentedMode_ == theDisplayState.displayMode &&
+           presentedWindow_ == theEngine.gameViewWindow && presentedBack_ == back_ && presentedOverlay_ == overlay_;
+}
+
 void DDrawScreen::Present()
 {
     if (!ready_ || displayWidth_ < 1 || displayHeight_ < 1)
         return;
+    // A still scene draws the same frame again and again; composing, copying
+    // and repainting it would change nothing on the screen. The overlay is
+    // the one last composed, so its drawn rows are known again.
+    if (ShowsThisFrame()) {
+        overlayRowDrawn_ = presentedRowDrawn_;
+        overlayUnknown_ = false;
+        return;
+    }
+    presentedBack_ = back_;
+    presentedOverlay_ = overlay_;
+    presentedMode_ = theDisplayState.displayMode;
+    presentedWindow_ = theEngine.gameViewWindow;
+    presentedValid_ = true;
+    ++presents_;
     const bool sameSize = displayWidth_ == kViewWidth && displayHeight_ == kViewHeight;
     if (theDisplayState.displayMode == 0 || sameSize)
         Compose();
     else
         ComposeSmooth();
+    presentedRowDrawn_ = overlayRowDrawn_;
     if (ViewWindow* window = theEngine.gameViewWindow)
         window->ShowFrame(display_.data(), displayWidth_, displayHeight_, displayWidth_);
 }

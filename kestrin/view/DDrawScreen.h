@@ -30,7 +30,11 @@ public:
     bool UnlockBackBuffer();
     bool GetOverlayDC(OverlayCanvas*& canvas);
     bool ReleaseOverlayDC(OverlayCanvas* canvas);
+    // A frame equal to the one presented last is not composed or handed on
+    // again: the window shows it already.
     void Present();
+    // Frames composed and handed to the window so far.
+    int64_t PresentCount() const { return presents_; }
     // Memory surfaces are never lost; kept for the callers that restore on activation.
     void RestoreSurfaces() {}
 
@@ -42,6 +46,7 @@ public:
 
 private:
     bool MakeDisplaySurfaces(int32_t width, int32_t height);
+    bool ShowsThisFrame() const;
     void Compose();
     // Modes other than 0 stretch with a two-tap filter in place of a halftone stretch.
     void ComposeSmooth();
@@ -64,6 +69,15 @@ private:
     // those unless a canvas drew since (then it does not know and refills all).
     std::vector<uint8_t> overlayRowDrawn_;
     bool overlayUnknown_ = true;
+    // What the window was last given: the back buffer and overlay it was
+    // composed from, the mode and the window; invalid until the first present.
+    std::vector<uint32_t> presentedBack_;
+    std::vector<uint32_t> presentedOverlay_;
+    std::vector<uint8_t> presentedRowDrawn_;
+    int32_t presentedMode_ = -1;
+    const void* presentedWindow_ = nullptr;
+    bool presentedValid_ = false;
+    int64_t presents_ = 0;
     int32_t displayWidth_ = 0;
     int32_t displayHeight_ = 0;
     CanvasFactory canvasFactory_;
