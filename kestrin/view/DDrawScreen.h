@@ -47,6 +47,9 @@ public:
 private:
     bool MakeDisplaySurfaces(int32_t width, int32_t height);
     bool ShowsThisFrame() const;
+    // Runs lay(from, count) over each block of a row; the bits of the blocks for which it said drawn.
+    template <typename Lay>
+    uint32_t ByBlocks(Lay lay) const;
     void Compose();
     // Modes other than 0 stretch with a two-tap filter in place of a halftone stretch.
     void ComposeSmooth();
@@ -65,15 +68,18 @@ private:
     int32_t smoothPairs_ = 0; // leading columns whose second tap is the next source pixel
     std::vector<uint32_t> smoothRows_[2];
     int32_t smoothRowSource_[2] = {-1, -1};
-    // Overlay rows holding drawn pixels as of the last compose; Clear refills only
-    // those unless a canvas drew since (then it does not know and refills all).
-    std::vector<uint8_t> overlayRowDrawn_;
+    // Per overlay row, a bit for each of its kOverlayBlocks stretches that held
+    // drawn pixels as of the last compose; Clear refills only those unless a
+    // canvas drew since (then it does not know and refills all).
+    static constexpr int32_t kOverlayBlocks = 32;
+    std::vector<uint32_t> overlayRowDrawn_;
+    int32_t overlayBlockWidth_ = 1;
     bool overlayUnknown_ = true;
     // What the window was last given: the back buffer and overlay it was
     // composed from, the mode and the window; invalid until the first present.
     std::vector<uint32_t> presentedBack_;
     std::vector<uint32_t> presentedOverlay_;
-    std::vector<uint8_t> presentedRowDrawn_;
+    std::vector<uint32_t> presentedRowDrawn_;
     int32_t presentedMode_ = -1;
     const void* presentedWindow_ = nullptr;
     bool presentedValid_ = false;
