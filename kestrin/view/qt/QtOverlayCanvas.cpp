@@ -72,11 +72,21 @@ QFont QtOverlayCanvas::DefaultFont()
 
 QFont QtOverlayCanvas::FontFor(const CanvasFont& font)
 {
+    // Labels select their font every frame: each face, size and weight is made once.
+    static QHash<QByteArray, QFont> made;
+    const int size = font.pixelHeight > 0 ? font.pixelHeight : 12;
+    const QByteArray key = QByteArray(font.face.data(), static_cast<qsizetype>(font.face.size())) + '\0' +
+                           QByteArray::number(size) + (font.bold ? "b" : "");
+    auto it = made.constFind(key);
+    if (it != made.constEnd())
+        return *it;
+    if (made.size() >= 64)
+        made.clear();
     QFont f;
     f.setFamilies({QtText::FromGbk(font.face), QStringLiteral("WenQuanYi Micro Hei")});
-    f.setPixelSize(font.pixelHeight > 0 ? font.pixelHeight : 12);
+    f.setPixelSize(size);
     f.setBold(font.bold);
-    return f;
+    return *made.insert(key, f);
 }
 
 void QtOverlayCanvas::SelectFont(const CanvasFont* font)
