@@ -7,6 +7,7 @@
 #include "kestrin/shell/ClientApp.h"
 #include "kestrin/shell/LoginDlg.h"
 #include "kestrin/shell/MainWnd.h"
+#include "kestrin/view/DDrawScreen.h"
 #include "kestrin/view/EngineState.h"
 #include "platform/text/NumericLocale.h"
 
@@ -81,12 +82,13 @@ int main(int argc, char** argv)
     // Idle from here on: nothing is typed; only frames and the timers run.
     double cpuStart = 0;
     auto wallStart = std::chrono::steady_clock::now();
-    int framesStart = 0;
+    int64_t presentsStart = 0;
+    const auto presents = [] { return theEngine.screen ? theEngine.screen->PresentCount() : 0; };
     const int settleMs = measure ? 1000 : 0;
     QTimer::singleShot(settleMs, [&] {
         cpuStart = CpuSeconds();
         wallStart = std::chrono::steady_clock::now();
-        framesStart = static_cast<int>(LastFrameTime);
+        presentsStart = presents();
     });
     QTimer::singleShot(settleMs + holdMs, [&] {
         if (!mainShot.empty() && client.Main() && !client.Main()->grab().save(QString::fromStdString(mainShot)))
@@ -95,8 +97,9 @@ int main(int argc, char** argv)
             const double wall =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
             const double cpu = CpuSeconds() - cpuStart;
-            std::printf("idle client: %.1f s, %.1f frames a second, CPU %.1f %% of one core\n", wall,
-                        theFrameCounters.lastRate, 100.0 * cpu / wall);
+            std::printf("idle client: %.1f s, %.1f frames a second, %.1f presented, CPU %.1f %% of one core\n", wall,
+                        theFrameCounters.lastRate, static_cast<double>(presents() - presentsStart) / wall,
+                        100.0 * cpu / wall);
         }
         QCoreApplication::exit(0);
     });

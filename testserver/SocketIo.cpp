@@ -7,6 +7,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -42,15 +44,57 @@ uint16_t SocketIo::LocalPort(int fd)
     return ntohs(addr.sin_port);
 }
 
-bool SocketIo::SendAll(int fd, std::string_view bytes)
+namespace {
+
+// Bytes written but not yet taken by the peer; -1 when it can't be told.
+int Unacknowledged(int fd)
 {
+    int queued = 0;
+    return ::ioctl(fd, SIOCOUTQ, &queued) == 0 ? queued : -1;
+}
+
+} // namespace
+
+bool SocketIo::SendAll(int fd, std::string_view bytes, int stallMs, std::string* why)
+{
+    // The kernel wakes a blocked writer only once much of a full buffer has
+    // drained, which a slow reader can take longer than any fixed limit to do;
+    // so the wait is in short steps, and a step in which the peer took some
+    // of what is queued counts as progress.
+    constexpr int kStepMs = 50;
+    using Clock = std::chrono::steady_clock;
+    auto lastProgress = Clock::now();
+    int queued = Unacknowledged(fd);
     while (!bytes.empty()) {
-        ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+            lastProgress = Clock::now();
+            queued = Unacknowledged(fd);
+            continue;
+        }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+            if (why)
+                *why = n == 0 ? std::string("nothing was written") : std::strerror(errno);
             return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
+        }
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, kStepMs) != 0)
+            continue; // writable, broken or interrupted: the next send tells
+        const int now = Unacknowledged(fd);
+        if (now >= 0 && (queued < 0 || now < queued)) {
+            lastProgress = Clock::now();
+            queued = now;
+            continue;
+        }
+        const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastProgress).count();
+        if (idle >= stallMs) {
+            if (why)
+                *why = "the peer took nothing for " + std::to_string(idle) + " ms";
+            return false;
+        }
     }
     return true;
 }
@@ -72,8 +116,6 @@ void SocketIo::PrepareConnection(int fd)
 {
     int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    timeval tv{3, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
 }
 
 void SocketIo::CloseFd(int& fd)

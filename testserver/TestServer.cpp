@@ -96,7 +96,8 @@ struct TestServer::Impl : StandInCore {
     void RunScenario(Connection& c);
     void ReapFinished();
 
-    bool Send(Connection& c, const std::string& bytes, const std::string& what);
+    // False when the bytes could not all be sent, with the reason in *why.
+    bool Send(Connection& c, const std::string& bytes, const std::string& what, std::string* why = nullptr);
     void Fail(Connection& c, int line, const std::string& why);
     // Index of the next line of connection c at or after from that the
     // pattern matches (or any line when pattern is null); waits until the
@@ -104,6 +105,11 @@ struct TestServer::Impl : StandInCore {
     long NextLine(Connection& c, std::size_t from, const LinePattern* pattern,
                   std::optional<Clock::time_point> deadline);
     bool PauseFor(Connection& c, Millis ms);
+    bool Closed(Connection& c)
+    {
+        std::lock_guard lock(mutex);
+        return !c.open;
+    }
     std::vector<ConnectionPtr> OpenConnections();
 };
 
@@ -143,8 +149,17 @@ void TestServer::Stop()
         c->Shutdown();
     for (auto& c : all)
         c->Join();
-    std::lock_guard lock(d.mutex);
-    d.connections.clear();
+    std::vector<std::string> failures;
+    {
+        std::lock_guard lock(d.mutex);
+        d.connections.clear();
+        failures = d.failures;
+    }
+    // The last line says how the scenarios went, for whoever reads only the end.
+    if (failures.empty())
+        d.log.Add("stopped; no scenario failed");
+    else
+        d.log.Add("stopped; " + std::to_string(failures.size()) + " scenario failure(s), the first: " + failures[0]);
 }
 
 bool TestServer::LoadScenario(const std::string& utf8Text, std::string* error)
@@ -349,14 +364,17 @@ void TestServer::Impl::ReadLoop(Connection& c)
     changed.notify_all();
 }
 
-bool TestServer::Impl::Send(Connection& c, const std::string& bytes, const std::string& what)
+bool TestServer::Impl::Send(Connection& c, const std::string& bytes, const std::string& what, std::string* why)
 {
     bool ok;
+    std::string reason;
     {
         std::lock_guard lock(c.sendMutex);
-        ok = SocketIo::SendAll(c.fd, bytes);
+        ok = SocketIo::SendAll(c.fd, bytes, options.sendStallMs, &reason);
     }
-    Note(c, ok ? what : what + " (send failed)");
+    Note(c, ok ? what : what + " (send failed: " + reason + ")");
+    if (why)
+        *why = reason;
     return ok;
 }
 
@@ -416,36 +434,48 @@ void TestServer::Impl::RunScenario(Connection& c)
         std::lock_guard lock(mutex);
         return stopping;
     };
+    // A scenario the server's stop cuts short did not do what it says.
+    auto cutShort = [&](int line) { Fail(c, line, "the server stopped before the scenario's end"); };
     for (const auto& step : c.scenario->Steps()) {
-        if (stopped())
+        if (stopped()) {
+            cutShort(step.line);
             break;
+        }
         std::string shown = TextCodec::GbkToUtf8(step.data);
+        std::string why;
         bool ok = true;
         using Op = Scenario::Op;
         switch (step.op) {
         case Op::Send:
-            ok = Send(c, codec.FrameRecord(step.data), "> " + shown);
+            ok = Send(c, codec.FrameRecord(step.data), "> " + shown, &why);
             break;
         case Op::Scrambled:
-            ok = Send(c, codec.Scramble(step.data), "> " + shown + " (scrambled, no TAB)");
+            ok = Send(c, codec.Scramble(step.data), "> " + shown + " (scrambled, no TAB)", &why);
             break;
         case Op::Raw:
-            ok = Send(c, step.data, "> " + std::to_string(step.data.size()) + " raw bytes");
+            ok = Send(c, step.data, "> " + std::to_string(step.data.size()) + " raw bytes", &why);
             break;
         case Op::Split: {
             std::string framed = codec.FrameRecord(step.data);
             for (std::size_t at = 0; ok && at < framed.size(); at += static_cast<std::size_t>(step.number)) {
-                if (at > 0 && !PauseFor(c, Millis(kSplitGapMs)))
+                if (at > 0 && !PauseFor(c, Millis(kSplitGapMs))) {
+                    ok = false;
+                    why = "the client closed";
                     break;
+                }
                 ok = Send(c, framed.substr(at, static_cast<std::size_t>(step.number)),
-                          at == 0 ? "> " + shown + " (split)" : "> (rest of the split record)");
+                          at == 0 ? "> " + shown + " (split)" : "> (rest of the split record)", &why);
             }
             break;
         }
         case Op::Expect: {
             long at = NextLine(c, cursor, step.pattern.get(), Clock::now() + step.timeout);
             if (at < 0) {
-                if (!stopped())
+                if (stopped())
+                    cutShort(step.line);
+                else if (Closed(c))
+                    Fail(c, step.line, "the client closed before a line matching '" + shown + "'");
+                else
                     Fail(c, step.line, "no line matching '" + shown + "' within " +
                                            std::to_string(step.timeout.count()) + " ms");
                 ok = false;
@@ -455,7 +485,10 @@ void TestServer::Impl::RunScenario(Connection& c)
             break;
         }
         case Op::Pause:
-            PauseFor(c, Millis(step.number));
+            if (!PauseFor(c, Millis(step.number)) && stopped()) {
+                cutShort(step.line);
+                ok = false;
+            }
             break;
         case Op::Close:
             Note(c, "closing");
@@ -489,8 +522,8 @@ void TestServer::Impl::RunScenario(Connection& c)
         }
         }
         bool sending = step.op == Op::Send || step.op == Op::Scrambled || step.op == Op::Raw || step.op == Op::Split;
-        if (!ok && sending && !stopped())
-            Fail(c, step.line, "send failed");
+        if (!ok && sending)
+            stopped() ? cutShort(step.line) : Fail(c, step.line, "send failed: " + why);
         if (!ok) {
             if (step.op == Op::Expect)
                 c.Shutdown();

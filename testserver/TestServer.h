@@ -10,6 +10,7 @@
 //
 // Thread-safe; every wait is bounded; destroying the object stops it.
 #include "platform/net/ProtocolKey.h"
+#include "testserver/SocketIo.h"
 
 #include <chrono>
 #include <cstdint>
@@ -31,6 +32,9 @@ public:
         ProtocolKey key = ProtocolKey::FromProgramFolder();
         std::string logFile;          // also write the log here (UTF-8), empty: no file
         bool logToStdout = false;     // also print the log
+        // A send gives up (a scenario failure) once the client has taken
+        // nothing for this long; a client that reads slowly is waited for.
+        int sendStallMs = SocketIo::kStallMs;
     };
 
     // One descrambled line from a client (TAB and line feed removed).
@@ -51,7 +55,9 @@ public:
     // called before (a stopped server is not started again).
     bool Start(std::string* error = nullptr);
     uint16_t Port() const;
-    // Closes every connection and joins every thread. Safe to call twice.
+    // Closes every connection and joins every thread. A scenario it cuts
+    // short counts as a failure; the last log line tells whether any
+    // scenario failed. Safe to call twice.
     void Stop();
 
     // The scenario every later connection plays from its first step.
@@ -90,7 +96,8 @@ public:
     void CloseConnections();
 
     // Scenario faults at run time (an expect that timed out, a send that
-    // failed), as UTF-8 texts "#<connection> line <n>: ...".
+    // failed, a scenario that Stop cut short), as UTF-8 texts
+    // "#<connection> line <n>: ...".
     std::vector<std::string> Failures() const;
 
     // Everything logged so far (received lines and server notes), UTF-8,

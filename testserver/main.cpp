@@ -221,5 +221,6 @@ int main(int argc, char** argv)
     if (socks)
         socks->Stop();
     server.Stop();
-    return 0;
+    // A scenario that did not do all it says fails the run, not only its log.
+    return server.Failures().empty() ? 0 : 1;
 }

@@ -176,7 +176,7 @@ bool DDrawScreen::MakeDisplaySurfaces(int32_t width, int32_t height)
     std::vector<uint32_t> display, overlay;
     std::vector<int32_t> columns;
     std::vector<uint32_t> scaledRow;
-    std::vector<uint8_t> rowDrawn;
+    std::vector<uint32_t> rowDrawn;
     std::vector<int32_t> x0, x1;
     std::vector<uint16_t> weights;
     std::vector<uint32_t> rowA, rowB;
@@ -218,6 +218,8 @@ bool DDrawScreen::MakeDisplaySurfaces(int32_t width, int32_t height)
     smoothRows_[0].swap(rowA);
     smoothRows_[1].swap(rowB);
     overlayUnknown_ = false;
+    presentedValid_ = false;
+    overlayBlockWidth_ = (width + kOverlayBlocks - 1) / kOverlayBlocks;
     displayWidth_ = width;
     displayHeight_ = height;
     return true;
@@ -236,20 +238,34 @@ bool DDrawScreen::ResizeDisplay()
 
 void DDrawScreen::Clear(uint32_t colour)
 {
-    std::fill(back_.begin(), back_.end(), colour);
+    PixelOps::Fill(back_.data(), back_.size(), colour);
     if (colour != kOverlayKey || overlayUnknown_) {
-        std::fill(overlay_.begin(), overlay_.end(), colour);
-        std::fill(overlayRowDrawn_.begin(), overlayRowDrawn_.end(), colour != kOverlayKey);
+        PixelOps::Fill(overlay_.data(), overlay_.size(), colour);
+        std::fill(overlayRowDrawn_.begin(), overlayRowDrawn_.end(), colour != kOverlayKey ? ~0u : 0u);
         overlayUnknown_ = colour != kOverlayKey;
         return;
     }
+    // Most of a frame's overlay is untouched: a border and a few labels.
     const std::size_t w = static_cast<std::size_t>(displayWidth_);
+    const std::size_t bw = static_cast<std::size_t>(overlayBlockWidth_);
     for (std::size_t y = 0; y < overlayRowDrawn_.size(); ++y) {
-        if (overlayRowDrawn_[y]) {
-            std::fill_n(overlay_.begin() + static_cast<std::ptrdiff_t>(y * w), w, colour);
-            overlayRowDrawn_[y] = 0;
+        for (uint32_t bits = overlayRowDrawn_[y]; bits != 0; bits &= bits - 1) {
+            const std::size_t from = static_cast<std::size_t>(__builtin_ctz(bits)) * bw;
+            if (from < w)
+                PixelOps::Fill(overlay_.data() + y * w + from, std::min(bw, w - from), colour);
         }
+        overlayRowDrawn_[y] = 0;
     }
+}
+
+template <typename Lay>
+uint32_t DDrawScreen::ByBlocks(Lay lay) const
+{
+    uint32_t bits = 0;
+    for (int32_t b = 0, from = 0; b < kOverlayBlocks && from < displayWidth_; ++b, from += overlayBlockWidth_)
+        if (lay(from, std::min(overlayBlockWidth_, displayWidth_ - from)))
+            bits |= 1u << b;
+    return bits;
 }
 
 bool DDrawScreen::LockBackBuffer(uint32_t*& pixels, int32_t& pitch)
@@ -309,7 +325,8 @@ void DDrawScreen::Compose()
         }
         const uint32_t* __restrict over = overlay_.data() + static_cast<std::size_t>(y) * w;
         uint32_t* __restrict out = display_.data() + static_cast<std::size_t>(y) * w;
-        overlayRowDrawn_[static_cast<std::size_t>(y)] = LayOverlay(over, scaled, out, w);
+        overlayRowDrawn_[static_cast<std::size_t>(y)] =
+            ByBlocks([&](int32_t from, int32_t n) { return LayOverlay(over + from, scaled + from, out + from, n); });
     }
     overlayUnknown_ = false;
 }
@@ -338,21 +355,44 @@ void DDrawScreen::ComposeSmooth()
         const uint32_t* a = SmoothRow(y0, y1);
         const uint32_t* b = weight ? SmoothRow(y1, y0) : a;
         const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-        overlayRowDrawn_[static_cast<std::size_t>(y)] =
-            MixUnderOverlay(a, b, weight, overlay_.data() + at, display_.data() + at, w);
+        const uint32_t* over = overlay_.data() + at;
+        uint32_t* out = display_.data() + at;
+        overlayRowDrawn_[static_cast<std::size_t>(y)] = ByBlocks(
+            [&](int32_t from, int32_t n) { return MixUnderOverlay(a + from, b + from, weight, over + from, out + from, n); });
     }
     overlayUnknown_ = false;
+}
+
+bool DDrawScreen::ShowsThisFrame() const
+{
+    return presentedValid_ && presentedMode_ == theDisplayState.displayMode &&
+           presentedWindow_ == theEngine.gameViewWindow && presentedBack_ == back_ && presentedOverlay_ == overlay_;
 }
 
 void DDrawScreen::Present()
 {
     if (!ready_ || displayWidth_ < 1 || displayHeight_ < 1)
         return;
+    // A still scene draws the same frame again and again; composing, copying
+    // and repainting it would change nothing on the screen. The overlay is
+    // the one last composed, so its drawn rows are known again.
+    if (ShowsThisFrame()) {
+        overlayRowDrawn_ = presentedRowDrawn_;
+        overlayUnknown_ = false;
+        return;
+    }
+    presentedBack_ = back_;
+    presentedOverlay_ = overlay_;
+    presentedMode_ = theDisplayState.displayMode;
+    presentedWindow_ = theEngine.gameViewWindow;
+    presentedValid_ = true;
+    ++presents_;
     const bool sameSize = displayWidth_ == kViewWidth && displayHeight_ == kViewHeight;
     if (theDisplayState.displayMode == 0 || sameSize)
         Compose();
     else
         ComposeSmooth();
+    presentedRowDrawn_ = overlayRowDrawn_;
     if (ViewWindow* window = theEngine.gameViewWindow)
         window->ShowFrame(display_.data(), displayWidth_, displayHeight_, displayWidth_);
 }

@@ -30,7 +30,11 @@ public:
     bool UnlockBackBuffer();
     bool GetOverlayDC(OverlayCanvas*& canvas);
     bool ReleaseOverlayDC(OverlayCanvas* canvas);
+    // A frame equal to the one presented last is not composed or handed on
+    // again: the window shows it already.
     void Present();
+    // Frames composed and handed to the window so far.
+    int64_t PresentCount() const { return presents_; }
     // Memory surfaces are never lost; kept for the callers that restore on activation.
     void RestoreSurfaces() {}
 
@@ -42,6 +46,10 @@ public:
 
 private:
     bool MakeDisplaySurfaces(int32_t width, int32_t height);
+    bool ShowsThisFrame() const;
+    // Runs lay(from, count) over each block of a row; the bits of the blocks for which it said drawn.
+    template <typename Lay>
+    uint32_t ByBlocks(Lay lay) const;
     void Compose();
     // Modes other than 0 stretch with a two-tap filter in place of a halftone stretch.
     void ComposeSmooth();
@@ -60,10 +68,22 @@ private:
     int32_t smoothPairs_ = 0; // leading columns whose second tap is the next source pixel
     std::vector<uint32_t> smoothRows_[2];
     int32_t smoothRowSource_[2] = {-1, -1};
-    // Overlay rows holding drawn pixels as of the last compose; Clear refills only
-    // those unless a canvas drew since (then it does not know and refills all).
-    std::vector<uint8_t> overlayRowDrawn_;
+    // Per overlay row, a bit for each of its kOverlayBlocks stretches that held
+    // drawn pixels as of the last compose; Clear refills only those unless a
+    // canvas drew since (then it does not know and refills all).
+    static constexpr int32_t kOverlayBlocks = 32;
+    std::vector<uint32_t> overlayRowDrawn_;
+    int32_t overlayBlockWidth_ = 1;
     bool overlayUnknown_ = true;
+    // What the window was last given: the back buffer and overlay it was
+    // composed from, the mode and the window; invalid until the first present.
+    std::vector<uint32_t> presentedBack_;
+    std::vector<uint32_t> presentedOverlay_;
+    std::vector<uint32_t> presentedRowDrawn_;
+    int32_t presentedMode_ = -1;
+    const void* presentedWindow_ = nullptr;
+    bool presentedValid_ = false;
+    int64_t presents_ = 0;
     int32_t displayWidth_ = 0;
     int32_t displayHeight_ = 0;
     CanvasFactory canvasFactory_;

@@ -32,4 +32,8 @@ void ResetEngineState()
     e.mapPicture = nullptr;
     e.depthGrid = nullptr;
     e.obstacleGrid = nullptr;
+    // A client started again in the same process may run on a clock that
+    // starts over: stale frame times would hold the animation clock still.
+    LastFrameTime = 0;
+    theFrameCounters = FrameCounters{};
 }

@@ -10,6 +10,19 @@ void PixelOps::Copy(const ClipRect& r, const uint32_t* src, int32_t srcPitch, ui
         std::memcpy(d, s, static_cast<std::size_t>(r.w) * sizeof(uint32_t));
 }
 
+void PixelOps::Fill(uint32_t* out, std::size_t count, uint32_t value)
+{
+    // The plain loop is not vectorised at the build's optimisation level, and
+    // the frame clears the back buffer and overlay with it every frame.
+    typedef uint32_t Lanes __attribute__((vector_size(32)));
+    const Lanes v = {value, value, value, value, value, value, value, value};
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8)
+        std::memcpy(out + i, &v, sizeof v);
+    for (; i < count; ++i)
+        out[i] = value;
+}
+
 bool PixelOps::KeyedSelect(const uint32_t* over, const uint32_t* under, uint32_t* out, int32_t count, uint32_t key)
 {
     // Eight pixels at a time through the compiler's vector types, which every target has.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <csignal>
 #include <poll.h>
 #include <regex>
@@ -148,6 +150,47 @@ TEST(Executable, AnswersARegistrationAndLogsItWithoutThePassword)
     EXPECT_EQ(out.find("pw9"), std::string::npos) << out;
     p.Signal(SIGTERM);
     EXPECT_EQ(p.Wait(), 0);
+}
+
+// The exit status after a stop tells whether every scenario did all it says;
+// so does the log's last line.
+TEST(Executable, ExitStatusTellsWhetherTheScenarioFailed)
+{
+    struct Case {
+        const char* name;
+        const char* scenario;
+        const char* before; // what the log shows before the stop
+        int status;
+        const char* lastLine;
+    };
+    const Case cases[] = {
+        {"ranToItsEnd", "send &C=19&M=hi\n", "#1 > &C=19&M=hi\n", 0, "stopped; no scenario failed"},
+        {"expectTimedOut", "timeout 50\nexpect ^never\n", "#1 line 2: no line matching", 1,
+         "stopped; 1 scenario failure(s), the first: #1 line 2: no line matching '^never' within 50 ms"},
+        {"cutShort", "pause 10000\n", "#1 connected\n", 1,
+         "stopped; 1 scenario failure(s), the first: #1 line 1: the server stopped before the scenario's end"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = ::testing::TempDir() + "testserver_exit_" + std::to_string(::getpid()) + ".txt";
+        std::ofstream(path) << c.scenario;
+        Program p({"--scenario", path});
+        ASSERT_TRUE(p.Started());
+        std::regex port("game server on 127\\.0\\.0\\.1:\\d+\\n");
+        const uint16_t game = PortAfter(p.ReadUntil(&port), "game server");
+        ASSERT_NE(game, 0);
+        LoopbackClient client(game);
+        std::regex before(c.before);
+        p.ReadUntil(&before);
+        p.Signal(SIGTERM);
+        EXPECT_EQ(p.Wait(), c.status);
+        std::string out = p.ReadUntil(nullptr);
+        std::remove(path.c_str());
+        while (!out.empty() && out.back() == '\n')
+            out.pop_back();
+        const std::string last = out.substr(out.rfind('\n') + 1);
+        EXPECT_NE(last.find(c.lastLine), std::string::npos) << out;
+    }
 }
 
 struct BadStart {

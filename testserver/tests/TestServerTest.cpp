@@ -215,11 +215,63 @@ TEST_F(TestServerTest, StoppingEndsEveryWaitAtOnce)
     waiter.join();
     EXPECT_LT(Clock::now() - start, 1000ms);
     EXPECT_FALSE(waited);
-    EXPECT_TRUE(server.Failures().empty());
+    // The scenario did not get to its end: that is a failure too.
+    EXPECT_EQ(server.Failures(), std::vector<std::string>{"#1 line 1: the server stopped before the scenario's end"});
     std::string rest;
     EXPECT_TRUE(c.ReadToEnd(rest, 2000));
     server.Stop();
     EXPECT_FALSE(server.Start(&error));
+}
+
+// However a scenario ends, Failures() and the log's last line say whether it
+// did all it says.
+TEST(TestServerEnds, FailuresAndTheLastLogLineTellHowTheScenariosWent)
+{
+    struct Case {
+        const char* name;
+        std::string scenario;
+        bool clientReads;
+        bool runsOut; // the scenario ends by itself before the server stops
+        const char* failure; // what the one failure says; null: none
+    };
+    std::string flood;
+    for (int i = 0; i < 8; ++i)
+        flood += "fill 1048576 41\n";
+    const Case cases[] = {
+        {"runsToItsEnd", "send &C=19&M=hi\nsend &C=19&M=bye\n", true, true, nullptr},
+        // 8 MB to a client that reads nothing: no buffer holds it all.
+        {"clientStopsReading", flood + "send &C=19&M=end\n", false, true, ": send failed: the peer took nothing for "},
+        {"cutShortByStop", "send &C=19&M=hi\npause 10000\nsend &C=19&M=late\n", true, false,
+         "#1 line 2: the server stopped before the scenario's end"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestServer::Options o = Standard();
+        o.sendStallMs = 300;
+        TestServer server(o);
+        ASSERT_TRUE(server.Start());
+        ASSERT_TRUE(server.LoadScenarioGbk(c.scenario));
+        LoopbackClient client(server.Port());
+        ASSERT_TRUE(server.WaitForConnections(1, 2000ms));
+        if (c.clientReads) {
+            EXPECT_EQ(ReadRecord(client), "&C=19&M=hi");
+        }
+        const auto start = Clock::now();
+        EXPECT_EQ(server.WaitForScenarios(c.runsOut ? 5000ms : 100ms), c.runsOut);
+        EXPECT_LT(Clock::now() - start, 5000ms);
+        server.Stop();
+        const std::vector<std::string> failures = server.Failures();
+        const std::string last = server.LogText().back();
+        if (!c.failure) {
+            EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
+            EXPECT_NE(last.find(" stopped; no scenario failed"), std::string::npos) << last;
+            continue;
+        }
+        ASSERT_EQ(failures.size(), 1u) << ::testing::PrintToString(failures);
+        EXPECT_EQ(failures[0].rfind("#1 line ", 0), 0u) << failures[0];
+        EXPECT_NE(failures[0].find(c.failure), std::string::npos) << failures[0];
+        EXPECT_NE(last.find(" stopped; 1 scenario failure(s), the first: " + failures[0]), std::string::npos) << last;
+    }
 }
 
 TEST(TestServerOptions, GraphicLineAndLogFile)

@@ -4,6 +4,7 @@
 #include "platform/text/qt/QtText.h"
 
 #include <QFontMetrics>
+#include <QHash>
 
 namespace {
 // Pure black is the overlay key: take the nearest colour that is not.
@@ -18,6 +19,33 @@ QColor Visible(CanvasColor c)
 QRect ToQRect(const CanvasRect& r)
 {
     return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+// The same few labels are measured every frame; laying a text out is most of
+// what measuring costs, so each font and text is measured once (the table is
+// emptied when it grows large, as after many rooms).
+struct Measured {
+    QString text;
+    int width = 0;
+    int height = 0;
+    int ascent = 0;
+};
+const Measured& Measure(const QFont& font, std::string_view gbkText)
+{
+    static QHash<QString, Measured> table;
+    const QString key = font.key() + QChar(0) + QString::fromLatin1(gbkText.data(), static_cast<qsizetype>(gbkText.size()));
+    auto it = table.constFind(key);
+    if (it != table.constEnd())
+        return *it;
+    if (table.size() >= 1024)
+        table.clear();
+    Measured m;
+    m.text = QtText::FromGbk(gbkText);
+    const QFontMetrics metrics(font);
+    m.width = metrics.horizontalAdvance(m.text);
+    m.height = metrics.height();
+    m.ascent = metrics.ascent();
+    return *table.insert(key, m);
 }
 } // namespace
 
@@ -44,11 +72,21 @@ QFont QtOverlayCanvas::DefaultFont()
 
 QFont QtOverlayCanvas::FontFor(const CanvasFont& font)
 {
+    // Labels select their font every frame: each face, size and weight is made once.
+    static QHash<QByteArray, QFont> made;
+    const int size = font.pixelHeight > 0 ? font.pixelHeight : 12;
+    const QByteArray key = QByteArray(font.face.data(), static_cast<qsizetype>(font.face.size())) + '\0' +
+                           QByteArray::number(size) + (font.bold ? "b" : "");
+    auto it = made.constFind(key);
+    if (it != made.constEnd())
+        return *it;
+    if (made.size() >= 64)
+        made.clear();
     QFont f;
     f.setFamilies({QtText::FromGbk(font.face), QStringLiteral("WenQuanYi Micro Hei")});
-    f.setPixelSize(font.pixelHeight > 0 ? font.pixelHeight : 12);
+    f.setPixelSize(size);
     f.setBold(font.bold);
-    return f;
+    return *made.insert(key, f);
 }
 
 void QtOverlayCanvas::SelectFont(const CanvasFont* font)
@@ -64,35 +102,32 @@ void QtOverlayCanvas::SetTextColor(uint8_t red, uint8_t green, uint8_t blue)
 
 CanvasSize QtOverlayCanvas::TextExtent(std::string_view gbkText)
 {
-    const QFontMetrics metrics(state_.font);
-    return CanvasSize{metrics.horizontalAdvance(QtText::FromGbk(gbkText)), metrics.height()};
+    const Measured& m = Measure(state_.font, gbkText);
+    return CanvasSize{m.width, m.height};
 }
 
-void QtOverlayCanvas::TextAt(const QRect& cell, const QString& text)
+void QtOverlayCanvas::TextAt(const QRect& cell, const QString& text, int ascent)
 {
     if (!state_.transparent)
         painter_.fillRect(cell, state_.background);
     painter_.setPen(state_.text);
-    painter_.drawText(QPoint(cell.left(), cell.top() + QFontMetrics(state_.font).ascent()), text);
+    painter_.drawText(QPoint(cell.left(), cell.top() + ascent), text);
 }
 
 void QtOverlayCanvas::TextOut(int x, int y, std::string_view gbkText)
 {
-    const QString text = QtText::FromGbk(gbkText);
-    const QFontMetrics metrics(state_.font);
-    TextAt(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()), text);
+    const Measured& m = Measure(state_.font, gbkText);
+    TextAt(QRect(x, y, m.width, m.height), m.text, m.ascent);
 }
 
 void QtOverlayCanvas::DrawTextCentred(const CanvasRect& rect, std::string_view gbkText)
 {
-    const QString text = QtText::FromGbk(gbkText);
-    const QFontMetrics metrics(state_.font);
-    const int w = metrics.horizontalAdvance(text), h = metrics.height();
-    const int x = rect.left + (rect.right - rect.left - w) / 2;
-    const int y = rect.top + (rect.bottom - rect.top - h) / 2;
+    const Measured& m = Measure(state_.font, gbkText);
+    const int x = rect.left + (rect.right - rect.left - m.width) / 2;
+    const int y = rect.top + (rect.bottom - rect.top - m.height) / 2;
     painter_.save();
     painter_.setClipRect(ToQRect(rect));
-    TextAt(QRect(x, y, w, h), text);
+    TextAt(QRect(x, y, m.width, m.height), m.text, m.ascent);
     painter_.restore();
 }
 

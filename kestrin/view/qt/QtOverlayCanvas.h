@@ -40,7 +40,7 @@ private:
         bool transparent = false;
         QFont font;
     };
-    void TextAt(const QRect& cell, const QString& text);
+    void TextAt(const QRect& cell, const QString& text, int ascent);
 
     QImage image_;
     QPainter painter_;

@@ -133,6 +133,20 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FilteredPresentTest,
                          ::testing::Values(Size{1270, 1040}, Size{1001, 757}, Size{387, 322}, Size{66, 64},
                                            Size{100, 900}, Size{763, 99}));
 
+TEST(PixelOpsTest, FillWritesTheCountAndNoMore)
+{
+    // Counts around the groups of eight, at offsets that are not aligned.
+    for (std::size_t count : {0u, 1u, 7u, 8u, 9u, 16u, 23u}) {
+        for (std::size_t from : {0u, 1u, 5u}) {
+            SCOPED_TRACE(testing::Message() << count << " from " << from);
+            std::vector<uint32_t> pixels(40, 0x11111111u);
+            PixelOps::Fill(pixels.data() + from, count, 0xFF000000u);
+            for (std::size_t i = 0; i < pixels.size(); ++i)
+                ASSERT_EQ(pixels[i], i >= from && i < from + count ? 0xFF000000u : 0x11111111u) << "at " << i;
+        }
+    }
+}
+
 TEST(PixelOpsTest, KeyedCopyKeepsTheDestinationUnderKeyPixels)
 {
     const uint32_t key = 0xFFFF00FF;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
 
 namespace {
@@ -202,17 +203,99 @@ TEST_F(FrameDriverTest, RenderIfDuePacesOnTheLastFrameTime)
         {0, 1, 1, 2000, 0, false}, // inactive
         {1, 0, 0, 3000, 0, false}, // neither session nor splash
     };
-    int frames = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "at " << c.at);
         AppActive = c.appActive;
         SessionStarted = c.session;
         PreLoginRender = c.preLogin;
         now = c.at;
+        const uint32_t before = LastFrameTime;
         RenderIfDue(c.ms);
-        frames += c.draws;
-        EXPECT_EQ(window.frames, frames) << "at " << c.at;
+        // A drawn frame takes its time; the same black picture is presented once.
+        EXPECT_EQ(LastFrameTime != before, c.draws) << "at " << c.at;
     }
+    EXPECT_EQ(window.frames, 1);
+}
+
+// A scene whose picture is a pixel at (x, 0) and, when label is set, a text.
+class StillScene : public SceneView {
+public:
+    void Draw(uint32_t* view, int, OverlayCanvas* overlay) override
+    {
+        ++draws;
+        view[x] = 0xFF00AA00;
+        if (overlay && !label.empty())
+            overlay->TextOut(labelX, 20, label);
+    }
+    void AfterFrame() override {}
+    int x = 0;
+    int labelX = 10;
+    std::string label;
+    int draws = 0;
+};
+
+// Frames that would show what the window shows already are drawn (the scene
+// runs every frame) but neither composed nor handed to the window again.
+TEST_F(FrameDriverTest, AStillSceneIsPresentedOnceAndEveryChangeAgain)
+{
+    SessionStarted = 1;
+    theEngine.InWorld = 1;
+    auto* scene = new StillScene;
+    theEngine.map = scene;
+    theFrameHooks.miniMapDraw = nullptr;
+    const auto tick = [&] {
+        now += 16;
+        RenderIfDue(15);
+    };
+    tick();
+    ASSERT_EQ(window.frames, 1);
+    for (int i = 0; i < 300; ++i)
+        tick();
+    EXPECT_EQ(scene->draws, 301);
+    EXPECT_EQ(window.frames, 1) << "a still scene was presented again";
+    EXPECT_EQ(theEngine.screen->PresentCount(), 1);
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"a moved pixel", [&] { scene->x = 5; }},
+        {"a new label", [&] { scene->label = "name"; }},
+        {"a moved label", [&] { scene->labelX = 30; }},
+        {"the label gone", [&] { scene->label.clear(); }},
+        {"another display mode", [&] { theDisplayState.displayMode = 1; }},
+        {"new display surfaces", [&] { theEngine.screen->ResizeDisplay(); }},
+    };
+    int presents = 1;
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.apply();
+        tick();
+        EXPECT_EQ(window.frames, ++presents);
+        for (int i = 0; i < 20; ++i)
+            tick();
+        EXPECT_EQ(window.frames, presents) << "still again, yet presented";
+    }
+    // What the window was given last is the scene as it stands: no label left.
+    EXPECT_EQ(window.At(5, 0), 0xFF00AA00u);
+    EXPECT_EQ(window.At(30, 20), DDrawScreen::kOverlayKey);
+}
+
+// A scene that changes every frame keeps the full frame rate.
+TEST_F(FrameDriverTest, AMovingScenePresentsEveryFrame)
+{
+    SessionStarted = 1;
+    theEngine.InWorld = 1;
+    auto* scene = new StillScene;
+    theEngine.map = scene;
+    for (int i = 0; i < 120; ++i) {
+        scene->x = i % 384;
+        now += 16;
+        RenderIfDue(15);
+    }
+    EXPECT_EQ(window.frames, 120);
+    EXPECT_EQ(scene->draws, 120);
 }
 
 TEST_F(FrameDriverTest, FrameRateTextShowsHundredthsWithTwoDigits)
@@ -271,6 +354,8 @@ TEST(EngineStateTest, ResetGivesTheStartValues)
     theEngine.InWorld = theEngine.FightMode = theEngine.AnimationClock = theEngine.hoveredObjectId = 1;
     XBitmap stray;
     theEngine.splash = theEngine.mapPicture = &stray;
+    LastFrameTime = 90000;
+    theFrameCounters = FrameCounters{12, 80.0f, 60.0f, 90000};
     ResetEngineState();
     const EngineState& e = theEngine;
     EXPECT_EQ(e.requiredDisplayDepth, 32);
@@ -297,6 +382,12 @@ TEST(EngineStateTest, ResetGivesTheStartValues)
         SCOPED_TRACE(n.name);
         EXPECT_EQ(n.value, nullptr);
     }
+    // Frame times start afresh, so a clock that starts over steps the animation clock.
+    EXPECT_EQ(LastFrameTime, 0u);
+    EXPECT_EQ(theFrameCounters.lastClockStep, 0u);
+    EXPECT_EQ(theFrameCounters.frameCount, 0);
+    EXPECT_EQ(theFrameCounters.lastMeasureSeconds, 0.0f);
+    EXPECT_EQ(theFrameCounters.lastRate, 0.0f);
     // No screen yet: a frame runs up to the lock and draws nothing.
     EventLog log;
     FakeWindow window{&log};

@@ -225,6 +225,8 @@ TEST_F(ScreenTest, OverlayTextLastsOneFrame)
     ASSERT_TRUE(s.Init());
     struct { int textX, textY; bool present; } frames[] = {
         {10, 10, true}, {-1, 0, true}, {20, 30, false}, {-1, 0, true}, {-1, 0, true}, {5, 479, true}, {-1, 0, true},
+        // At either side of where a row's stretches meet (18 pixels each at 576), and at the row's end.
+        {17, 40, true}, {-1, 0, true}, {18, 41, true}, {-1, 0, true}, {575, 42, true}, {-1, 0, true},
     };
     std::vector<std::pair<int, int>> shown;
     for (const auto& f : frames) {

@@ -16,8 +16,7 @@ namespace {
 TEST(EffectOutputTest, AnEffectReachesTheWaveOutput)
 {
     SoundFiles files;
-    const std::string out = files.Path("openal-out.wav");
-    files.RouteOpenAlToFile(out);
+    const std::string out = SoundFiles::OpenAlOutput();
 
     WaveData wave;
     ASSERT_TRUE(WaveFile::Read(files.Write("hit.wav", SoundWriter::Wave({{660, 150}})), wave, nullptr));

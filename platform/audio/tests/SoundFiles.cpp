@@ -49,10 +49,16 @@ bool SoundFiles::FallsSilent(const MidiPlayer& player, int milliseconds)
     return player.ActiveVoices() == 0;
 }
 
-void SoundFiles::RouteOpenAlToFile(const std::string& wavPath) const
+std::string SoundFiles::OpenAlOutput()
 {
-    const std::string conf = Path("alsoft.conf");
-    std::ofstream(conf) << "[general]\nchannels=stereo\n[wave]\nfile=" << wavPath << "\n";
-    ::setenv("ALSOFT_CONF", conf.c_str(), 1);
-    ::setenv("ALSOFT_DRIVERS", "wave", 1);
+    static const SoundFiles folder;
+    static const std::string wavPath = [] {
+        const std::string path = folder.Path("openal-out.wav");
+        const std::string conf = folder.Path("alsoft.conf");
+        std::ofstream(conf) << "[general]\nchannels=stereo\n[wave]\nfile=" << path << "\n";
+        ::setenv("ALSOFT_CONF", conf.c_str(), 1);
+        ::setenv("ALSOFT_DRIVERS", "wave", 1);
+        return path;
+    }();
+    return wavPath;
 }

@@ -21,9 +21,11 @@ public:
     // Whether every voice of the player ends within the time: voices end at the
     // synthesizer's next block, a few milliseconds after they are silenced.
     static bool FallsSilent(const MidiPlayer& player, int milliseconds);
-    // Makes OpenAL Soft of this process write what it plays to a WAV file. Must run
-    // before the process's first OpenAL call.
-    void RouteOpenAlToFile(const std::string& wavPath) const;
+    // Makes OpenAL Soft write what it plays to a WAV file and returns its path.
+    // OpenAL reads its settings once, at the process's first OpenAL call, so the
+    // file is one for the whole process, in a folder that lives as long; each
+    // device that opens rewrites it. Call before any OpenAL call.
+    static std::string OpenAlOutput();
 
 private:
     std::string root_;

@@ -38,9 +38,7 @@ TEST(TonePlayer, SynthesisedTonesFollowOneAnother)
 
 TEST(TonePlayer, TheTuneReachesTheWaveOutput)
 {
-    SoundFiles files;
-    const std::string out = files.Path("tones.wav");
-    files.RouteOpenAlToFile(out);
+    const std::string out = SoundFiles::OpenAlOutput();
     {
         TonePlayer player;
         std::string error;

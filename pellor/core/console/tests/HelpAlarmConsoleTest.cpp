@@ -102,9 +102,7 @@ TEST_F(HelpAlarmConsole, AlarmEndsWithABoxOrATipOrNothing)
 
 TEST_F(HelpAlarmConsole, TheTuneIsPlayedOnTheSoundOutput)
 {
-    SoundFiles files;
-    const std::string out = files.Path("alarm.wav");
-    files.RouteOpenAlToFile(out);
+    const std::string out = SoundFiles::OpenAlOutput();
     Type("!alarm 0,-S");
     RunAlarm(20);
     // The wave output mixes in real time: let the tune play out (bounded).
