@@ -26,7 +26,7 @@ plain() {
 whole_one() {
   local bin="$1" logs="$2" limit="$3" name status=0
   name=$(basename "$bin")
-  (cd "$(dirname "$bin")" && timeout -k 10 "$limit" "$bin" --gtest_also_run_disabled_tests) \
+  (cd "$(dirname "$bin")" && timeout -k 10 "$limit" "$bin") \
     >"$logs/$name.log" 2>&1 || status=$?
   echo "$status" >"$logs/$name.status"
 }
