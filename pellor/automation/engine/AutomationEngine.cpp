@@ -179,9 +179,7 @@ void AutomationEngine::BuildPrefilter()
     prefilter_.AddGroup(records(Script.SharedTriggers), true);
     std::vector<TriggerPrefilter::Pattern> seek;
     for (const CapturePattern& c : Script.SeekPatterns)
-        // The compiled text has groups where the brackets were; a literal
-        // run of the bracket form never spans one.
-        seek.push_back({c.Pattern, c.Compiled.get(), false});
+        seek.push_back({c.Expression, c.Compiled.get(), false});
     prefilter_.AddGroup(seek, false);
     for (const TriggerSet& set : Script.TriggerSets)
         prefilter_.AddGroup(records(set.Triggers), true);
@@ -245,35 +243,55 @@ void AutomationEngine::MatchExperience(const std::string& line)
     }
 }
 
-bool AutomationEngine::MatchSeek(const std::string& line, Scratch& scratch)
+void AutomationEngine::MatchSeek(const std::string& line, Scratch& scratch)
 {
-    const std::size_t count = Script.SeekPatterns.size();
-    const std::vector<uint32_t>& order = Candidates(kGroupSeek, count, line, scratch);
-    const uint64_t builds = prefilter_.Builds();
-    for (uint32_t index : order) {
-        if (index >= Script.SeekPatterns.size())
-            return false;
-        Regex::Match m;
-        const RegexHandle& re = Script.SeekPatterns[index].Compiled;
-        if (!re || !re->Search(line, m))
-            continue;
-        // Copied: a command may load another script.
-        const CapturePattern capture = Script.SeekPatterns[index];
-        for (auto name = capture.VarNames.rbegin(); name != capture.VarNames.rend(); ++name) {
-            const std::string text = CaptureOf(*capture.Compiled, line, m, name->c_str());
-            if (*name == "_EXP")
-                host_.AddExperience(DecimalText::ToInt32(text));
-            else
-                host_.SetVariable(*name, text);
-        }
-        for (const std::string& command : capture.Commands)
-            if (host_.RunCommand("seekcmd" + command, 0) == 0)
+    uint64_t builds = prefilter_.Builds();
+    uint32_t from = 0;
+    for (bool reloaded = true; reloaded;) {
+        reloaded = false;
+        const std::vector<uint32_t>& order = Candidates(kGroupSeek, Script.SeekPatterns.size(), line, scratch);
+        for (uint32_t index : order) {
+            if (index < from)
+                continue;
+            if (index >= Script.SeekPatterns.size())
                 break;
-        // A command loaded a script: this line is done.
-        if (prefilter_.Builds() != builds)
-            return false;
+            Regex::Match m;
+            const RegexHandle& re = Script.SeekPatterns[index].Compiled;
+            if (!re || !re->Search(line, m))
+                continue;
+            // Copied: a command may load another script.
+            const CapturePattern capture = Script.SeekPatterns[index];
+            for (auto name = capture.VarNames.rbegin(); name != capture.VarNames.rend(); ++name) {
+                const std::string text = CaptureOf(*capture.Compiled, line, m, name->c_str());
+                if (*name == "_EXP")
+                    host_.AddExperience(DecimalText::ToInt32(text));
+                else
+                    host_.SetVariable(*name, text);
+            }
+            for (const std::string& command : capture.Commands)
+                if (host_.RunCommand("seekcmd" + command, 0) == 0)
+                    break;
+            // A command loaded a script: the line goes on with its entries
+            // after this position, and with its sets and triggers.
+            if (prefilter_.Builds() != builds) {
+                builds = prefilter_.Builds();
+                from = index + 1;
+                ScanLine(line, scratch);
+                reloaded = true;
+                break;
+            }
+        }
     }
-    return true;
+}
+
+void AutomationEngine::ScanLine(const std::string& line, Scratch& scratch)
+{
+    if (!prefilterOn_)
+        return;
+    if (!PrefilterCurrent())
+        BuildPrefilter();
+    scratch.found.clear();
+    prefilter_.Scan(line, scratch.found);
 }
 
 bool AutomationEngine::MatchLine(const std::string& line)
@@ -289,15 +307,9 @@ bool AutomationEngine::MatchLine(const std::string& line)
         ~Depth() { --depth; }
     } depth(matchDepth_);
     Scratch& scratch = scratch_[matchDepth_];
-    if (prefilterOn_) {
-        if (!PrefilterCurrent())
-            BuildPrefilter();
-        scratch.found.clear();
-        prefilter_.Scan(line, scratch.found);
-    }
-
-    if (!Script.SeekPatterns.empty() && !MatchSeek(line, scratch))
-        return false;
+    ScanLine(line, scratch);
+    if (!Script.SeekPatterns.empty())
+        MatchSeek(line, scratch);
 
     const std::size_t sets = Script.TriggerSets.size();
     for (uint32_t j : Candidates(kGroupHeaders, sets, line, scratch)) {

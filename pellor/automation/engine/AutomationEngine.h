@@ -118,8 +118,9 @@ private:
     bool PrefilterCurrent();
     void BuildPrefilter();
     void MatchExperience(const std::string& line);
-    // False when a capture's command loaded another script.
-    bool MatchSeek(const std::string& line, Scratch& scratch);
+    void MatchSeek(const std::string& line, Scratch& scratch);
+    // The prefilter's pass over the line, for the script now loaded.
+    void ScanLine(const std::string& line, Scratch& scratch);
     bool MatchRouteSteps(const std::string& line);
     void ReportBadPatterns();
 

@@ -1,6 +1,7 @@
 #include "pellor/automation/engine/RequiredLiteral.h"
 #include "pellor/automation/engine/LiteralScan.h"
 #include "pellor/automation/engine/tests/EngineFixture.h"
+#include "pellor/automation/engine/tests/PrefilterDifferential.h"
 
 #include <random>
 
@@ -22,20 +23,40 @@ TEST(RequiredLiteral, Table)
         {"ab*c", true, "a", "a"},
         {"a*bc", true, "", "bc"},
         {"(甲|乙)丙", true, "", "丙"},
-        {"甲|乙", false, "", ""},
+        {"甲|乙", true, "", ""},
         {"[abc]+xyz", true, "", "xyz"},
         {"\\d+点经验", true, "", "点经验"},
         {"\\.x", true, ".x", ".x"},
-        {"a{b", true, "a{b", "a{b"},
-        {"a{1,}b", true, "", "b"},
-        {"(?i)abc", false, "", ""},
+        {"a{1,}b", true, "a", "a"},
+        {"a{2}b", true, "aab", "aab"},
+        {"(ab){2}c", true, "ab", "ab"},
+        {"x(ab)c", true, "xabc", "xabc"},
+        {"x$", true, "x", "x"},
+        {"\\bx\\b", true, "x", "x"},
+        {"(?<n>-?\\d+)秒", true, "", "秒"},
+        {"(?i)abc", true, "", ""},
+        {"(?i)a1(?-i)bc", true, "", "1bc"},
+        // A repeat takes the last byte only: the lead byte stays.
+        {"你?好", true, "\xC4", "好"},
+        // Escaped double-byte characters are their own bytes.
+        {"\\【战斗\\】", true, "【战斗】", "【战斗】"},
+        {"\\你+", true, "你", "你"},
+        {"\\你(好)?", true, "你", "你"},
+        {"[\\你]|abc]xyz", true, "", ""},
+        {"(?#[)((]x)abc)?", true, "", ""},
+        // Read differently by PCRE versions, or not read here: no promise.
+        {"a{b", false, "", ""},
+        {"a{,2}b", false, "", ""},
         {"\\x41bc", false, "", ""},
         {"\\cAb", false, "", ""},
-        {"你?好", true, "", "好"},
-        {"a{2}b", true, "", "b"},
-        {"x$", true, "x", "x"},
-        {"(?<n>-?\\d+)秒", true, "", "秒"},
-    };
+        {"\\Qa\\E", false, "", ""},
+        {"(a)\\1", false, "", ""},
+        {"[[:alpha:]]x", false, "", ""},
+        {"(*UTF)x", false, "", ""},
+        {"(?m)x", false, "", ""},
+        {"(?i)*x", false, "", ""},
+        {"a(?#c)*", false, "", ""},
+        };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);
         const RequiredLiteral r = RequiredLiteral::Of(c.pattern);
@@ -118,7 +139,7 @@ TEST_F(PrefilterCorpus, SameFiringsWithAndWithoutThePrefilter)
     for (const CommandRecord& r : plain->Script.SharedTriggers)
         shared.push_back({r.Msg, r.Compiled.get(), !r.Compiled && CommandRecord::IsVariablePattern(r.Msg)});
     for (const CapturePattern& c : plain->Script.SeekPatterns)
-        seek.push_back({c.Pattern, c.Compiled.get(), false});
+        seek.push_back({c.Expression, c.Compiled.get(), false});
     filter.AddGroup(shared, true);
     filter.AddGroup(seek, false);
     filter.Build();
@@ -158,6 +179,23 @@ TEST_F(PrefilterCorpus, SameFiringsWithAndWithoutThePrefilter)
     EXPECT_GT(fired, 100); // the corpus exercises firing
     EXPECT_FALSE(host.Entries("var:").empty());
     plain.reset();
+}
+
+// Random scripts from the pattern grammar against random lines, each seed
+// a script: the prefiltered engine does exactly what testing every pattern
+// in order does.
+TEST(PrefilterDifferential, RandomScriptsFireAsEveryPatternInOrder)
+{
+    const ScratchFolder folder("differential");
+    int fired = 0;
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        std::mt19937 random(seed);
+        PrefilterDifferential run([&](uint32_t n) { return static_cast<uint32_t>(random() % n); });
+        const std::string problem = run.Run(folder.Path(""), 200);
+        ASSERT_EQ(problem, "") << "seed " << seed;
+        fired += run.Fired();
+    }
+    EXPECT_GT(fired, 2000); // the lines meet the patterns often enough to tell
 }
 
 } // namespace
