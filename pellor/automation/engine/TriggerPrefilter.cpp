@@ -4,14 +4,23 @@
 
 #include <algorithm>
 
+namespace {
+
+void Post(std::vector<std::vector<uint32_t>>& postings, uint32_t id, uint32_t index)
+{
+    if (postings.size() <= id)
+        postings.resize(id + 1);
+    postings[id].push_back(index);
+}
+
+} // namespace
+
 std::size_t TriggerPrefilter::AddGroup(const std::vector<Pattern>& patterns, bool anchored)
 {
     Group& g = groups_.emplace_back();
-    const uint32_t groupIndex = static_cast<uint32_t>(groups_.size() - 1);
-    g.prefix.resize(patterns.size());
+    g.size = patterns.size();
     for (uint32_t i = 0; i < patterns.size(); ++i) {
         const Pattern& p = patterns[i];
-        g.compiled.push_back(p.compiled);
         if (p.dynamic) {
             g.always.push_back(i);
             continue;
@@ -19,51 +28,102 @@ std::size_t TriggerPrefilter::AddGroup(const std::vector<Pattern>& patterns, boo
         if (!p.compiled)
             continue;
         const RequiredLiteral need = RequiredLiteral::Of(p.text);
-        if (anchored && !need.prefix.empty()) {
-            g.prefix[i] = need.prefix;
-            g.byFirstByte[static_cast<unsigned char>(need.prefix[0])].push_back(i);
-        } else if (!need.longest.empty()) {
-            const uint32_t id = scan_.Add(need.longest);
-            if (postings_.size() <= id)
-                postings_.resize(id + 1);
-            postings_[id].push_back({groupIndex, i});
-        } else {
+        if (anchored && !need.prefix.empty())
+            Post(g.byPrefix, g.prefixes.Add(need.prefix), i);
+        else if (!need.longest.empty())
+            Post(g.byLiteral, g.literals.Add(need.longest), i);
+        else
             g.always.push_back(i);
-        }
     }
-    return groupIndex;
+    return groups_.size() - 1;
 }
 
 void TriggerPrefilter::Build()
 {
-    scan_.Build();
+    for (Group& g : groups_) {
+        g.prefixes.Build();
+        g.literals.Build();
+    }
     ++builds_;
 }
 
 void TriggerPrefilter::Clear()
 {
     groups_.clear();
-    scan_ = LiteralScan();
-    postings_.clear();
+    ++builds_;
 }
 
-void TriggerPrefilter::Scan(std::string_view line, std::vector<uint32_t>& found) const
+std::size_t TriggerPrefilter::GroupSize(std::size_t group) const
 {
-    scan_.Scan(line, found);
+    return group < groups_.size() ? groups_[group].size : 0;
 }
 
-void TriggerPrefilter::Candidates(std::size_t group, std::string_view line, const std::vector<uint32_t>& found,
-                                  std::vector<uint32_t>& out) const
+TriggerPrefilter::Cursor::Cursor(const TriggerPrefilter* filter, std::size_t group, std::size_t count,
+                                 std::string_view line, std::vector<uint32_t>& hits, uint32_t from)
+    : count_(count), line_(line), hits_(&hits), next_(from)
 {
-    const Group& g = groups_[group];
-    out = g.always;
-    if (!line.empty())
-        for (uint32_t i : g.byFirstByte[static_cast<unsigned char>(line[0])])
-            if (line.substr(0, g.prefix[i].size()) == g.prefix[i])
-                out.push_back(i);
-    for (uint32_t id : found)
-        for (const Posting& p : postings_[id])
-            if (p.group == group)
-                out.push_back(p.index);
-    std::sort(out.begin(), out.end());
+    if (filter && group < filter->groups_.size() && filter->groups_[group].size == count) {
+        group_ = &filter->groups_[group];
+        always_ = static_cast<std::size_t>(
+            std::lower_bound(group_->always.begin(), group_->always.end(), from) - group_->always.begin());
+    }
+}
+
+void TriggerPrefilter::Cursor::Scan()
+{
+    scanned_ = true;
+    std::vector<uint32_t>& ids = *hits_;
+    ids.clear();
+    auto expand = [&](const LiteralScan& scan, const std::vector<std::vector<uint32_t>>& postings, bool prefix) {
+        const std::size_t start = ids.size();
+        if (prefix)
+            scan.ScanPrefixes(line_, ids);
+        else
+            scan.Scan(line_, ids);
+        if (ids.size() == start)
+            return;
+        // Ids to the patterns that need them, each literal once.
+        std::vector<uint32_t> found(ids.begin() + static_cast<std::ptrdiff_t>(start), ids.end());
+        ids.resize(start);
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        for (uint32_t id : found)
+            ids.insert(ids.end(), postings[id].begin(), postings[id].end());
+    };
+    expand(group_->prefixes, group_->byPrefix, true);
+    expand(group_->literals, group_->byLiteral, false);
+    std::sort(ids.begin(), ids.end());
+    hit_ = static_cast<std::size_t>(std::lower_bound(ids.begin(), ids.end(), next_) - ids.begin());
+}
+
+bool TriggerPrefilter::Cursor::Next(uint32_t& index)
+{
+    if (!group_) {
+        if (next_ >= count_)
+            return false;
+        index = next_++;
+        return true;
+    }
+    const std::vector<uint32_t>& always = group_->always;
+    if (!scanned_) {
+        if (always_ < always.size() && always[always_] == next_) {
+            index = next_++;
+            ++always_;
+            return true;
+        }
+        Scan();
+    }
+    const uint32_t a = always_ < always.size() ? always[always_] : UINT32_MAX;
+    const uint32_t h = hit_ < hits_->size() ? (*hits_)[hit_] : UINT32_MAX;
+    if (a == UINT32_MAX && h == UINT32_MAX)
+        return false;
+    if (a < h) {
+        index = a;
+        ++always_;
+    } else {
+        index = h;
+        ++hit_;
+    }
+    next_ = index + 1;
+    return true;
 }

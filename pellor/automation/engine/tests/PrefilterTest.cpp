@@ -70,15 +70,25 @@ TEST(LiteralScan, FindsEveryLiteralOnceAlsoInsideOthers)
 {
     LiteralScan scan;
     const uint32_t he = scan.Add("he"), she = scan.Add("she"), hers = scan.Add("hers"), gbk = scan.Add("杀死");
+    const uint32_t zhang = scan.Add("张三"), zhao = scan.Add("赵四"); // one lead byte
     EXPECT_EQ(scan.Add("he"), he);
     scan.Build();
-    std::vector<uint32_t> found;
-    scan.Scan("ushers, he 杀死", found);
-    std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, (std::vector<uint32_t>{he, she, hers, gbk}));
-    found.clear();
-    scan.Scan("h e", found);
-    EXPECT_TRUE(found.empty());
+    auto scanned = [&](std::string_view text, bool prefixes) {
+        std::vector<uint32_t> found;
+        if (prefixes)
+            scan.ScanPrefixes(text, found);
+        else
+            scan.Scan(text, found);
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        return found;
+    };
+    EXPECT_EQ(scanned("ushers, he 杀死", false), (std::vector<uint32_t>{he, she, hers, gbk}));
+    EXPECT_TRUE(scanned("h e", false).empty());
+    EXPECT_EQ(scanned("赵四见了张", false), std::vector<uint32_t>{zhao});
+    EXPECT_EQ(scanned("hers she", true), (std::vector<uint32_t>{he, hers}));
+    EXPECT_EQ(scanned("张三赵四", true), std::vector<uint32_t>{zhang});
+    EXPECT_TRUE(scanned("x张三", true).empty());
 }
 
 // A corpus of patterns of every form and of lines built from the same
@@ -143,22 +153,30 @@ TEST_F(PrefilterCorpus, SameFiringsWithAndWithoutThePrefilter)
     filter.AddGroup(shared, true);
     filter.AddGroup(seek, false);
     filter.Build();
+    auto candidates = [&](std::size_t group, std::size_t count, const std::string& line) {
+        std::vector<uint32_t> hits, out;
+        TriggerPrefilter::Cursor order(&filter, group, count, line, hits);
+        for (uint32_t i; order.Next(i);)
+            out.push_back(i);
+        EXPECT_TRUE(std::is_sorted(out.begin(), out.end()));
+        return out;
+    };
     int matches = 0;
     for (int n = 0; n < 4000; ++n) {
         const std::string line = text(1 + random() % 6);
-        std::vector<uint32_t> found, candidates;
-        filter.Scan(line, found);
-        filter.Candidates(0, line, found, candidates);
+        const std::vector<uint32_t> sharedCandidates = candidates(0, shared.size(), line);
         for (uint32_t i = 0; i < shared.size(); ++i)
             if (shared[i].compiled && shared[i].compiled->MatchesAtStart(line)) {
                 ++matches;
-                ASSERT_TRUE(std::binary_search(candidates.begin(), candidates.end(), i)) << line << " / " << shared[i].text;
+                ASSERT_TRUE(std::binary_search(sharedCandidates.begin(), sharedCandidates.end(), i))
+                    << line << " / " << shared[i].text;
             }
-        filter.Candidates(1, line, found, candidates);
+        const std::vector<uint32_t> seekCandidates = candidates(1, seek.size(), line);
         for (uint32_t i = 0; i < seek.size(); ++i) {
             Regex::Match m;
             if (seek[i].compiled && seek[i].compiled->Search(line, m))
-                ASSERT_TRUE(std::binary_search(candidates.begin(), candidates.end(), i)) << line << " / " << seek[i].text;
+                ASSERT_TRUE(std::binary_search(seekCandidates.begin(), seekCandidates.end(), i))
+                    << line << " / " << seek[i].text;
         }
     }
     EXPECT_GT(matches, 1000);
@@ -196,6 +214,35 @@ TEST(PrefilterDifferential, RandomScriptsFireAsEveryPatternInOrder)
         fired += run.Fired();
     }
     EXPECT_GT(fired, 2000); // the lines meet the patterns often enough to tell
+}
+
+// The prefilter follows the script through its generation and the sizes
+// of its lists, never by a look at each pattern.
+class PrefilterFollowsTheScript : public EngineFixture {};
+
+TEST_F(PrefilterFollowsTheScript, EditsInPlaceAndListsThatGrow)
+{
+    Load(Lines({"[Setting]", "TrigerShareNum=1", "[Share_1]", "msg=甲*", "cmd=/a", "tmr=100000"}));
+    EXPECT_TRUE(Line("甲来了"));
+    host.Ui([&] {
+        CommandRecord& r = engine->Script.SharedTriggers[0];
+        r.Msg = "乙*";
+        r.Prepare("", "", "", true);
+        engine->ScriptChanged();
+    });
+    EXPECT_FALSE(Line("甲来了"));
+    EXPECT_TRUE(Line("乙来了"));
+    host.Ui([&] {
+        CapturePattern capture("乙[n]");
+        capture.Compile("", "", "");
+        engine->Script.SeekPatterns.push_back(capture);
+        FilterPattern filter("丙.*");
+        filter.Compile("", "", "");
+        engine->Script.Filters.push_back(filter);
+    });
+    Line("乙12");
+    EXPECT_EQ(host.Variables["n"], "12");
+    EXPECT_TRUE(engine->IsFiltered("丙丁"));
 }
 
 } // namespace
