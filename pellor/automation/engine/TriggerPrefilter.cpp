@@ -1,8 +1,11 @@
 #include "pellor/automation/engine/TriggerPrefilter.h"
 
+#include "pellor/automation/engine/PatternSyntax.h"
 #include "pellor/automation/engine/RequiredLiteral.h"
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 
 namespace {
 
@@ -15,10 +18,23 @@ void Post(std::vector<std::vector<uint32_t>>& postings, uint32_t id, uint32_t in
 
 } // namespace
 
+void TriggerPrefilter::AddByLiteral(Group& g, std::string_view text, uint32_t index, bool anchored)
+{
+    const RequiredLiteral need = RequiredLiteral::Of(text);
+    if (anchored && !need.prefix.empty())
+        Post(g.byPrefix, g.prefixes.Add(need.prefix), index);
+    else if (!need.longest.empty())
+        Post(g.byLiteral, g.literals.Add(need.longest), index);
+    else
+        g.always.push_back(index);
+}
+
 std::size_t TriggerPrefilter::AddGroup(const std::vector<Pattern>& patterns, bool anchored)
 {
     Group& g = groups_.emplace_back();
     g.size = patterns.size();
+    std::vector<std::string> expressions;
+    std::vector<uint32_t> ids;
     for (uint32_t i = 0; i < patterns.size(); ++i) {
         const Pattern& p = patterns[i];
         if (p.dynamic) {
@@ -27,14 +43,23 @@ std::size_t TriggerPrefilter::AddGroup(const std::vector<Pattern>& patterns, boo
         }
         if (!p.compiled)
             continue;
-        const RequiredLiteral need = RequiredLiteral::Of(p.text);
-        if (anchored && !need.prefix.empty())
-            Post(g.byPrefix, g.prefixes.Add(need.prefix), i);
-        else if (!need.longest.empty())
-            Post(g.byLiteral, g.literals.Add(need.longest), i);
-        else
+        // Only what the reader follows exactly reaches the database, in its
+        // own plain syntax: nothing is left to the two engines' readings.
+        const std::optional<PatternSyntax> syntax = PatternSyntax::Parse(Regex::EscapeGbkTrailBytes(p.text));
+        if (!syntax) {
             g.always.push_back(i);
+            continue;
+        }
+        expressions.push_back(syntax->Widened(anchored));
+        ids.push_back(i);
     }
+    std::vector<uint32_t> refused;
+    g.database.Build(expressions, ids, refused);
+    std::sort(refused.begin(), refused.end());
+    std::set_difference(ids.begin(), ids.end(), refused.begin(), refused.end(), std::back_inserter(g.inDatabase));
+    for (uint32_t i : refused)
+        AddByLiteral(g, patterns[i].text, i, anchored);
+    std::sort(g.always.begin(), g.always.end());
     return groups_.size() - 1;
 }
 
@@ -92,6 +117,11 @@ void TriggerPrefilter::Cursor::Scan()
     };
     expand(group_->prefixes, group_->byPrefix, true);
     expand(group_->literals, group_->byLiteral, false);
+    const std::size_t before = ids.size();
+    if (!group_->database.Scan(line_, ids)) {
+        ids.resize(before);
+        ids.insert(ids.end(), group_->inDatabase.begin(), group_->inDatabase.end());
+    }
     std::sort(ids.begin(), ids.end());
     hit_ = static_cast<std::size_t>(std::lower_bound(ids.begin(), ids.end(), next_) - ids.begin());
 }

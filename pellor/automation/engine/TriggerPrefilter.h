@@ -4,9 +4,13 @@
 // captures, the filters) it hands out, in their order and one at a time,
 // those that could match the line. A pattern is left out only when the
 // bytes every match needs are missing from the line; PCRE still decides
-// each candidate.
+// each candidate. Two indexes decide: a Vectorscan database in prefilter
+// mode of every pattern it reads (widened where PCRE and it might read a
+// construct differently), and for the patterns it refuses, automata over
+// the literal bytes they need.
 #include "pellor/automation/Regex.h"
 #include "pellor/automation/engine/LiteralScan.h"
+#include "pellor/automation/engine/PatternDatabase.h"
 
 #include <cstdint>
 #include <string>
@@ -62,7 +66,11 @@ private:
         std::vector<uint32_t> always;                  // ascending
         LiteralScan prefixes, literals;                 // what the line begins with / holds
         std::vector<std::vector<uint32_t>> byPrefix, byLiteral; // literal id -> patterns, ascending
+        PatternDatabase database;
+        std::vector<uint32_t> inDatabase; // ascending: all candidates when a scan fails
     };
+    // The pattern goes to the literal indexes, else to the always-tested list.
+    static void AddByLiteral(Group& g, std::string_view text, uint32_t index, bool anchored);
 
     std::vector<Group> groups_;
     uint64_t builds_ = 0;

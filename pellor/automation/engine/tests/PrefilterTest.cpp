@@ -245,4 +245,38 @@ TEST_F(PrefilterFollowsTheScript, EditsInPlaceAndListsThatGrow)
     EXPECT_TRUE(engine->IsFiltered("丙丁"));
 }
 
+// Patterns without a literal of their own are narrowed by the whole
+// pattern: classes only, caseless text, alternation at the top.
+TEST(TriggerPrefilter, PatternsWithoutALiteralAreNarrowedByTheWholePattern)
+{
+    const Strings texts = {"\\D{4}[1]\\D{8}\\D\\D(.+)$", "(?i)abc", "甲|乙", "[0-9]+点"};
+    std::vector<RegexHandle> compiled;
+    std::vector<TriggerPrefilter::Pattern> patterns;
+    for (const std::string& t : texts) {
+        compiled.push_back(Regex::Compile(t, Regex::Anchor::AtStart));
+        ASSERT_TRUE(compiled.back()) << t;
+        patterns.push_back({t, compiled.back().get(), false});
+    }
+    TriggerPrefilter filter;
+    filter.AddGroup(patterns, true);
+    filter.Build();
+    struct Case {
+        const char* line;
+        std::vector<uint32_t> candidates;
+    } cases[] = {
+        {"wxyz1efghijklXYrest", {0}}, {"ABC来了", {1}}, {"乙来了", {2}}, {"12点", {3}}, {"来了甲", {}}, {"点12", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<uint32_t> hits, out;
+        TriggerPrefilter::Cursor order(&filter, 0, patterns.size(), c.line, hits);
+        for (uint32_t i; order.Next(i);)
+            out.push_back(i);
+        EXPECT_EQ(out, c.candidates);
+        for (uint32_t i = 0; i < patterns.size(); ++i)
+            EXPECT_EQ(compiled[i]->MatchesAtStart(c.line),
+                      std::find(c.candidates.begin(), c.candidates.end(), i) != c.candidates.end());
+    }
+}
+
 } // namespace
