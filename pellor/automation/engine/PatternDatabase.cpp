@@ -21,6 +21,12 @@ struct ThreadScratch {
     }
 };
 thread_local ThreadScratch t_scratch;
+thread_local std::string t_marked;
+
+// Anchored expressions compile slowly (seconds for a thousand); instead
+// each is searched for behind a byte put before the text, which only the
+// first position has (a line holding one more only widens the search).
+constexpr char kStartMark = '\0';
 
 constexpr unsigned kFlags = HS_FLAG_PREFILTER | HS_FLAG_SINGLEMATCH;
 
@@ -35,7 +41,7 @@ int OnMatch(unsigned int id, unsigned long long, unsigned long long, unsigned in
 PatternDatabase::~PatternDatabase() { Free(); }
 
 PatternDatabase::PatternDatabase(PatternDatabase&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), serial_(other.serial_)
+    : db_(std::exchange(other.db_, nullptr)), atStart_(other.atStart_), serial_(other.serial_)
 {
 }
 
@@ -44,6 +50,7 @@ PatternDatabase& PatternDatabase::operator=(PatternDatabase&& other) noexcept
     if (this != &other) {
         Free();
         db_ = std::exchange(other.db_, nullptr);
+        atStart_ = other.atStart_;
         serial_ = other.serial_;
     }
     return *this;
@@ -57,21 +64,28 @@ void PatternDatabase::Free()
 }
 
 void PatternDatabase::Build(const std::vector<std::string>& expressions, const std::vector<uint32_t>& ids,
-                            std::vector<uint32_t>& refused)
+                            bool atStart, std::vector<uint32_t>& refused)
 {
     Free();
+    atStart_ = atStart;
+    std::vector<std::string> marked;
+    if (atStart) {
+        for (const std::string& e : expressions)
+            marked.push_back("\\x00" + e);
+    }
+    const std::vector<std::string>& source = atStart ? marked : expressions;
     // Each expression alone first: one the compiler refuses (one that may
     // match the empty text among them) is left out before the whole build.
     std::vector<const char*> texts;
     std::vector<unsigned> flags, kept;
-    for (std::size_t i = 0; i < expressions.size(); ++i) {
+    for (std::size_t i = 0; i < source.size(); ++i) {
         hs_expr_info_t* info = nullptr;
         hs_compile_error_t* error = nullptr;
-        if (hs_expression_info(expressions[i].c_str(), kFlags, &info, &error) != HS_SUCCESS || !info ||
-            info->min_width == 0) {
+        if (hs_expression_info(source[i].c_str(), kFlags, &info, &error) != HS_SUCCESS || !info ||
+            info->min_width <= (atStart ? 1u : 0u)) {
             refused.push_back(ids[i]);
         } else {
-            texts.push_back(expressions[i].c_str());
+            texts.push_back(source[i].c_str());
             flags.push_back(kFlags);
             kept.push_back(ids[i]);
         }
@@ -113,6 +127,11 @@ bool PatternDatabase::Scan(std::string_view text, std::vector<uint32_t>& ids) co
             return false;
         }
         t_scratch.fitted = serial_;
+    }
+    if (atStart_) {
+        t_marked.assign(1, kStartMark);
+        t_marked.append(text);
+        text = t_marked;
     }
     return hs_scan(db_, text.data(), static_cast<unsigned>(text.size()), 0, t_scratch.scratch, OnMatch, &ids) ==
            HS_SUCCESS;

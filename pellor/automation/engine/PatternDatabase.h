@@ -20,8 +20,9 @@ public:
     PatternDatabase& operator=(PatternDatabase&& other) noexcept;
 
     // Compiles the expressions under their ids; those the database refuses
-    // come back in refused and are never reported.
-    void Build(const std::vector<std::string>& expressions, const std::vector<uint32_t>& ids,
+    // come back in refused and are never reported. atStart: the expressions
+    // count only where they match from the text's first byte.
+    void Build(const std::vector<std::string>& expressions, const std::vector<uint32_t>& ids, bool atStart,
                std::vector<uint32_t>& refused);
     bool Empty() const { return db_ == nullptr; }
     // Appends the id of every expression that may match the text, each
@@ -32,5 +33,6 @@ private:
     void Free();
 
     hs_database* db_ = nullptr;
+    bool atStart_ = false;
     uint64_t serial_ = 0; // tells a thread's scratch which databases it fits
 };

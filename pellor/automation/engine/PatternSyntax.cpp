@@ -444,10 +444,24 @@ void EmitSet(const std::bitset<256>& set, std::string& out)
     out += ']';
 }
 
+void EmitItems(const std::vector<PatternSyntax::Item>& items, std::size_t from, std::size_t to, std::string& out,
+               bool trimmed, bool atStart);
+
 void Emit(const PatternSyntax::Sequence& seq, std::string& out)
 {
+    EmitItems(seq.items, 0, seq.items.size(), out, false, false);
+}
+
+void EmitItems(const std::vector<PatternSyntax::Item>& items, std::size_t from, std::size_t to, std::string& out,
+               bool trimmed, bool atStart)
+{
     using Item = PatternSyntax::Item;
-    for (const Item& it : seq.items) {
+    for (std::size_t k = from; k < to; ++k) {
+        Item it = items[k];
+        // At either end of a search, more repeats than the least never
+        // decide whether there is a match.
+        if (trimmed && ((k == from && !atStart) || k + 1 == to))
+            it.max = it.min;
         switch (it.kind) {
         case Item::Byte:
             AppendHex(out, it.byte);
@@ -484,9 +498,23 @@ std::optional<PatternSyntax> PatternSyntax::Parse(std::string_view compiledText)
     return out;
 }
 
-std::string PatternSyntax::Widened(bool anchored) const
+std::string PatternSyntax::Widened(bool atStart) const
 {
-    std::string out = anchored ? "^" : "";
-    EmitBranches(top_, out);
-    return out;
+    // A search matches wherever the middle of a match does: what may be
+    // left out at either end of an alternative (at its end only, when the
+    // match must begin at the start) is left out.
+    std::string out = "(?:";
+    for (std::size_t b = 0; b < top_.size(); ++b) {
+        const auto& items = top_[b].items;
+        std::size_t from = 0, to = items.size();
+        auto optional = [](const Item& it) { return it.min == 0 || it.kind == Item::Assertion; };
+        while (!atStart && from < to && optional(items[from]))
+            ++from;
+        while (to > from && optional(items[to - 1]))
+            --to;
+        if (b)
+            out += '|';
+        EmitItems(items, from, to, out, true, atStart);
+    }
+    return out + ')';
 }

@@ -31,8 +31,9 @@ public:
     const std::vector<Sequence>& Branches() const { return top_; }
 
     // An equivalent or wider expression in a plain syntax of byte escapes,
-    // classes, groups and repeats; anchored: it must match at the start.
-    std::string Widened(bool anchored) const;
+    // classes, groups and repeats, with no assertion; for a search anywhere
+    // (atStart false) also trimmed at the front, else at the end only.
+    std::string Widened(bool atStart) const;
 
 private:
     std::vector<Sequence> top_;

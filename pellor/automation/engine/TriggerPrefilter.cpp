@@ -54,7 +54,7 @@ std::size_t TriggerPrefilter::AddGroup(const std::vector<Pattern>& patterns, boo
         ids.push_back(i);
     }
     std::vector<uint32_t> refused;
-    g.database.Build(expressions, ids, refused);
+    g.database.Build(expressions, ids, anchored, refused);
     std::sort(refused.begin(), refused.end());
     std::set_difference(ids.begin(), ids.end(), refused.begin(), refused.end(), std::back_inserter(g.inDatabase));
     for (uint32_t i : refused)
