@@ -6,8 +6,12 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <unordered_map>
 
 namespace {
+
+// Patterns that may share one prefix in the prefix index.
+constexpr uint32_t kMaxSharing = 8;
 
 void Post(std::vector<std::vector<uint32_t>>& postings, uint32_t id, uint32_t index)
 {
@@ -33,25 +37,41 @@ std::size_t TriggerPrefilter::AddGroup(const std::vector<Pattern>& patterns, boo
 {
     Group& g = groups_.emplace_back();
     g.size = patterns.size();
+    // A prefix of few patterns tells them apart best: one walk from the
+    // line's first byte, whatever their number. A prefix many patterns
+    // share says little, and the database sees the rest of them.
+    std::vector<std::string> prefixes(patterns.size());
+    std::unordered_map<std::string_view, uint32_t> sharing;
+    std::vector<std::optional<PatternSyntax>> syntax(patterns.size());
+    for (uint32_t i = 0; i < patterns.size(); ++i) {
+        const Pattern& p = patterns[i];
+        if (p.dynamic || !p.compiled)
+            continue;
+        // Only what the reader follows exactly reaches the indexes.
+        syntax[i] = PatternSyntax::Parse(Regex::EscapeGbkTrailBytes(p.text));
+        if (anchored && syntax[i])
+            prefixes[i] = RequiredLiteral::Of(p.text).prefix;
+        if (!prefixes[i].empty())
+            ++sharing[prefixes[i]];
+    }
     std::vector<std::string> expressions;
     std::vector<uint32_t> ids;
     for (uint32_t i = 0; i < patterns.size(); ++i) {
         const Pattern& p = patterns[i];
         if (p.dynamic) {
             g.always.push_back(i);
+        } else if (!p.compiled) {
             continue;
-        }
-        if (!p.compiled)
-            continue;
-        // Only what the reader follows exactly reaches the database, in its
-        // own plain syntax: nothing is left to the two engines' readings.
-        const std::optional<PatternSyntax> syntax = PatternSyntax::Parse(Regex::EscapeGbkTrailBytes(p.text));
-        if (!syntax) {
+        } else if (!syntax[i]) {
             g.always.push_back(i);
-            continue;
+        } else if (!prefixes[i].empty() && sharing[prefixes[i]] <= kMaxSharing) {
+            Post(g.byPrefix, g.prefixes.Add(prefixes[i]), i);
+        } else {
+            // In the database's own plain syntax: nothing is left to the two
+            // engines' readings.
+            expressions.push_back(syntax[i]->Widened(anchored));
+            ids.push_back(i);
         }
-        expressions.push_back(syntax->Widened(anchored));
-        ids.push_back(i);
     }
     std::vector<uint32_t> refused;
     g.database.Build(expressions, ids, anchored, refused);

@@ -4,10 +4,11 @@
 // captures, the filters) it hands out, in their order and one at a time,
 // those that could match the line. A pattern is left out only when the
 // bytes every match needs are missing from the line; PCRE still decides
-// each candidate. Two indexes decide: a Vectorscan database in prefilter
-// mode of every pattern it reads (widened where PCRE and it might read a
-// construct differently), and for the patterns it refuses, automata over
-// the literal bytes they need.
+// each candidate. Indexes decide: for anchored groups, a trie of the bytes
+// a match begins with, for each pattern whose prefix few others share; a
+// Vectorscan database in prefilter mode of the other patterns the reader
+// follows (widened where PCRE and it might read a construct differently);
+// and for those the database refuses, automata over the bytes they need.
 #include "pellor/automation/Regex.h"
 #include "pellor/automation/engine/LiteralScan.h"
 #include "pellor/automation/engine/PatternDatabase.h"
