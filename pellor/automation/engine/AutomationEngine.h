@@ -149,6 +149,7 @@ private:
 
     std::mutex queueMutex_;
     std::multimap<int64_t, Firing> queue_; // by deadline
+    int64_t runnerWaitsUntil_ = INT64_MIN;  // the runner's next wake-up; MIN: busy or not yet waiting
     std::atomic<uint64_t> lastGeneration_{0};
     std::atomic<uint64_t> queueSerial_{0};
     std::thread runner_;
