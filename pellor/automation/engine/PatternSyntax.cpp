@@ -1,5 +1,6 @@
 #include "pellor/automation/engine/PatternSyntax.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -487,7 +488,49 @@ void EmitItems(const std::vector<PatternSyntax::Item>& items, std::size_t from, 
     }
 }
 
+constexpr int kMaxCopies = 16;
+
+// The prefixes of one sequence after `acc`: the bytes up to the first item
+// that is not plain bytes, through a group's alternatives (its end stops
+// the reading). False when a prefix would be empty or there are too many.
+bool PrefixesOf(const PatternSyntax::Sequence& seq, std::string acc, std::size_t most,
+                std::vector<std::string>& out)
+{
+    using Item = PatternSyntax::Item;
+    for (const Item& it : seq.items) {
+        if (it.kind == Item::Assertion)
+            continue;
+        if (it.kind == Item::Byte && it.min >= 1) {
+            const int copies = std::min(it.min, kMaxCopies);
+            acc.append(static_cast<std::size_t>(copies), static_cast<char>(it.byte));
+            if (it.max == it.min && copies == it.min)
+                continue;
+            break;
+        }
+        if (it.kind == Item::Group && it.min >= 1) {
+            for (const PatternSyntax::Sequence& branch : it.branches)
+                if (!PrefixesOf(branch, acc, most, out))
+                    return false;
+            return true;
+        }
+        break;
+    }
+    if (acc.empty() || out.size() >= most)
+        return false;
+    out.push_back(std::move(acc));
+    return true;
+}
+
 } // namespace
+
+std::vector<std::string> PatternSyntax::Prefixes(std::size_t most) const
+{
+    std::vector<std::string> out;
+    for (const Sequence& branch : top_)
+        if (!PrefixesOf(branch, {}, most, out))
+            return {};
+    return out;
+}
 
 std::optional<PatternSyntax> PatternSyntax::Parse(std::string_view compiledText)
 {

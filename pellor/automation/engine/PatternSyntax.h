@@ -30,6 +30,11 @@ public:
 
     const std::vector<Sequence>& Branches() const { return top_; }
 
+    // Byte strings one of which every match begins with, read through
+    // alternatives (at most `most` of them); empty when there are more or
+    // when a match may begin otherwise.
+    std::vector<std::string> Prefixes(std::size_t most) const;
+
     // An equivalent or wider expression in a plain syntax of byte escapes,
     // classes, groups and repeats, with no assertion; for a search anywhere
     // (atStart false) also trimmed at the front, else at the end only.

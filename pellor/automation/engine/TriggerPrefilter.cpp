@@ -10,8 +10,10 @@
 
 namespace {
 
-// Patterns that may share one prefix in the prefix index.
+// Patterns that may share one prefix in the prefix index, and the
+// prefixes (through alternatives) one pattern may have there.
 constexpr uint32_t kMaxSharing = 8;
+constexpr std::size_t kMaxPrefixes = 8;
 
 void Post(std::vector<std::vector<uint32_t>>& postings, uint32_t id, uint32_t index)
 {
@@ -40,7 +42,7 @@ std::size_t TriggerPrefilter::AddGroup(const std::vector<Pattern>& patterns, boo
     // A prefix of few patterns tells them apart best: one walk from the
     // line's first byte, whatever their number. A prefix many patterns
     // share says little, and the database sees the rest of them.
-    std::vector<std::string> prefixes(patterns.size());
+    std::vector<std::vector<std::string>> prefixes(patterns.size());
     std::unordered_map<std::string_view, uint32_t> sharing;
     std::vector<std::optional<PatternSyntax>> syntax(patterns.size());
     for (uint32_t i = 0; i < patterns.size(); ++i) {
@@ -50,10 +52,15 @@ std::size_t TriggerPrefilter::AddGroup(const std::vector<Pattern>& patterns, boo
         // Only what the reader follows exactly reaches the indexes.
         syntax[i] = PatternSyntax::Parse(Regex::EscapeGbkTrailBytes(p.text));
         if (anchored && syntax[i])
-            prefixes[i] = RequiredLiteral::Of(p.text).prefix;
-        if (!prefixes[i].empty())
-            ++sharing[prefixes[i]];
+            prefixes[i] = syntax[i]->Prefixes(kMaxPrefixes);
+        for (const std::string& prefix : prefixes[i])
+            ++sharing[prefix];
     }
+    auto fewShare = [&](uint32_t i) {
+        return !prefixes[i].empty() && std::all_of(prefixes[i].begin(), prefixes[i].end(), [&](const std::string& x) {
+            return sharing[x] <= kMaxSharing;
+        });
+    };
     std::vector<std::string> expressions;
     std::vector<uint32_t> ids;
     for (uint32_t i = 0; i < patterns.size(); ++i) {
@@ -64,8 +71,9 @@ std::size_t TriggerPrefilter::AddGroup(const std::vector<Pattern>& patterns, boo
             continue;
         } else if (!syntax[i]) {
             g.always.push_back(i);
-        } else if (!prefixes[i].empty() && sharing[prefixes[i]] <= kMaxSharing) {
-            Post(g.byPrefix, g.prefixes.Add(prefixes[i]), i);
+        } else if (fewShare(i)) {
+            for (const std::string& prefix : prefixes[i])
+                Post(g.byPrefix, g.prefixes.Add(prefix), i);
         } else {
             // In the database's own plain syntax: nothing is left to the two
             // engines' readings.
@@ -143,6 +151,7 @@ void TriggerPrefilter::Cursor::Scan()
         ids.insert(ids.end(), group_->inDatabase.begin(), group_->inDatabase.end());
     }
     std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end()); // a pattern under two prefixes
     hit_ = static_cast<std::size_t>(std::lower_bound(ids.begin(), ids.end(), next_) - ids.begin());
 }
 

@@ -1,5 +1,6 @@
 #include "pellor/automation/engine/RequiredLiteral.h"
 #include "pellor/automation/engine/LiteralScan.h"
+#include "pellor/automation/engine/PatternSyntax.h"
 #include "pellor/automation/engine/tests/EngineFixture.h"
 #include "pellor/automation/engine/tests/PrefilterDifferential.h"
 
@@ -63,6 +64,30 @@ TEST(RequiredLiteral, Table)
         EXPECT_EQ(r.known, c.known);
         EXPECT_EQ(r.prefix, c.prefix);
         EXPECT_EQ(r.longest, c.longest);
+    }
+}
+
+// The prefixes a match begins with, read through alternatives.
+TEST(PatternSyntax, PrefixesThroughAlternatives)
+{
+    struct Case {
+        const char* pattern;
+        Strings prefixes;
+    } cases[] = {
+        {"【闲聊】(?:张三|李四)：", {"【闲聊】张三", "【闲聊】李四"}},
+        {"张三离开了|李四走了", {"张三离开了", "李四走了"}},
+        {"(?:张三|李四)+\\S*。$", {"张三", "李四"}},
+        {"ab{2}c*d", {"abb"}},
+        {"a(b|)c", {"ab", "a"}},
+        {"(a|.)b", {}},
+        {"x|(?i)y", {}},
+        {"a|b|c|d|e|f|g|h|i", {}}, // more than eight
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const auto syntax = PatternSyntax::Parse(Regex::EscapeGbkTrailBytes(c.pattern));
+        ASSERT_TRUE(syntax);
+        EXPECT_EQ(syntax->Prefixes(8), c.prefixes);
     }
 }
 
