@@ -8,7 +8,7 @@ PACKAGES=(
   g++ cmake make pkg-config git
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libqt6network6
-  libpcre3-dev libpng-dev libssl-dev
+  libpcre2-dev libvectorscan-dev libpng-dev libssl-dev
   libopenal-dev libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont
   fonts-wqy-microhei fonts-wqy-zenhei
   xvfb xauth

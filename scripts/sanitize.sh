@@ -14,12 +14,13 @@ export QT_QPA_PLATFORM=offscreen
 # The executables of the code that runs threads: the connections, the
 # session over a live link, both programs' windows, the registration client,
 # the music thread, the automation engine's runner, loop and workers, the
-# action menu's worker calls, the copies' sockets and team control, the UI
-# bridge and timers, the TCP helpers and the stand-in servers.
+# action menu's worker calls, patterns matched on several threads, the
+# copies' sockets and team control, the UI bridge and timers, the TCP helpers
+# and the stand-in servers.
 threaded=(kestrin_connection_tests kestrin_session_tests kestrin_shell_tests kestrin_social_tests
           kestrin_sound_tests pellor_connection_tests pellor_console_tests pellor_engine_tests
-          pellor_actionmenu_tests pellor_team_tests platform_ipc_tests platform_ui_tests platform_ui_core_tests
-          platform_net_tests testserver_tests)
+          pellor_actionmenu_tests pellor_team_tests pellor_automation_tests platform_ipc_tests platform_ui_tests
+          platform_ui_core_tests platform_net_tests testserver_tests)
 
 configure() {
   local dir="$1" flags="$2"

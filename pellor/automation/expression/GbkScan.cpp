@@ -25,3 +25,28 @@ std::size_t GbkScan::FindLast(std::string_view text, char c, std::size_t end)
     }
     return found;
 }
+
+std::size_t GbkScan::FindLastWord(std::string_view text, std::string_view word)
+{
+    std::size_t found = npos;
+    for (std::size_t at = Find(text, word, 0); at != npos; at = Find(text, word, at + 1))
+        found = at;
+    return found;
+}
+
+bool GbkScan::EqualsNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (TextCodec::IsLeadByte(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
+            if (a.compare(i, 2, b.substr(i, 2)) != 0)
+                return false;
+            ++i;
+        } else if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}

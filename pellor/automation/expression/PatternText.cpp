@@ -1,6 +1,7 @@
 #include "pellor/automation/expression/PatternText.h"
 
-#include "pellor/automation/SubstitutePlaceholders.h"
+#include "pellor/automation/Regex.h"
+#include "pellor/automation/expression/ExpressionHost.h"
 #include "platform/text/TextCodec.h"
 
 #include <cstring>
@@ -12,8 +13,10 @@ bool IsSpecial(char c)
     return c != '\0' && std::strchr("\\^$.|?*+()[]{}", c) != nullptr;
 }
 
-// Placeholders in, then the wildcard bytes turned into their expressions.
-std::string Convert(std::string_view text, std::string_view name, std::string_view id, std::string_view tie)
+// Placeholders in as literal text; in the wildcard form '*' and '?' turned
+// into their expressions.
+std::string Convert(std::string_view text, std::string_view name, std::string_view id, std::string_view tie,
+                    bool wildcard)
 {
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
@@ -35,12 +38,10 @@ std::string Convert(std::string_view text, std::string_view name, std::string_vi
         }
         if (replaced)
             continue;
-        if (text[i] == '*')
+        if (wildcard && text[i] == '*')
             out += ".*";
-        else if (text[i] == '?')
+        else if (wildcard && text[i] == '?')
             out += '.';
-        else if (IsSpecial(text[i]))
-            out += '\\', out += text[i];
         else
             out += text[i];
         ++i;
@@ -70,16 +71,21 @@ std::string PatternText::Escape(std::string_view text)
 std::string PatternText::FromScript(std::string_view text, std::string_view name, std::string_view id,
                                     std::string_view tie)
 {
-    if (!text.empty() && text[0] == 'R') {
-        std::string expression(text);
-        SubstitutePlaceholders(expression, name, id, tie, true, false);
-        return expression;
-    }
-    return Convert(text, name, id, tie);
+    if (!text.empty() && text[0] == 'R')
+        return Convert(text.substr(1), name, id, tie, false);
+    return Convert(text, name, id, tie, true);
 }
 
 std::string PatternText::FromWildcard(std::string_view text, std::string_view name, std::string_view id,
                                       std::string_view tie)
 {
-    return Convert(text, name, id, tie);
+    return Convert(text, name, id, tie, true);
+}
+
+bool PatternText::Usable(const std::string& pattern, ExpressionHost& host)
+{
+    if (Regex::Compile(pattern, Regex::Anchor::AtStart, Regex::Use::Once))
+        return true;
+    host.Print("【系统】模式无法使用：" + pattern + "\n", false);
+    return false;
 }

@@ -1,11 +1,14 @@
 #pragma once
 // Script patterns made from user text: a text beginning with 'R' is a regular
-// expression (the 'R' removed); any other is a wildcard pattern in which only
-// '*' and '?' are special, so every other special byte is escaped. The
-// script's Name, ID and TransObj stand in for "$Name", "$ID" and "$tie" and
-// count as literal text.
+// expression (the 'R' removed); any other is a wildcard pattern in which '*'
+// and '?' widen to ".*" and '.', every other byte keeping its regular-
+// expression meaning, as in the script's lists. The script's Name, ID and
+// TransObj stand in for "$Name", "$ID" and "$tie": they are not the user's
+// pattern, so they go in as literal text.
 #include <string>
 #include <string_view>
+
+class ExpressionHost;
 
 class PatternText {
 public:
@@ -18,4 +21,6 @@ public:
     static std::string Escape(std::string_view text);
     // "(%s)$": the match must cover the whole compared text.
     static std::string Whole(const std::string& pattern) { return "(" + pattern + ")$"; }
+    // False, with a system line, for a pattern that does not compile.
+    static bool Usable(const std::string& pattern, ExpressionHost& host);
 };

@@ -141,8 +141,11 @@ TargetResolver::Plan TargetResolver::PlanTarget(const std::string& text, bool pa
             row = list.FindAnyExcept(script.Enemys, script.Notar);
         else if (text == "-=")
             row = list.FindAnyBackward(script.Enemys, 0);
-        else
-            row = list.FindRow(PatternText::FromScript(text.substr(1), script.Name, script.ID, ""), 0);
+        else {
+            const std::string p = PatternText::FromScript(text.substr(1), script.Name, script.ID, "");
+            PatternText::Usable(p, Host);
+            row = list.FindRow(p, 0);
+        }
         if (row < 0) {
             plan.kind = Plan::Kind::Fail;
             return plan;
@@ -166,6 +169,8 @@ TargetResolver::Plan TargetResolver::PlanTarget(const std::string& text, bool pa
     }
 
     const std::string x = pattern ? AsWholePattern(text) : text;
+    if (pattern)
+        PatternText::Usable(x, Host);
     PlayerCharacter& player = Host.Player();
     if (x == player.IdText && !x.empty()) {
         plan.kind = Plan::Kind::Own;
@@ -277,6 +282,8 @@ bool TargetResolver::TestTarget(const std::string& text, bool pattern)
     const std::string x = pattern ? AsWholePattern(text) : text;
     if (x.empty())
         return true;
+    if (pattern)
+        PatternText::Usable(x, Host);
     const PatternMatcher* matcher = pattern ? &Host.Matcher() : nullptr;
     PlayerCharacter& player = Host.Player();
     GameObject* found = player.FindByIdName(x, matcher);

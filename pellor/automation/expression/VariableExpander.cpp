@@ -90,46 +90,63 @@ VariableExpander::VariableExpander(ExpressionHost& host, TargetResolver& targets
 
 VariableExpander::~VariableExpander() = default;
 
-int VariableExpander::ExpandVariables(std::string& text, bool fromPattern)
+VariableExpander::Result VariableExpander::Expand(std::string& text, bool fromPattern, std::size_t* mark)
 {
+    Result result;
+    std::size_t unused = std::string::npos;
+    std::size_t& at = mark ? *mark : unused;
     if (!text.empty() && text[0] == 'R') {
         text.erase(0, 1);
-        return 0;
+        if (at != std::string::npos)
+            at = at == 0 ? std::string::npos : at - 1;
+        return result;
     }
     const bool outer = InPattern_;
     InPattern_ = InPattern_ || fromPattern;
-    int count = 0;
-    while (count < kMaxReplacements) {
+    int& count = result.count;
+    for (;;) {
         const std::size_t close = TextCodec::FindAscii(text, ']');
         if (close == std::string::npos)
             break;
         const std::size_t open = GbkScan::FindLast(text, '[', close);
         if (open == std::string::npos)
             break;
+        if (count == kMaxReplacements) {
+            result.complete = false;
+            break;
+        }
         const std::string e = text.substr(open, close - open + 1);
         ++count;
         const std::string f = ValueOf(e);
         std::string next;
+        std::size_t nextMark = std::string::npos;
         std::size_t from = 0;
         bool tooLong = false;
-        for (std::size_t at; (at = GbkScan::Find(text, e, from)) != GbkScan::npos; from = at + e.size()) {
-            next.append(text, from, at - from);
+        for (std::size_t hit; (hit = GbkScan::Find(text, e, from)) != GbkScan::npos; from = hit + e.size()) {
+            if (at != std::string::npos && at >= from && at < hit)
+                nextMark = next.size() + (at - from);
+            next.append(text, from, hit - from);
             next += f;
             if (next.size() > kMaxLength) {
                 tooLong = true;
                 break;
             }
         }
-        if (tooLong)
+        if (tooLong) {
+            result.complete = false;
             break;
+        }
+        if (at != std::string::npos && at >= from)
+            nextMark = next.size() + (at - from);
         next.append(text, from, std::string::npos);
         text = std::move(next);
+        at = nextMark;
         if (Host.Debug())
             Host.Print("变量：" + Restored(e) + "=" + Restored(f) + "\n", true);
     }
     Restore(text);
     InPattern_ = outer;
-    return count;
+    return result;
 }
 
 int32_t VariableExpander::Side(const std::string& text)

@@ -17,13 +17,23 @@ public:
     static constexpr int kMaxReplacements = 1000;
     static constexpr std::size_t kMaxLength = 65536;
 
+    struct Result {
+        int count = 0;
+        // False when a bound stopped the expansion with expressions left.
+        bool complete = true;
+    };
+
     VariableExpander(ExpressionHost& host, TargetResolver& targets);
     ~VariableExpander();
 
     // A leading 'R' is removed and nothing is expanded. Brackets inside a
     // value that went in stay literal. fromPattern: a pattern's expansion,
     // which must not move the target. Returns the number of replacements.
-    int ExpandVariables(std::string& text, bool fromPattern = false);
+    int ExpandVariables(std::string& text, bool fromPattern = false) { return Expand(text, fromPattern).count; }
+    // The same, saying whether it ran to the end. mark: a byte position in
+    // the text, moved along with the replacements before it; npos once an
+    // expression took it in.
+    Result Expand(std::string& text, bool fromPattern = false, std::size_t* mark = nullptr);
     // The text between the brackets. False when it is empty (value emptied)
     // or names nothing (value untouched).
     bool EvaluateVariable(const std::string& expression, std::string& value);

@@ -117,19 +117,19 @@ bool VariableFunctions::Library(const std::string& name, const std::string& a, c
         if (n >= 2) {
             const int32_t start = n >= 3 ? Atoi(args[2]) : 0;
             // A negative start would read before the text.
-            const std::size_t at = start < 0 ? std::string::npos : args[0].find(args[1], std::size_t(start));
+            const std::size_t at = start < 0 ? std::string::npos : GbkScan::Find(args[0], args[1], std::size_t(start));
             result = at == std::string::npos ? "-1" : Str(int64_t(at));
         }
     } else if (Is(name, "rfind")) {
         if (n == 2) {
-            const std::size_t at = args[0].rfind(args[1]);
+            const std::size_t at = GbkScan::FindLastWord(args[0], args[1]);
             result = at == std::string::npos ? "-1" : Str(int64_t(at));
         }
     } else if (Is(name, "len")) {
         result = Str(int64_t(a.size()));
     } else if (Is(name, "cmp")) {
         if (n == 2)
-            result = RegexMatchAtStart(args[0], args[1]) ? "1" : "0";
+            result = Usable(args[1]) && RegexMatchAtStart(args[0], args[1]) ? "1" : "0";
     } else if (Is(name, "count")) {
         result = Count(a, false);
     } else if (Is(name, "ecount")) {
@@ -223,7 +223,7 @@ bool VariableFunctions::Library(const std::string& name, const std::string& a, c
     } else if (Is(name, "indexof")) {
         result = "-1";
         for (std::size_t i = 0; n >= 2 && i + 1 < n; ++i) {
-            if (::strcasecmp(args[i].c_str(), args[n - 1].c_str()) == 0) {
+            if (GbkScan::EqualsNoCase(args[i], args[n - 1])) {
                 result = Str(int64_t(i) + 1);
                 break;
             }
@@ -293,6 +293,11 @@ bool VariableFunctions::Library(const std::string& name, const std::string& a, c
     return true;
 }
 
+bool VariableFunctions::Usable(const std::string& pattern)
+{
+    return Expander.InPattern() || PatternText::Usable(pattern, Host);
+}
+
 std::string VariableFunctions::Has(const std::string& a)
 {
     ScriptLists& script = Host.Script();
@@ -309,6 +314,7 @@ std::string VariableFunctions::Has(const std::string& a)
                                                               : nullptr;
     if (named)
         return list.FindAnyExcept(*named, script.Notar) != -1 ? "1" : "0";
+    Usable(pattern);
     return list.CountAmount(pattern, 0) >= number ? "1" : "0";
 }
 
@@ -317,6 +323,7 @@ std::string VariableFunctions::Count(const std::string& a, bool scene)
     const ScriptLists& script = Host.Script();
     const std::string pattern =
         PatternText::Whole(PatternText::FromWildcard(a, script.Name, script.ID, script.TransObj));
+    Usable(pattern);
     const ObjectContainer& from = scene ? Host.Scene() : static_cast<ObjectContainer&>(Host.Player());
     uint32_t sum = 0;
     for (const GameObject& object : from.Objects) {

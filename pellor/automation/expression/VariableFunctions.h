@@ -33,6 +33,10 @@ private:
     bool Library(const std::string& name, const std::string& argument, const std::vector<std::string>& args,
                  std::string& result);
     std::string Has(const std::string& argument);
+    // False for a pattern that does not compile, with a system line. Not
+    // while a "V@" pattern is expanded: the line would meet the matcher
+    // again (the pattern then simply matches nothing).
+    bool Usable(const std::string& pattern);
     std::string Count(const std::string& argument, bool scene);
     std::string TeamCount(const std::string& argument);
     std::string Equip(const std::string& argument);

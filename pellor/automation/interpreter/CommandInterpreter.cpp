@@ -73,30 +73,51 @@ int CommandInterpreter::Execute(const std::string& original, int delayMs, bool e
     }
 
     std::string command = original;
-    std::size_t split = std::string::npos;
     if (StartsNoCase(command, "np@")) {
         command.erase(0, 3);
-    } else if (!expand) {
+        expand = false;
     } else if (StartsNoCase(command, "!addlist(seek,") || StartsNoCase(command, "!dellist(seek,") ||
                StartsNoCase(command, "!for")) {
-    } else if (IsConditionWord(command)) {
-        // Split on the text as typed: a ',' that a value brings in is part of
-        // the condition, and the command part is expanded once, when it runs.
-        const std::size_t comma = TextCodec::FindAscii(command, ',');
-        std::string head = command.substr(0, comma);
-        Expander_.ExpandVariables(head);
-        if (comma != std::string::npos) {
+        expand = false;
+    }
+    // A condition word's command part begins at the first ',' of the text as
+    // it came, outside brackets: a ',' that a value brings in stays inside
+    // the condition.
+    std::size_t split = CommandText::FirstCommaOutsideBrackets(command);
+    if (expand && IsConditionWord(command)) {
+        // The command part is expanded once, when it runs.
+        std::string head = command.substr(0, split);
+        if (!ExpandWhole(head, original))
+            return 1;
+        if (split != std::string::npos) {
+            command = head + command.substr(split);
             split = head.size();
-            command = head + command.substr(comma);
         } else {
-            command = head;
+            command = std::move(head);
         }
-    } else {
-        Expander_.ExpandVariables(command);
+    } else if (expand) {
+        // The word itself may come from a value («[cmd]»): then the whole
+        // command did, and it splits as it stands.
+        const bool typed = split != std::string::npos;
+        if (!ExpandWhole(command, original, &split))
+            return 1;
+        if (!typed)
+            split = CommandText::FirstCommaOutsideBrackets(command);
     }
     if (command.empty())
         return 1;
+    if (!IsConditionWord(command))
+        split = std::string::npos;
     return Dispatch(command, delayMs, split);
+}
+
+bool CommandInterpreter::ExpandWhole(std::string& text, const std::string& original, std::size_t* mark)
+{
+    if (Expander_.Expand(text, false, mark).complete)
+        return true;
+    // Half an expansion is no command: nothing of it runs or leaves.
+    Print("【系统】变量展开超出限度，命令未执行：" + original + "\n");
+    return false;
 }
 
 int CommandInterpreter::Dispatch(const std::string& command, int delayMs, std::size_t split)

@@ -39,8 +39,10 @@ public:
     int64_t GetCarriedGold();
 
 private:
-    // The condition words split at their first ',' before expansion.
+    // The condition words: a command part follows their first ',' outside brackets.
     static bool IsConditionWord(const std::string& text);
+    // False, with a system line, when a bound stopped the expansion.
+    bool ExpandWhole(std::string& text, const std::string& original, std::size_t* mark = nullptr);
     int Dispatch(const std::string& command, int delayMs, std::size_t split);
     int Repeat(int delayMs);
     int PickUp();

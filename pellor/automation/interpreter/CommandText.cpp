@@ -1,5 +1,9 @@
 #include "pellor/automation/interpreter/CommandText.h"
 
+#include "platform/text/TextCodec.h"
+
+#include <vector>
+
 namespace {
 
 char Lower(char c)
@@ -22,4 +26,31 @@ bool CommandText::StartsNoCase(std::string_view text, std::string_view word)
         if (Lower(text[i]) != Lower(word[i]))
             return false;
     return true;
+}
+
+std::size_t CommandText::FirstCommaOutsideBrackets(std::string_view text)
+{
+    // depth[i]: how many closed pairs enclose byte i.
+    std::vector<int> depth(text.size() + 1, 0);
+    std::vector<std::size_t> opens;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (TextCodec::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
+            ++i;
+        } else if (text[i] == '[') {
+            opens.push_back(i);
+        } else if (text[i] == ']' && !opens.empty()) {
+            ++depth[opens.back()];
+            --depth[i];
+            opens.pop_back();
+        }
+    }
+    int inside = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        inside += depth[i];
+        if (TextCodec::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size())
+            ++i;
+        else if (text[i] == ',' && inside == 0)
+            return i;
+    }
+    return std::string_view::npos;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The four ways the interpreter compares a command with a word.
+// The four ways the interpreter compares a command with a word, and where a
+// condition word's command part begins.
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,9 @@ inline bool Starts(std::string_view text, std::string_view word)
 
 bool EqualsNoCase(std::string_view text, std::string_view word);
 bool StartsNoCase(std::string_view text, std::string_view word);
+
+// The first ',' that no «[...]» pair encloses; npos when there is none. An
+// unclosed '[' encloses nothing, as expansion leaves it alone.
+std::size_t FirstCommaOutsideBrackets(std::string_view text);
 
 } // namespace CommandText

@@ -103,12 +103,11 @@ int ItemCommands::SelectTarget(const std::string& command)
 const GameObject* ItemCommands::ByField(ObjectContainer& where, const std::string& field, bool whole)
 {
     const PatternMatcher& matcher = I.Host().Matcher();
-    if (field[0] == '@') {
-        const std::string name = field.substr(1);
-        return where.FindByName(whole ? PatternText::Whole(name) : name, &matcher);
-    }
-    const std::string id = Blanks(field.substr(1));
-    return where.FindByIdName(whole ? PatternText::Whole(id) : id, &matcher);
+    const bool byName = field[0] == '@';
+    const std::string text = byName ? field.substr(1) : Blanks(field.substr(1));
+    const std::string pattern = whole ? PatternText::Whole(text) : text;
+    PatternText::Usable(pattern, I.Host());
+    return byName ? where.FindByName(pattern, &matcher) : where.FindByIdName(pattern, &matcher);
 }
 
 const GameObject* ItemCommands::ByGoods(ObjectContainer& where)

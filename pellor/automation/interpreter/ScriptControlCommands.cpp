@@ -132,6 +132,7 @@ int ScriptControlCommands::HasOrNot(const std::string& command, std::size_t spli
         run = has ? found : !found;
     } else {
         const std::string pattern = PatternText::FromScript(name, script.Name, script.ID, script.TransObj);
+        PatternText::Usable(pattern, host);
         const int32_t amount = list.CountAmount(pattern, 0);
         run = has ? amount >= n : amount < n;
     }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 struct SubstCase {
@@ -131,6 +134,120 @@ TEST(Regex, RunawayBacktrackingEndsAsNoMatch)
     RegexHandle re = Regex::Compile("(a|aa)*(b|c)*$x", Regex::Anchor::AtStart);
     ASSERT_TRUE(re);
     EXPECT_FALSE(re->MatchesAtStart(std::string(5000, 'a')));
+}
+
+// Offsets are byte offsets into the GBK text; a group that took no part is -1.
+struct CaptureCase {
+    const char* name;
+    const char* pattern;
+    Regex::Anchor anchor;
+    const char* text;
+    int count;                  // as the search reports; -1 = no match
+    std::vector<int> pairs;     // the first pairs of the match, in order
+};
+
+std::vector<CaptureCase> CaptureCases()
+{
+    const auto any = Regex::Anchor::Anywhere, start = Regex::Anchor::AtStart;
+    return {
+        {"seek groups on GBK text", "气血：(?<hp>-?\\d+)/(?<maxhp>-?\\d+)", any, "你的气血：-35/1200。", 3,
+         {4, 18, 10, 13, 14, 18}},
+        {"group after a double-byte run", "(张三)说：(.*)", any, "小张三说：你好", 3, {2, 14, 2, 6, 10, 14}},
+        {"unset group inside the match", "(a)|(b)", any, "xb", 3, {1, 2, -1, -1, 1, 2}},
+        {"unset group at the end", "(a)(x)?", any, "ab", 2, {0, 1, 0, 1, -1, -1}},
+        {"more groups than room", "(1)(2)(3)(4)(5)(6)(7)(8)(9)(0)(x)", any, "1234567890x", 0, {0, 11, 0, 1}},
+        {"anchored at the first byte", "你", start, "好你", -1, {}},
+        {"anchored match", "你(.)", start, "你好", 2, {0, 3, 2, 3}},
+        {"trail byte ']' stays inside its character", "[a竇]+", any, "x竇a", 1, {1, 4}},
+        {"dot is one byte", "^..$", any, "你", 1, {0, 2}},
+        {"dot never takes a line break", "a.b", any, "a\nb", -1, {}},
+        {"case counts", "abc", any, "ABC", -1, {}},
+        {"case folded on request", "(?i)ab(C)", any, "xAbc", 2, {1, 4, 3, 4}},
+        {"folded class", "(?i)[a-c]+", any, "ABCd", 1, {0, 3}},
+        {"folding leaves GBK lead bytes alone", "(?i)你(a)", any, "你A", 2, {0, 3, 2, 3}},
+        {"escaped letter without a meaning is the letter", "\\i\\m", any, "xim", 1, {1, 3}},
+        {"high bytes are no word characters", "\\w+", any, "你ab", 1, {2, 4}},
+        {"end also before a final line feed", "b$", any, "ab\n", 1, {1, 2}},
+    };
+}
+
+class Captures : public ::testing::TestWithParam<CaptureCase> {};
+
+void PrintTo(const CaptureCase& c, std::ostream* os) { *os << c.name; }
+
+TEST_P(Captures, PinnedOffsets)
+{
+    const CaptureCase& c = GetParam();
+    for (Regex::Use use : {Regex::Use::Kept, Regex::Use::Once}) {
+        SCOPED_TRACE(use == Regex::Use::Kept ? "kept" : "once");
+        RegexHandle re = Regex::Compile(c.pattern, c.anchor, use);
+        ASSERT_TRUE(re);
+        Regex::Match m;
+        const bool found = re->Search(c.text, m);
+        EXPECT_EQ(found, c.count >= 0);
+        if (!found)
+            continue;
+        EXPECT_EQ(m.count, c.count);
+        for (std::size_t i = 0; i < c.pairs.size(); ++i)
+            EXPECT_EQ(m.ovector[i], c.pairs[i]) << "offset " << i;
+    }
+}
+
+// The translated and the interpreted pattern must give the same answer,
+// pair for pair, on every case.
+TEST_P(Captures, TranslatedAndInterpretedAgree)
+{
+    const CaptureCase& c = GetParam();
+    RegexHandle kept = Regex::Compile(c.pattern, c.anchor, Regex::Use::Kept);
+    RegexHandle once = Regex::Compile(c.pattern, c.anchor, Regex::Use::Once);
+    ASSERT_TRUE(kept && once);
+    EXPECT_EQ(kept->UsesJit(), Regex::JitAvailable());
+    EXPECT_FALSE(once->UsesJit());
+    Regex::Match a, b;
+    EXPECT_EQ(kept->Search(c.text, a), once->Search(c.text, b));
+    EXPECT_EQ(a.count, b.count);
+    if (a.count >= 0) {
+        for (int i = 0; i < Regex::Match::kPairs * 2; ++i)
+            EXPECT_EQ(a.ovector[i], b.ovector[i]) << "offset " << i;
+    }
+    EXPECT_EQ(kept->MatchesAtStart(c.text), once->MatchesAtStart(c.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Captures, ::testing::ValuesIn(CaptureCases()));
+
+TEST(Regex, ByteModeOnly)
+{
+    EXPECT_FALSE(Regex::Compile("(*UTF)你", Regex::Anchor::Anywhere));
+    EXPECT_FALSE(Regex::Compile("(*UCP)\\w", Regex::Anchor::Anywhere));
+    EXPECT_FALSE(Regex::Compile(std::string("a\0b", 3), Regex::Anchor::Anywhere));
+}
+
+// One kept pattern searched from several threads at once: each thread's
+// offsets are its own.
+TEST(Regex, ThreadsMatchTheSamePatternApart)
+{
+    RegexHandle re = Regex::Compile("获得(?<exp>\\d+)点", Regex::Anchor::Anywhere);
+    ASSERT_TRUE(re);
+    constexpr int kThreads = 4;
+    std::vector<int> wrong(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            const std::string line = std::string(static_cast<std::size_t>(t) * 2, 'x') + "获得" +
+                                     std::to_string(100 + t) + "点";
+            for (int i = 0; i < 2000; ++i) {
+                Regex::Match m;
+                std::string exp;
+                if (!re->Search(line, m) || m.ovector[0] != t * 2 || !re->NamedGroup(line, m, "exp", exp) ||
+                    exp != std::to_string(100 + t))
+                    ++wrong[static_cast<std::size_t>(t)];
+            }
+        });
+    }
+    for (std::thread& th : threads)
+        th.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(wrong[static_cast<std::size_t>(t)], 0) << "thread " << t;
 }
 
 struct WildcardCase {

@@ -100,6 +100,54 @@ TEST_F(Expansion, SelfCallingFunctionsAndGrowthAreBounded)
     EXPECT_LE(text.size(), VariableExpander::kMaxLength);
 }
 
+TEST_F(Expansion, SaysWhetherABoundStoppedIt)
+{
+    world.variables["loop()"] = "[loop()]";
+    world.variables["grow()"] = "[grow()][grow()]";
+    world.variables["a"] = "x";
+    const std::pair<const char*, bool> cases[] = {
+        {"[loop()]", false}, {"[grow()]", false}, {"[a][a]", true}, {"plain", true}, {"R[loop()]", true},
+    };
+    for (const auto& [in, complete] : cases) {
+        SCOPED_TRACE(in);
+        std::string text = in;
+        EXPECT_EQ(expander.Expand(text).complete, complete);
+    }
+    // Exactly as many expressions as the bound allows is a whole expansion.
+    std::string text;
+    for (int i = 0; i < VariableExpander::kMaxReplacements; ++i)
+        text += "[" + std::to_string(i) + "]";
+    EXPECT_TRUE(expander.Expand(text).complete);
+}
+
+TEST_F(Expansion, AMarkMovesWithTheReplacementsBeforeIt)
+{
+    world.variables["a"] = "xyz";
+    world.variables["b"] = "";
+    struct Case {
+        const char* in;
+        std::size_t mark;
+        const char* out;
+        std::size_t moved; // npos: an expression took it in
+    };
+    const Case cases[] = {
+        {"[a],[a]", 3, "xyz,xyz", 3},
+        {"[b][a],q", 6, "xyz,q", 3},
+        {"q,[a]", 1, "q,xyz", 1},
+        {"[a,b]", 2, "", std::string::npos},
+        {"R[a],", 4, "[a],", 3},
+        {"R,", 0, ",", std::string::npos},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        std::string text = c.in;
+        std::size_t mark = c.mark;
+        expander.Expand(text, false, &mark);
+        EXPECT_EQ(text, c.out);
+        EXPECT_EQ(mark, c.moved);
+    }
+}
+
 TEST_F(Expansion, DebugEchoesEveryReplacementRaw)
 {
     world.debug = true;

@@ -1,4 +1,6 @@
 // The function library, the method form and the number rules of its results.
+#include "pellor/automation/SubstitutePlaceholders.h"
+#include "pellor/automation/expression/PatternText.h"
 #include "pellor/automation/expression/TargetResolver.h"
 #include "pellor/automation/expression/VariableExpander.h"
 #include "pellor/automation/expression/VariableFunctions.h"
@@ -29,6 +31,25 @@ protected:
     TargetResolver targets{world};
     VariableExpander expander{world, targets};
 };
+
+// 丄 and 乤 are 0x81 'A' and 0x81 'a': their trail bytes are letters, which
+// never fold and never start a match; positions stay byte counts.
+TEST_F(Functions, TextFunctionsCompareWholeCharacters)
+{
+    ExpectTable({
+        {"[indexof(丄,乤)]", "-1"},
+        {"[indexof(乤,丄,丄)]", "2"},
+        {"[indexof(x丄,X丄)]", "1"},
+        {"[find(丄,A)]", "-1"},
+        {"[find(丄A,A)]", "2"},
+        {"[find(A丄A,A,1)]", "3"},
+        {"[find(丄丄,丄,1)]", "2"},
+        {"[find(中文,文)]", "2"},
+        {"[rfind(丄,A)]", "-1"},
+        {"[rfind(A丄,A)]", "0"},
+        {"[rfind(丄A丄,丄)]", "3"},
+    });
+}
 
 TEST_F(Functions, TextAndArrayFunctions)
 {
@@ -153,6 +174,62 @@ TEST_F(Functions, CharacterAndListFunctions)
         {"[has(@@)]", "0"},
         {"[teamcount()]", "-1"},
     });
+}
+
+// A pattern typed into a command reads as a list entry of the script does:
+// only '*' and '?' widen, every other byte keeps its meaning; the script's
+// Name, ID and TransObj go in as literal text.
+TEST(PatternText, UserBytesKeepTheirMeaningAsInTheLists)
+{
+    const char* const typed[] = {"a.c", "a(b|c)", "x+y", "[ab]*", "?.", "^你$", "禱*", "R^a.c", "R(x|y)+", "a\\d"};
+    for (const char* text : typed) {
+        SCOPED_TRACE(text);
+        std::string listed = text;
+        SubstitutePlaceholders(listed, "", "", "", true, false);
+        EXPECT_EQ(PatternText::FromScript(text, "", "", ""), listed);
+    }
+    EXPECT_EQ(PatternText::FromScript("$Name*", "a.b", "", ""), "a\\.b.*");
+    EXPECT_EQ(PatternText::FromScript("R$ID|x", "", "(1)", ""), "\\(1\\)|x");
+    EXPECT_EQ(PatternText::FromWildcard("R$tie?", "", "", "[甲]"), "R\\[甲\\].");
+}
+
+TEST_F(Functions, TypedPatternsMatchAsRegularExpressions)
+{
+    world.AddRow("abc");
+    world.AddRow("数量3 xyz");
+    world.AddObject(world.player, 9, "abc", "a1");
+    ExpectTable({
+        {"[has(a.c)]", "1"},
+        {"[has(a\\.c)]", "0"},
+        {"[has(*x.z|3)]", "1"},
+        {"[count(a.c)]", "1"},
+        {"[count(a.c|q)]", "1"},
+        {"[count(a\\.c)]", "0"},
+    });
+    EXPECT_TRUE(world.printed.empty());
+}
+
+// A pattern that does not compile says so, and matches nothing.
+TEST_F(Functions, PatternsThatDoNotCompileAreReported)
+{
+    world.AddRow("xa");
+    world.AddObject(world.player, 9, "xa", "a1");
+    const std::pair<const char*, const char*> cases[] = {
+        {"[has(+a)]", "+a"}, {"[count(+a)]", "(+a)$"}, {"[cmp(+a,+a)]", "+a"}};
+    for (const auto& [in, pattern] : cases) {
+        SCOPED_TRACE(in);
+        world.printed.clear();
+        std::string text = in;
+        expander.ExpandVariables(text);
+        EXPECT_EQ(text, "0");
+        EXPECT_EQ(world.Joined(), std::string("【系统】模式无法使用：") + pattern + "\n");
+    }
+    // Not while a pattern is expanded: the line would be matched again.
+    world.printed.clear();
+    std::string text = "[has(+a)]";
+    expander.ExpandVariables(text, true);
+    EXPECT_EQ(text, "0");
+    EXPECT_TRUE(world.printed.empty());
 }
 
 TEST_F(Functions, StatusMovesTheTargetBackAndPatternsNeverMoveIt)

@@ -236,6 +236,66 @@ TEST(DispatchOrder, ConditionsSplitOnTheTextAsTyped)
     EXPECT_EQ(host.sent, std::vector<std::string>{"56 say 1234 [a]"});
 }
 
+// The command part of a condition word begins at the first ',' outside
+// brackets, whether the text was expanded, came through "np@" or was itself
+// a value.
+TEST(DispatchOrder, ConditionsSplitOutsideBrackets)
+{
+    struct Case {
+        const char* in;
+        const char* sent; // "" = nothing left
+        int result;
+    };
+    const Case cases[] = {
+        {"!if [find([x],b)]>=0,/kill", "56 kill 1234", 0},
+        {"!if [find([x],q)]>=0,/kill", "", 1},
+        {"!HP1<[max(100,900)],/rest", "56 rest 1234", 0},
+        {"!HP1<[max(100,800)],/rest", "", 1},
+        {"!t [substr(朱果子,0,4)],/kill", "56 kill 88", 0},
+        {"!no [substr(猫狗,0,2)],/flee", "56 flee 1234", 0},
+        {"np@!if 1==1,/kill", "56 kill 1234", 0},
+        {"np@!t 朱果,/kill", "56 kill 88", 0},
+        {"[cmd]", "56 kill 1234", 0},
+        {"[word] 1==1,/kill", "56 kill 1234", 0},
+        {"R!if 1==1,/kill", "56 kill 1234", 0},
+        {"!if [who]>3,/rest", "56 rest 1234", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        TestConsoleHost host;
+        Square(host);
+        host.player.Hp = 850;
+        host.variables["x"] = "abc";
+        host.variables["cmd"] = "!if 1==1,/kill";
+        host.variables["word"] = "!if";
+        host.variables["who"] = "5,/say pwned";
+        CommandInterpreter interpreter(host);
+        EXPECT_EQ(interpreter.ExecuteCommand(c.in, 0), c.result);
+        EXPECT_EQ(Joined(host.sent), c.sent);
+        for (const std::string& line : host.printed)
+            EXPECT_EQ(line.find("格式错误"), std::string::npos) << line;
+    }
+}
+
+// A command whose expansion a bound stopped runs nothing and says so.
+TEST(DispatchOrder, HalfExpandedCommandsAreRefused)
+{
+    const char* const cases[] = {"/say [f()]", "/say [grow()]", "!if [f()]==1,/kill", "!set x [f()]", "[f()]"};
+    for (const char* in : cases) {
+        SCOPED_TRACE(in);
+        TestConsoleHost host;
+        Square(host);
+        host.variables["f()"] = "[f()]";
+        host.variables["grow()"] = "[grow()][grow()]";
+        CommandInterpreter interpreter(host);
+        EXPECT_EQ(interpreter.ExecuteCommand(in, 0), 1);
+        EXPECT_TRUE(host.sent.empty());
+        EXPECT_TRUE(host.forwarded.empty());
+        EXPECT_EQ(host.variables.count("x"), 0u);
+        EXPECT_EQ(Joined(host.printed), std::string("【系统】变量展开超出限度，命令未执行：") + in + "\n");
+    }
+}
+
 TEST(DispatchOrder, ServicesOfOtherPartsAreCalledWhenOffered)
 {
     TestConsoleHost host;

@@ -65,6 +65,44 @@ TEST_F(Control, AmountsAndListsDecide)
     EXPECT_EQ(host.Joined(), "!has命令格式错误。\n");
 }
 
+// «!has» reads its pattern as «!addlist» reads a list entry.
+TEST_F(Control, TypedPatternsKeepTheirMeaning)
+{
+    host.AddRow("abc", 90);
+    host.AddObject(host.scene, 90, "abc", "abc");
+    const std::tuple<const char*, int, const char*> cases[] = {
+        {"!has a.c,/kill", 0, "56 kill 0"},
+        {"!no a.c,/kill", 1, ""},
+        {"!has 野(狗)+,/kill", 0, "56 kill 0"},
+        {"!has R^a.c$,/kill", 0, "56 kill 0"},
+        {"!t a.c,/kill", 0, "56 kill 90"},
+        {"!t a\\.c,/kill", 1, ""},
+    };
+    for (const auto& [command, result, sent] : cases) {
+        SCOPED_TRACE(command);
+        host.targetId = 0;
+        EXPECT_EQ(Run(command), result);
+        EXPECT_EQ(host.sent.empty() ? "" : host.sent.front(), sent);
+        EXPECT_TRUE(host.printed.empty());
+    }
+    host.script.Enemys.clear();
+    EXPECT_EQ(Run("!addlist(Enemys,a.c)"), 1);
+    EXPECT_EQ(Run("!has --,/kill"), 0);
+}
+
+TEST_F(Control, PatternsThatDoNotCompileAreReported)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"!has +a,/kill", "+a"}, {"!no +a,/kill", "+a"}, {"!t +a,/kill", "(+a)$"}, {"/t -+a", "+a"},
+        {"use @+a", "+a"}};
+    for (const auto& [command, pattern] : cases) {
+        SCOPED_TRACE(command);
+        Run(command);
+        const std::string report = std::string("【系统】模式无法使用：") + pattern + "\n";
+        EXPECT_EQ(host.Joined().substr(0, report.size()), report);
+    }
+}
+
 TEST_F(Control, HealthAndForce)
 {
     host.player.Hp = 850;
