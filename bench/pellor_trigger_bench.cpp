@@ -1,8 +1,13 @@
 // Lines per second through the engine's line matching, as the console runs
 // it: every line tested against the script's triggers in order, with and
-// without the prefilter, the firings counted by the host.
-//   pellor_trigger_bench [--script=<file.ini> --lines=<file.txt>] [benchmark flags]
-// Without files it generates scripts of 100 and 1000 triggers.
+// without the prefilter. Each run also counts the lines that fired in one
+// pass over the file, and checks them line by line against an engine that
+// tests every pattern in order (the first --check-lines lines; 0: all).
+//   pellor_trigger_bench [--script=<file.ini> --lines=<file.txt>] [--check-lines=N] [benchmark flags]
+// Without files it generates today's corpus (100 and 1000 triggers) and
+// every script form of pellor_trigger_bench_gen with 100, 1000 and 10000
+// triggers over one line file. Wall and CPU time are both reported; run it
+// on one core with taskset.
 #include "pellor_trigger_bench_corpus.h"
 
 #include "pellor/automation/engine/AutomationEngine.h"
@@ -16,6 +21,9 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
+#include <map>
+#include <memory>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +32,7 @@
 #include <vector>
 
 #include <unistd.h>
+#include <cstdlib>
 
 namespace {
 
@@ -78,84 +87,213 @@ std::vector<std::string> SplitLines(const std::string& text)
     return lines;
 }
 
-std::string ReadFile(const std::string& path)
+bool ReadFile(const std::string& path, std::string& out)
 {
     std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    if (!in)
+        return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    out = text.str();
+    return true;
 }
 
-void Run(benchmark::State& state, const std::string& scriptPath, const std::vector<std::string>& lines, bool prefilter)
+// The resident size now, in MB.
+double ResidentMb()
 {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+std::size_t g_checkLines = 5000;
+
+struct Corpus {
+    std::string name;
+    std::string script;
+    const std::vector<std::string>* lines;
+    bool everyPattern; // also time the engine that tests every pattern
+};
+
+// Lines of one pass that fire; with a reference engine, the first `check`
+// lines are compared with it one by one (false on the first difference).
+bool CountFired(AutomationEngine& engine, AutomationEngine* reference, const std::vector<std::string>& lines,
+                std::size_t check, long& fired, long& checkedFired)
+{
+    fired = checkedFired = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const bool a = engine.MatchLine(lines[i]);
+        fired += a;
+        if (reference && i < check) {
+            if (reference->MatchLine(lines[i]) != a) {
+                std::fprintf(stderr, "line %zu fires differently: %s\n", i + 1, lines[i].c_str());
+                return false;
+            }
+            checkedFired += a;
+        }
+    }
+    return true;
+}
+
+// A script loaded once for all the runs the benchmark library makes, with
+// its count of one pass checked once.
+struct Loaded {
     SteadyEngineClock clock;
     CountingHost host;
-    long fired = 0;
-    {
-        AutomationEngine engine(host, clock);
-        engine.SetPrefilter(prefilter);
-        if (!engine.LoadScript(scriptPath, "", "")) {
-            state.SkipWithError("the script cannot be read");
-            return;
-        }
-        engine.TriggersEnabled = true;
-        std::size_t i = 0;
-        for (auto _ : state) {
-            if (engine.MatchLine(lines[i]))
-                ++fired;
-            if (++i == lines.size())
-                i = 0;
-        }
-        state.counters["triggers"] = double(engine.Script.SharedTriggers.size());
+    std::unique_ptr<AutomationEngine> engine;
+    double megabytes = 0, loadSeconds = 0;
+    long fired = -1, checkedFired = 0;
+    std::size_t checked = 0;
+    bool agrees = true;
+};
+std::map<std::string, std::unique_ptr<Loaded>> g_loaded;
+
+Loaded* Load(const Corpus& c, bool prefilter)
+{
+    auto& slot = g_loaded[c.name + (prefilter ? "+" : "-")];
+    if (slot)
+        return slot->engine ? slot.get() : nullptr;
+    slot = std::make_unique<Loaded>();
+    Loaded& l = *slot;
+    const double before = ResidentMb();
+    const auto start = std::chrono::steady_clock::now();
+    l.engine = std::make_unique<AutomationEngine>(l.host, l.clock);
+    l.engine->SetPrefilter(prefilter);
+    if (!l.engine->LoadScript(c.script, "", "")) {
+        l.engine.reset();
+        return nullptr;
     }
-    state.SetItemsProcessed(state.iterations());
-    state.counters["fired/line"] = state.iterations() ? double(fired) / double(state.iterations()) : 0.0;
+    l.loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    l.megabytes = ResidentMb() - before;
+    l.engine->TriggersEnabled = true;
+    // The exact count of one pass (on an engine of its own, so that the
+    // timed one starts fresh), checked against every pattern in order.
+    CountingHost countingHost, referenceHost;
+    AutomationEngine counting(countingHost, l.clock);
+    counting.SetPrefilter(prefilter);
+    counting.LoadScript(c.script, "", "");
+    counting.TriggersEnabled = true;
+    std::unique_ptr<AutomationEngine> reference;
+    if (prefilter) {
+        reference = std::make_unique<AutomationEngine>(referenceHost, l.clock);
+        reference->SetPrefilter(false);
+        reference->LoadScript(c.script, "", "");
+        reference->TriggersEnabled = true;
+    }
+    const std::vector<std::string>& lines = *c.lines;
+    l.checked = g_checkLines == 0 ? lines.size() : std::min(g_checkLines, lines.size());
+    l.agrees = CountFired(counting, reference.get(), lines, l.checked, l.fired, l.checkedFired);
+    return &l;
 }
 
-struct Generated {
-    std::string script;
-    std::vector<std::string> lines;
-};
+void Run(benchmark::State& state, const Corpus& c, bool prefilter)
+{
+    Loaded* l = Load(c, prefilter);
+    if (!l) {
+        state.SkipWithError("the script cannot be read");
+        return;
+    }
+    if (!l->agrees) {
+        state.SkipWithError("the prefilter fires otherwise than testing every pattern");
+        return;
+    }
+    AutomationEngine& engine = *l->engine;
+    const std::vector<std::string>& lines = *c.lines;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(engine.MatchLine(lines[i]));
+        if (++i == lines.size())
+            i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["triggers"] = double(engine.Script.SharedTriggers.size());
+    state.counters["script_MB"] = l->megabytes;
+    state.counters["load_s"] = l->loadSeconds;
+    state.counters["fired"] = double(l->fired);
+    state.counters["lines"] = double(lines.size());
+    if (prefilter) {
+        state.counters["checked"] = double(l->checked);
+        state.counters["checked_fired"] = double(l->checkedFired);
+    }
+}
+
+int Refuse(const char* text)
+{
+    std::fprintf(stderr, "pellor_trigger_bench: %s\n", text);
+    return 2;
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::string scriptPath, linesPath;
+    bool haveScript = false, haveLines = false;
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a.rfind("--script=", 0) == 0)
+        if (a.rfind("--script=", 0) == 0) {
             scriptPath = a.substr(9);
-        else if (a.rfind("--lines=", 0) == 0)
+            haveScript = true;
+        } else if (a.rfind("--lines=", 0) == 0) {
             linesPath = a.substr(8);
-        else
+            haveLines = true;
+        } else if (a.rfind("--check-lines=", 0) == 0) {
+            g_checkLines = std::strtoul(a.c_str() + 14, nullptr, 10);
+        } else {
             rest.push_back(argv[i]);
+        }
     }
-    int restCount = static_cast<int>(rest.size());
-    benchmark::Initialize(&restCount, rest.data());
-
-    static std::vector<Generated> corpora;
+    if (haveScript != haveLines)
+        return Refuse("--script and --lines go together: give both, or neither for the generated corpora");
+    static std::vector<Corpus> corpora;
+    static std::vector<std::unique_ptr<std::vector<std::string>>> lineFiles;
     const std::filesystem::path scratch =
         std::filesystem::temp_directory_path() / ("pellor_trigger_bench_" + std::to_string(::getpid()));
-    if (!scriptPath.empty() && !linesPath.empty()) {
-        corpora.push_back({scriptPath, SplitLines(ReadFile(linesPath))});
+    if (haveScript) {
+        std::string text;
+        if (!ReadFile(linesPath, text))
+            return Refuse(("the lines file cannot be read: " + linesPath).c_str());
+        lineFiles.push_back(std::make_unique<std::vector<std::string>>(SplitLines(text)));
+        if (lineFiles.back()->empty())
+            return Refuse(("the lines file holds no line: " + linesPath).c_str());
+        if (!ReadFile(scriptPath, text))
+            return Refuse(("the script cannot be read: " + scriptPath).c_str());
+        corpora.push_back({std::filesystem::path(scriptPath).stem().string(), scriptPath, lineFiles.back().get(), true});
     } else {
         std::filesystem::create_directories(scratch);
         for (std::size_t triggers : {100, 1000}) {
             const std::string path = (scratch / ("script" + std::to_string(triggers) + ".ini")).string();
             std::ofstream(path, std::ios::binary) << TriggerBenchCorpus::Script(triggers);
-            corpora.push_back({path, SplitLines(TriggerBenchCorpus::Lines(triggers, 100000, 1))});
+            lineFiles.push_back(std::make_unique<std::vector<std::string>>(
+                SplitLines(TriggerBenchCorpus::Lines(triggers, 100000, 1))));
+            corpora.push_back({"script" + std::to_string(triggers), path, lineFiles.back().get(), true});
         }
+        lineFiles.push_back(
+            std::make_unique<std::vector<std::string>>(SplitLines(TriggerBenchCorpus::FormLines(100000, 1))));
+        for (const std::string& form : TriggerBenchCorpus::Forms())
+            for (std::size_t triggers : {100, 1000, 10000}) {
+                const std::string name = form + std::to_string(triggers);
+                const std::string path = (scratch / (name + ".ini")).string();
+                std::ofstream(path, std::ios::binary) << TriggerBenchCorpus::FormScript(form, triggers);
+                corpora.push_back({name, path, lineFiles.back().get(), triggers <= 1000});
+            }
     }
-    for (const Generated& c : corpora) {
-        const std::string name = std::filesystem::path(c.script).stem().string();
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    for (const Corpus& c : corpora)
         for (bool prefilter : {true, false})
-            benchmark::RegisterBenchmark((name + (prefilter ? "/prefilter" : "/every_pattern")).c_str(),
-                                         [&c, prefilter](benchmark::State& s) { Run(s, c.script, c.lines, prefilter); });
-    }
+            if (prefilter || c.everyPattern)
+                benchmark::RegisterBenchmark((c.name + (prefilter ? "/prefilter" : "/every_pattern")).c_str(),
+                                             [&c, prefilter](benchmark::State& s) { Run(s, c, prefilter); })
+                    ->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_loaded.clear();
     std::filesystem::remove_all(scratch);
     return 0;
 }

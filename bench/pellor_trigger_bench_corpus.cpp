@@ -95,3 +95,104 @@ std::string TriggerBenchCorpus::Lines(std::size_t triggers, std::size_t lines, u
     }
     return text;
 }
+
+// ---- the forms over one line file ----
+
+namespace {
+
+// 20000 names of three GBK characters; trigger i names name i, and lines
+// name any of them, so the share of lines that fire grows with the count.
+const char* const kFamily[] = {"赵", "钱", "孙", "李", "周", "吴", "郑", "王", "冯", "陈", "褚", "卫", "蒋", "沈", "韩",
+                               "杨", "朱", "秦", "尤", "许", "何", "吕", "施", "张", "孔", "曹", "严", "华", "金", "魏",
+                               "陶", "姜", "戚", "谢", "邹", "喻", "柏", "水", "窦", "章", "云", "苏", "潘", "葛", "奚",
+                               "范", "彭", "郎", "鲁", "韦"};
+const char* const kGiven[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十",
+                              "大", "小", "天", "地", "山", "水", "风", "云", "龙", "虎"};
+constexpr std::size_t kFamilies = sizeof kFamily / sizeof kFamily[0];
+constexpr std::size_t kGivens = sizeof kGiven / sizeof kGiven[0];
+constexpr std::size_t kNameUniverse = kFamilies * kGivens * kGivens;
+
+std::string NameOf(std::size_t i)
+{
+    i %= kNameUniverse;
+    return std::string(kFamily[i % kFamilies]) + kGiven[i / kFamilies % kGivens] +
+           kGiven[i / kFamilies / kGivens % kGivens];
+}
+
+// Four digits in the byte positions the classes form tests.
+std::string CodeOf(std::size_t i, bool fits)
+{
+    const std::string d = std::to_string(10000 + i % 10000).substr(1);
+    return fits ? "ab" + d.substr(0, 1) + "cde" + d.substr(1, 1) + "f" + d.substr(2, 1) + "gh" + d.substr(3, 1) + "余下"
+                : "a" + d + "bcdefgh余下";
+}
+
+std::string FormTrigger(const std::string& form, std::size_t i)
+{
+    const std::string name = NameOf(i);
+    const std::string d = std::to_string(10000 + i % 10000).substr(1);
+    if (form == "distinctive")
+        return name + "向你发起攻击！*";
+    // The name in an alternation: no literal of the trigger's own.
+    const std::string either = "(?:" + name + "|" + NameOf(i + kNameUniverse / 2) + ")";
+    if (form == "fifth")
+        return "R^【闲聊】" + either + "：";
+    if (form == "every")
+        return "R^" + either + "\\S*。$";
+    if (form == "classes")
+        return "R^\\D{2}[" + d.substr(0, 1) + "]\\D{3}[" + d.substr(1, 1) + "]\\D[" + d.substr(2, 1) + "]\\D\\D[" +
+               d.substr(3, 1) + "](.+)$";
+    if (form == "alternation")
+        return "R" + name + "离开了|" + name + "走了";
+    if (form == "star")
+        return i == 0 ? "*" : FormTrigger("distinctive", i);
+    const auto& forms = TriggerBenchCorpus::Forms();
+    return FormTrigger(forms[i % (forms.size() - 2)], i); // mix: all but star and mix
+}
+
+} // namespace
+
+const std::vector<std::string>& TriggerBenchCorpus::Forms()
+{
+    static const std::vector<std::string> forms = {"distinctive", "fifth", "every", "classes",
+                                                   "alternation", "star", "mix"};
+    return forms;
+}
+
+std::string TriggerBenchCorpus::FormScript(const std::string& form, std::size_t triggers)
+{
+    std::string text = "[Setting]\nTrigerShareNum=" + std::to_string(triggers) + "\n";
+    for (std::size_t i = 0; i < triggers; ++i)
+        text += "[Share_" + std::to_string(i + 1) + "]\nmsg=" + FormTrigger(form, i) + "\ncmd=/t" +
+                std::to_string(i + 1) + "\ntmr=100000\n";
+    return text;
+}
+
+std::string TriggerBenchCorpus::FormLines(std::size_t lines, unsigned seed)
+{
+    // Five families of a fifth each; every line ends in "。".
+    std::mt19937 random(seed);
+    std::string text;
+    for (std::size_t n = 0; n < lines; ++n) {
+        const std::size_t who = random() % kNameUniverse;
+        switch (random() % 5) {
+        case 0:
+            text += NameOf(who) + (random() % 2 ? "向你发起攻击！" : "向他发起攻击！");
+            break;
+        case 1:
+            text += "【闲聊】" + (random() % 2 ? NameOf(who) : std::string("路人甲")) + "：大家好";
+            break;
+        case 2:
+            text += CodeOf(random() % 10000, random() % 2);
+            break;
+        case 3:
+            text += NameOf(who) + (random() % 2 ? "离开了" : "走了过来");
+            break;
+        default:
+            text += kQuiet[random() % kQuietCount];
+            break;
+        }
+        text += "。\n";
+    }
+    return text;
+}

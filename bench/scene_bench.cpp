@@ -114,8 +114,12 @@ void SceneFrame(benchmark::State& state)
     static char name[] = "scene_bench";
     static char* argv[] = {name, nullptr};
     static QApplication* app = nullptr;
-    if (qtText && !app)
+    if (qtText && !app) {
+        // Runs without a display too: the frame is drawn off screen.
+        if (!std::getenv("QT_QPA_PLATFORM"))
+            setenv("QT_QPA_PLATFORM", "offscreen", 0);
         app = new QApplication(argc, argv);
+    }
     ProgramFolder::Override(SUITE_GAMEDATA_DIR);
     BenchHost host;
     SetSceneHost(&host);

@@ -44,4 +44,5 @@ void CapturePattern::Compile(std::string_view name, std::string_view id, std::st
     }
     FreeCompiled();
     Compiled = Regex::Compile(w, Regex::Anchor::Anywhere);
+    Expression = std::move(w);
 }

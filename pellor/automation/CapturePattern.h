@@ -16,6 +16,8 @@ public:
     std::vector<std::string> VarNames;
     std::string Pattern;
     std::vector<std::string> Commands;
+    // The text Compiled was compiled from: the brackets turned into groups.
+    std::string Expression;
 
     void SetCommands(std::string_view text);
     // A name given twice or not a valid group name leaves Compiled null.

@@ -10,7 +10,8 @@ namespace {
 constexpr std::size_t kGroupHeaders = 0;
 constexpr std::size_t kGroupShared = 1;
 constexpr std::size_t kGroupSeek = 2;
-constexpr std::size_t kGroupFirstSet = 3;
+constexpr std::size_t kGroupFilters = 3;
+constexpr std::size_t kGroupFirstSet = 4;
 constexpr std::size_t kMaxCapture = 254;
 
 const char* const kExpPatterns[6] = {
@@ -29,16 +30,6 @@ std::string CaptureOf(const Regex& re, const std::string& line, const Regex::Mat
     if (!re.NamedGroup(line, m, name, text) || text.size() > kMaxCapture)
         return {};
     return text;
-}
-
-template <class Records> bool SameCompiled(const std::vector<const Regex*>& built, const Records& records)
-{
-    if (built.size() != records.size())
-        return false;
-    for (std::size_t i = 0; i < built.size(); ++i)
-        if (built[i] != records[i].Compiled.get())
-            return false;
-    return true;
 }
 
 } // namespace
@@ -86,8 +77,12 @@ std::string AutomationEngine::ExpandVariables(const std::string& text)
 
 bool AutomationEngine::IsFiltered(const std::string& text) const
 {
-    for (const FilterPattern& f : Script.Filters)
-        if (CompiledMatchAtStart(text, f.Compiled))
+    // A filter list changed since the last build is tested whole.
+    const bool current = prefilterOn_ && PrefilterCurrent();
+    TriggerPrefilter::Cursor order(current ? &prefilter_ : nullptr, kGroupFilters, Script.Filters.size(), text,
+                                   filterHits_);
+    for (uint32_t i; order.Next(i);)
+        if (CompiledMatchAtStart(text, Script.Filters[i].Compiled))
             return true;
     return false;
 }
@@ -180,42 +175,33 @@ void AutomationEngine::BuildPrefilter()
     prefilter_.AddGroup(records(Script.SharedTriggers), true);
     std::vector<TriggerPrefilter::Pattern> seek;
     for (const CapturePattern& c : Script.SeekPatterns)
-        // The compiled text has groups where the brackets were; a literal
-        // run of the bracket form never spans one.
-        seek.push_back({c.Pattern, c.Compiled.get(), false});
+        seek.push_back({c.Expression, c.Compiled.get(), false});
     prefilter_.AddGroup(seek, false);
+    std::vector<TriggerPrefilter::Pattern> filters;
+    for (const FilterPattern& f : Script.Filters)
+        filters.push_back({f.Pattern, f.Compiled.get(), false});
+    prefilter_.AddGroup(filters, true);
     for (const TriggerSet& set : Script.TriggerSets)
         prefilter_.AddGroup(records(set.Triggers), true);
     prefilter_.Build();
-    prefilterBuilt_ = true;
+    builtFor_ = scriptEdits_;
 }
 
-bool AutomationEngine::PrefilterCurrent()
+bool AutomationEngine::PrefilterCurrent() const
 {
-    if (!prefilterBuilt_ || prefilter_.Groups() != kGroupFirstSet + Script.TriggerSets.size())
-        return false;
-    const auto& headers = prefilter_.CompiledOf(kGroupHeaders);
-    if (headers.size() != Script.TriggerSets.size())
-        return false;
-    for (std::size_t j = 0; j < headers.size(); ++j)
-        if (headers[j] != Script.TriggerSets[j].Compiled.get() ||
-            !SameCompiled(prefilter_.CompiledOf(kGroupFirstSet + j), Script.TriggerSets[j].Triggers))
-            return false;
-    return SameCompiled(prefilter_.CompiledOf(kGroupShared), Script.SharedTriggers) &&
-           SameCompiled(prefilter_.CompiledOf(kGroupSeek), Script.SeekPatterns);
+    // The generation tells a load or an edit; the sizes catch a list that
+    // grew or shrank behind the engine's back, without a look at a pattern.
+    return builtFor_ == scriptEdits_ && prefilter_.Groups() == kGroupFirstSet + Script.TriggerSets.size() &&
+           prefilter_.GroupSize(kGroupHeaders) == Script.TriggerSets.size() &&
+           prefilter_.GroupSize(kGroupShared) == Script.SharedTriggers.size() &&
+           prefilter_.GroupSize(kGroupSeek) == Script.SeekPatterns.size() &&
+           prefilter_.GroupSize(kGroupFilters) == Script.Filters.size();
 }
 
-const std::vector<uint32_t>& AutomationEngine::Candidates(std::size_t group, std::size_t size,
-                                                          const std::string& line, Scratch& scratch)
+TriggerPrefilter::Cursor AutomationEngine::Candidates(std::size_t group, std::size_t size, const std::string& line,
+                                                      Scratch& scratch, uint32_t from)
 {
-    if (!prefilterOn_) {
-        scratch.candidates.resize(size);
-        for (uint32_t i = 0; i < size; ++i)
-            scratch.candidates[i] = i;
-        return scratch.candidates;
-    }
-    prefilter_.Candidates(group, line, scratch.found, scratch.candidates);
-    return scratch.candidates;
+    return TriggerPrefilter::Cursor(prefilterOn_ ? &prefilter_ : nullptr, group, size, line, scratch.hits, from);
 }
 
 // ---- line matching ----
@@ -246,14 +232,13 @@ void AutomationEngine::MatchExperience(const std::string& line)
     }
 }
 
-bool AutomationEngine::MatchSeek(const std::string& line, Scratch& scratch)
+void AutomationEngine::MatchSeek(const std::string& line, Scratch& scratch)
 {
-    const std::size_t count = Script.SeekPatterns.size();
-    const std::vector<uint32_t>& order = Candidates(kGroupSeek, count, line, scratch);
-    const uint64_t builds = prefilter_.Builds();
-    for (uint32_t index : order) {
+    uint64_t builds = prefilter_.Builds();
+    TriggerPrefilter::Cursor order = Candidates(kGroupSeek, Script.SeekPatterns.size(), line, scratch);
+    for (uint32_t index; order.Next(index);) {
         if (index >= Script.SeekPatterns.size())
-            return false;
+            break;
         Regex::Match m;
         const RegexHandle& re = Script.SeekPatterns[index].Compiled;
         if (!re || !re->Search(line, m))
@@ -270,11 +255,20 @@ bool AutomationEngine::MatchSeek(const std::string& line, Scratch& scratch)
         for (const std::string& command : capture.Commands)
             if (host_.RunCommand("seekcmd" + command, 0) == 0)
                 break;
-        // A command loaded a script: this line is done.
-        if (prefilter_.Builds() != builds)
-            return false;
+        // A command loaded a script: the line goes on with its entries
+        // after this position, and with its sets and triggers.
+        if (prefilter_.Builds() != builds || !PrefilterCurrent()) {
+            EnsurePrefilter();
+            builds = prefilter_.Builds();
+            order = Candidates(kGroupSeek, Script.SeekPatterns.size(), line, scratch, index + 1);
+        }
     }
-    return true;
+}
+
+void AutomationEngine::EnsurePrefilter()
+{
+    if (prefilterOn_ && !PrefilterCurrent())
+        BuildPrefilter();
 }
 
 bool AutomationEngine::MatchLine(const std::string& line)
@@ -290,18 +284,13 @@ bool AutomationEngine::MatchLine(const std::string& line)
         ~Depth() { --depth; }
     } depth(matchDepth_);
     Scratch& scratch = scratch_[matchDepth_];
-    if (prefilterOn_) {
-        if (!PrefilterCurrent())
-            BuildPrefilter();
-        scratch.found.clear();
-        prefilter_.Scan(line, scratch.found);
-    }
-
-    if (!Script.SeekPatterns.empty() && !MatchSeek(line, scratch))
-        return false;
+    EnsurePrefilter();
+    if (!Script.SeekPatterns.empty())
+        MatchSeek(line, scratch);
 
     const std::size_t sets = Script.TriggerSets.size();
-    for (uint32_t j : Candidates(kGroupHeaders, sets, line, scratch)) {
+    TriggerPrefilter::Cursor headers = Candidates(kGroupHeaders, sets, line, scratch);
+    for (uint32_t j; headers.Next(j);) {
         if (j >= Script.TriggerSets.size())
             break;
         const TriggerSet& set = Script.TriggerSets[j];
@@ -322,7 +311,8 @@ bool AutomationEngine::MatchLine(const std::string& line)
     if (static_cast<uint32_t>(CurrentSet) < Script.TriggerSets.size()) {
         const std::size_t set = static_cast<std::size_t>(CurrentSet);
         const auto& triggers = Script.TriggerSets[set].Triggers;
-        for (uint32_t i : Candidates(kGroupFirstSet + set, triggers.size(), line, scratch)) {
+        TriggerPrefilter::Cursor order = Candidates(kGroupFirstSet + set, triggers.size(), line, scratch);
+        for (uint32_t i; order.Next(i);) {
             if (i < triggers.size() && RecordMatches(line, triggers[i].Compiled, triggers[i].Msg)) {
                 FireTrigger(triggers[i]);
                 return true;
@@ -330,7 +320,8 @@ bool AutomationEngine::MatchLine(const std::string& line)
         }
     }
     const auto& shared = Script.SharedTriggers;
-    for (uint32_t i : Candidates(kGroupShared, shared.size(), line, scratch)) {
+    TriggerPrefilter::Cursor order = Candidates(kGroupShared, shared.size(), line, scratch);
+    for (uint32_t i; order.Next(i);) {
         if (i < shared.size() && RecordMatches(line, shared[i].Compiled, shared[i].Msg)) {
             FireTrigger(shared[i]);
             return true;

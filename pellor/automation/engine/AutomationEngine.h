@@ -91,6 +91,9 @@ public:
 
     // Tests and the benchmark compare matching with and without it.
     void SetPrefilter(bool on) { prefilterOn_ = on; }
+    // Whoever edits the script's patterns in place says so here (a load
+    // through the engine does it itself).
+    void ScriptChanged() { ++scriptEdits_; }
 
     AutomationHost& Host() { return host_; }
     EngineClock& Clock() { return clock_; }
@@ -107,19 +110,18 @@ private:
         std::shared_ptr<const CommandRecord> record;
     };
     struct Scratch {
-        std::vector<uint32_t> found;
-        std::vector<uint32_t> candidates;
+        std::vector<uint32_t> hits;
     };
 
     bool RecordMatches(const std::string& line, const RegexHandle& compiled, const std::string& text);
     // Indexes of a group to test in order: all, or the prefilter's choice.
-    const std::vector<uint32_t>& Candidates(std::size_t group, std::size_t size, const std::string& line,
-                                            Scratch& scratch);
-    bool PrefilterCurrent();
+    TriggerPrefilter::Cursor Candidates(std::size_t group, std::size_t size, const std::string& line,
+                                        Scratch& scratch, uint32_t from = 0);
+    bool PrefilterCurrent() const;
     void BuildPrefilter();
+    void EnsurePrefilter();
     void MatchExperience(const std::string& line);
-    // False when a capture's command loaded another script.
-    bool MatchSeek(const std::string& line, Scratch& scratch);
+    void MatchSeek(const std::string& line, Scratch& scratch);
     bool MatchRouteSteps(const std::string& line);
     void ReportBadPatterns();
 
@@ -136,15 +138,18 @@ private:
     std::vector<std::pair<std::string, std::string>> badPatterns_;
 
     // The prefilter of the loaded script: group 0 headers, 1 shared
-    // triggers, 2 captures, 3 + j the triggers of set j.
+    // triggers, 2 captures, 3 filters, 4 + j the triggers of set j.
     bool prefilterOn_ = true;
     TriggerPrefilter prefilter_;
-    bool prefilterBuilt_ = false;
+    uint64_t scriptEdits_ = 1; // the prefilter was built for builtFor_
+    uint64_t builtFor_ = 0;
+    mutable std::vector<uint32_t> filterHits_;
     int matchDepth_ = 0;
     std::vector<Scratch> scratch_;
 
     std::mutex queueMutex_;
     std::multimap<int64_t, Firing> queue_; // by deadline
+    int64_t runnerWaitsUntil_ = INT64_MIN;  // the runner's next wake-up; MIN: busy or not yet waiting
     std::atomic<uint64_t> lastGeneration_{0};
     std::atomic<uint64_t> queueSerial_{0};
     std::thread runner_;

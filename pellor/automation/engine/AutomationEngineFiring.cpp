@@ -45,6 +45,7 @@ void AutomationEngine::FireTrigger(const CommandRecord& record)
     auto snapshot = std::make_shared<const CommandRecord>(record);
     uint64_t previous = 0;
     uint64_t generation = 0;
+    bool wake = true;
     {
         std::lock_guard lock(queueMutex_);
         previous = TimerId.load();
@@ -52,10 +53,15 @@ void AutomationEngine::FireTrigger(const CommandRecord& record)
         TimerId = generation;
         // Only the newest firing may run: older ones leave the queue.
         queue_.clear();
-        queue_.emplace(clock_.NowMs() + std::max<int32_t>(record.Tmr, 0), Firing{generation, snapshot});
+        const int64_t due = clock_.NowMs() + std::max<int32_t>(record.Tmr, 0);
+        queue_.emplace(due, Firing{generation, snapshot});
         ++queueSerial_;
+        // A runner asleep until no later than this firing is due finds it
+        // when it wakes anyway; only the runner waits on a firing.
+        wake = due < runnerWaitsUntil_;
     }
-    clock_.Notify();
+    if (wake)
+        clock_.Notify();
     if (DebugEcho) {
         if (previous != 0)
             host_.Print(Format("结束timer：%llu\n", previous), true);
@@ -90,6 +96,9 @@ void AutomationEngine::RunnerLoop()
                 }
                 break;
             }
+            // Running a firing, the runner waits on its staleness: any newer
+            // firing must wake it.
+            runnerWaitsUntil_ = due.record ? INT64_MIN : next;
         }
         if (due.record) {
             RunFiring(due);

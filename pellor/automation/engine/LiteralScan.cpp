@@ -1,93 +1,117 @@
 #include "pellor/automation/engine/LiteralScan.h"
 
+#include <algorithm>
 #include <deque>
 
 uint32_t LiteralScan::Add(std::string_view literal)
 {
-    for (uint32_t id = 0; id < literals_.size(); ++id)
-        if (literals_[id] == literal)
-            return id;
-    literals_.emplace_back(literal);
-    return static_cast<uint32_t>(literals_.size() - 1);
+    if (building_.empty()) {
+        building_.emplace_back();
+        buildingOutput_.push_back(-1);
+    }
+    uint32_t state = 0;
+    for (unsigned char b : literal) {
+        auto& edges = building_[state];
+        auto at = std::find_if(edges.begin(), edges.end(), [b](const Edge& e) { return e.byte == b; });
+        if (at != edges.end()) {
+            state = at->to;
+            continue;
+        }
+        const uint32_t next = static_cast<uint32_t>(building_.size());
+        building_[state].push_back({b, next});
+        building_.emplace_back();
+        buildingOutput_.push_back(-1);
+        state = next;
+    }
+    if (buildingOutput_[state] < 0)
+        buildingOutput_[state] = static_cast<int32_t>(count_++);
+    return static_cast<uint32_t>(buildingOutput_[state]);
+}
+
+uint32_t LiteralScan::Child(uint32_t state, unsigned char b) const
+{
+    if (state == 0)
+        return root_[b];
+    const State& s = states_[state];
+    const Edge* first = edges_.data() + s.firstEdge;
+    const Edge* last = first + s.edges;
+    const Edge* at = std::lower_bound(first, last, b, [](const Edge& e, unsigned char v) { return e.byte < v; });
+    return at != last && at->byte == b ? at->to : 0;
+}
+
+uint32_t LiteralScan::Step(uint32_t state, unsigned char b) const
+{
+    for (;;) {
+        const uint32_t next = Child(state, b);
+        if (next != 0 || state == 0)
+            return next;
+        state = states_[state].fail;
+    }
 }
 
 void LiteralScan::Build()
 {
-    // Bytes no literal holds share class 0.
-    classes_ = 1;
-    for (auto& c : classOf_)
-        c = 0;
-    for (const std::string& l : literals_)
-        for (unsigned char b : l)
-            if (classOf_[b] == 0 && classes_ < 256)
-                classOf_[b] = static_cast<uint8_t>(classes_++);
-    // A trie first: -1 marks a missing edge.
-    std::vector<std::vector<int64_t>> trie(1, std::vector<int64_t>(classes_, -1));
-    output_.assign(1, -1);
-    for (uint32_t id = 0; id < literals_.size(); ++id) {
-        std::size_t state = 0;
-        for (unsigned char b : literals_[id]) {
-            const uint8_t c = classOf_[b];
-            if (trie[state][c] < 0) {
-                trie[state][c] = static_cast<int64_t>(trie.size());
-                trie.emplace_back(classes_, -1);
-                output_.push_back(-1);
-            }
-            state = static_cast<std::size_t>(trie[state][c]);
-        }
-        output_[state] = static_cast<int32_t>(id);
+    states_.assign(building_.size(), State());
+    edges_.clear();
+    root_.fill(0);
+    for (uint32_t s = 0; s < building_.size(); ++s) {
+        auto& edges = building_[s];
+        std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.byte < b.byte; });
+        states_[s].firstEdge = static_cast<uint32_t>(edges_.size());
+        states_[s].edges = static_cast<uint32_t>(edges.size());
+        states_[s].output = buildingOutput_[s];
+        edges_.insert(edges_.end(), edges.begin(), edges.end());
     }
-    const std::size_t states = trie.size();
-    next_.assign(states * classes_, 0);
-    outputLink_.assign(states, 0);
-    std::vector<uint32_t> fail(states, 0);
+    if (!building_.empty())
+        for (const Edge& e : building_[0])
+            root_[e.byte] = e.to;
+    // Failure links breadth first: a state's suffixes are nearer the root.
     std::deque<uint32_t> queue;
-    for (uint32_t c = 0; c < classes_; ++c) {
-        if (trie[0][c] > 0) {
-            next_[c] = static_cast<uint32_t>(trie[0][c]);
-            queue.push_back(next_[c]);
-        }
-    }
+    for (uint32_t b = 0; b < 256; ++b)
+        if (root_[b])
+            queue.push_back(root_[b]);
     while (!queue.empty()) {
         const uint32_t s = queue.front();
         queue.pop_front();
-        const uint32_t f = fail[s];
-        outputLink_[s] = output_[f] >= 0 ? f : outputLink_[f];
-        for (uint32_t c = 0; c < classes_; ++c) {
-            const int64_t t = trie[s][c];
-            if (t > 0) {
-                fail[t] = next_[f * classes_ + c];
-                next_[s * classes_ + c] = static_cast<uint32_t>(t);
-                queue.push_back(static_cast<uint32_t>(t));
-            } else {
-                next_[s * classes_ + c] = next_[f * classes_ + c];
-            }
+        const State& st = states_[s];
+        for (uint32_t k = 0; k < st.edges; ++k) {
+            const Edge& e = edges_[st.firstEdge + k];
+            const uint32_t f = s == 0 ? 0 : Step(states_[s].fail, e.byte);
+            states_[e.to].fail = f == e.to ? 0 : f;
+            const uint32_t link = states_[e.to].fail;
+            states_[e.to].outputLink = states_[link].output >= 0 ? link : states_[link].outputLink;
+            queue.push_back(e.to);
         }
     }
-    seen_.assign(literals_.size(), 0);
-    epoch_ = 0;
+    building_.clear();
+    building_.shrink_to_fit();
+    buildingOutput_.clear();
+    buildingOutput_.shrink_to_fit();
 }
 
 void LiteralScan::Scan(std::string_view text, std::vector<uint32_t>& found) const
 {
-    if (literals_.empty())
+    if (count_ == 0)
         return;
-    if (++epoch_ == 0) {
-        std::fill(seen_.begin(), seen_.end(), 0);
-        epoch_ = 1;
-    }
     uint32_t state = 0;
-    const uint32_t* next = next_.data();
     for (unsigned char b : text) {
-        state = next[state * classes_ + classOf_[b]];
-        for (uint32_t s = state; s != 0; s = outputLink_[s]) {
-            const int32_t id = output_[s];
-            if (id >= 0 && seen_[id] != epoch_) {
-                seen_[id] = epoch_;
-                found.push_back(static_cast<uint32_t>(id));
-            }
-            if (id < 0 && outputLink_[s] == 0)
-                break;
-        }
+        state = Step(state, b);
+        for (uint32_t s = states_[state].output >= 0 ? state : states_[state].outputLink; s != 0;
+             s = states_[s].outputLink)
+            found.push_back(static_cast<uint32_t>(states_[s].output));
+    }
+}
+
+void LiteralScan::ScanPrefixes(std::string_view text, std::vector<uint32_t>& found) const
+{
+    if (count_ == 0)
+        return;
+    uint32_t state = 0;
+    for (unsigned char b : text) {
+        state = Child(state, b);
+        if (state == 0)
+            return;
+        if (states_[state].output >= 0)
+            found.push_back(static_cast<uint32_t>(states_[state].output));
     }
 }

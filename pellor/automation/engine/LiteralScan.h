@@ -1,6 +1,9 @@
 #pragma once
-// Finds, in one pass over a line, which of many literal texts it contains
-// (an Aho-Corasick automaton over byte classes).
+// Finds, in one pass over a line, which of many byte strings it contains
+// (an Aho-Corasick automaton; sparse edges, so that memory follows the
+// bytes of the strings and not the size of the alphabet), or which of them
+// the line begins with.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,19 +14,35 @@ public:
     // The id of the literal (the same text gives the same id).
     uint32_t Add(std::string_view literal);
     void Build();
-    bool Empty() const { return literals_.empty(); }
-    std::size_t Size() const { return literals_.size(); }
+    bool Empty() const { return count_ == 0; }
+    std::size_t Size() const { return count_; }
 
-    // Appends the id of every literal the text contains, each once.
+    // Appends the id of every literal the text contains (an id may come
+    // more than once).
     void Scan(std::string_view text, std::vector<uint32_t>& found) const;
+    // Appends the id of every literal the text begins with.
+    void ScanPrefixes(std::string_view text, std::vector<uint32_t>& found) const;
 
 private:
-    std::vector<std::string> literals_;
-    uint8_t classOf_[256] = {};
-    uint32_t classes_ = 1;
-    std::vector<uint32_t> next_;       // state * classes_ + class
-    std::vector<int32_t> output_;      // literal ending at this state, or -1
-    std::vector<uint32_t> outputLink_; // next state on the suffix chain with an output, 0 = none
-    mutable std::vector<uint32_t> seen_;
-    mutable uint32_t epoch_ = 0;
+    struct Edge {
+        unsigned char byte;
+        uint32_t to;
+    };
+    struct State {
+        uint32_t firstEdge = 0, edges = 0;
+        uint32_t fail = 0;
+        uint32_t outputLink = 0; // the next state on the suffix chain with an output, 0 = none
+        int32_t output = -1;     // the literal ending here
+    };
+    uint32_t Child(uint32_t state, unsigned char b) const; // 0: none
+    uint32_t Step(uint32_t state, unsigned char b) const;
+
+    // While adding: the trie with its edges per state.
+    std::vector<std::vector<Edge>> building_;
+    std::vector<int32_t> buildingOutput_;
+    std::size_t count_ = 0;
+
+    std::vector<State> states_;
+    std::vector<Edge> edges_;
+    std::array<uint32_t, 256> root_{}; // dense first step
 };

@@ -1,69 +1,188 @@
 #include "pellor/automation/engine/TriggerPrefilter.h"
 
+#include "pellor/automation/engine/PatternSyntax.h"
 #include "pellor/automation/engine/RequiredLiteral.h"
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
+#include <unordered_map>
+
+namespace {
+
+// Patterns that may share one prefix in the prefix index, and the
+// prefixes (through alternatives) one pattern may have there.
+constexpr uint32_t kMaxSharing = 8;
+constexpr std::size_t kMaxPrefixes = 8;
+
+void Post(std::vector<std::vector<uint32_t>>& postings, uint32_t id, uint32_t index)
+{
+    if (postings.size() <= id)
+        postings.resize(id + 1);
+    postings[id].push_back(index);
+}
+
+} // namespace
+
+void TriggerPrefilter::AddByLiteral(Group& g, std::string_view text, uint32_t index, bool anchored)
+{
+    const RequiredLiteral need = RequiredLiteral::Of(text);
+    if (anchored && !need.prefix.empty())
+        Post(g.byPrefix, g.prefixes.Add(need.prefix), index);
+    else if (!need.longest.empty())
+        Post(g.byLiteral, g.literals.Add(need.longest), index);
+    else
+        g.always.push_back(index);
+}
 
 std::size_t TriggerPrefilter::AddGroup(const std::vector<Pattern>& patterns, bool anchored)
 {
     Group& g = groups_.emplace_back();
-    const uint32_t groupIndex = static_cast<uint32_t>(groups_.size() - 1);
-    g.prefix.resize(patterns.size());
+    g.size = patterns.size();
+    // A prefix of few patterns tells them apart best: one walk from the
+    // line's first byte, whatever their number. A prefix many patterns
+    // share says little, and the database sees the rest of them.
+    std::vector<std::vector<std::string>> prefixes(patterns.size());
+    std::unordered_map<std::string_view, uint32_t> sharing;
+    std::vector<std::optional<PatternSyntax>> syntax(patterns.size());
     for (uint32_t i = 0; i < patterns.size(); ++i) {
         const Pattern& p = patterns[i];
-        g.compiled.push_back(p.compiled);
+        if (p.dynamic || !p.compiled)
+            continue;
+        // Only what the reader follows exactly reaches the indexes.
+        syntax[i] = PatternSyntax::Parse(Regex::EscapeGbkTrailBytes(p.text));
+        if (anchored && syntax[i])
+            prefixes[i] = syntax[i]->Prefixes(kMaxPrefixes);
+        for (const std::string& prefix : prefixes[i])
+            ++sharing[prefix];
+    }
+    auto fewShare = [&](uint32_t i) {
+        return !prefixes[i].empty() && std::all_of(prefixes[i].begin(), prefixes[i].end(), [&](const std::string& x) {
+            return sharing[x] <= kMaxSharing;
+        });
+    };
+    std::vector<std::string> expressions;
+    std::vector<uint32_t> ids;
+    for (uint32_t i = 0; i < patterns.size(); ++i) {
+        const Pattern& p = patterns[i];
         if (p.dynamic) {
             g.always.push_back(i);
+        } else if (!p.compiled) {
             continue;
-        }
-        if (!p.compiled)
-            continue;
-        const RequiredLiteral need = RequiredLiteral::Of(p.text);
-        if (anchored && !need.prefix.empty()) {
-            g.prefix[i] = need.prefix;
-            g.byFirstByte[static_cast<unsigned char>(need.prefix[0])].push_back(i);
-        } else if (!need.longest.empty()) {
-            const uint32_t id = scan_.Add(need.longest);
-            if (postings_.size() <= id)
-                postings_.resize(id + 1);
-            postings_[id].push_back({groupIndex, i});
-        } else {
+        } else if (!syntax[i]) {
             g.always.push_back(i);
+        } else if (fewShare(i)) {
+            for (const std::string& prefix : prefixes[i])
+                Post(g.byPrefix, g.prefixes.Add(prefix), i);
+        } else {
+            // In the database's own plain syntax: nothing is left to the two
+            // engines' readings.
+            expressions.push_back(syntax[i]->Widened(anchored));
+            ids.push_back(i);
         }
     }
-    return groupIndex;
+    std::vector<uint32_t> refused;
+    g.database.Build(expressions, ids, anchored, refused);
+    std::sort(refused.begin(), refused.end());
+    std::set_difference(ids.begin(), ids.end(), refused.begin(), refused.end(), std::back_inserter(g.inDatabase));
+    for (uint32_t i : refused)
+        AddByLiteral(g, patterns[i].text, i, anchored);
+    std::sort(g.always.begin(), g.always.end());
+    return groups_.size() - 1;
 }
 
 void TriggerPrefilter::Build()
 {
-    scan_.Build();
+    for (Group& g : groups_) {
+        g.prefixes.Build();
+        g.literals.Build();
+    }
     ++builds_;
 }
 
 void TriggerPrefilter::Clear()
 {
     groups_.clear();
-    scan_ = LiteralScan();
-    postings_.clear();
+    ++builds_;
 }
 
-void TriggerPrefilter::Scan(std::string_view line, std::vector<uint32_t>& found) const
+std::size_t TriggerPrefilter::GroupSize(std::size_t group) const
 {
-    scan_.Scan(line, found);
+    return group < groups_.size() ? groups_[group].size : 0;
 }
 
-void TriggerPrefilter::Candidates(std::size_t group, std::string_view line, const std::vector<uint32_t>& found,
-                                  std::vector<uint32_t>& out) const
+TriggerPrefilter::Cursor::Cursor(const TriggerPrefilter* filter, std::size_t group, std::size_t count,
+                                 std::string_view line, std::vector<uint32_t>& hits, uint32_t from)
+    : count_(count), line_(line), hits_(&hits), next_(from)
 {
-    const Group& g = groups_[group];
-    out = g.always;
-    if (!line.empty())
-        for (uint32_t i : g.byFirstByte[static_cast<unsigned char>(line[0])])
-            if (line.substr(0, g.prefix[i].size()) == g.prefix[i])
-                out.push_back(i);
-    for (uint32_t id : found)
-        for (const Posting& p : postings_[id])
-            if (p.group == group)
-                out.push_back(p.index);
-    std::sort(out.begin(), out.end());
+    if (filter && group < filter->groups_.size() && filter->groups_[group].size == count) {
+        group_ = &filter->groups_[group];
+        always_ = static_cast<std::size_t>(
+            std::lower_bound(group_->always.begin(), group_->always.end(), from) - group_->always.begin());
+    }
+}
+
+void TriggerPrefilter::Cursor::Scan()
+{
+    scanned_ = true;
+    std::vector<uint32_t>& ids = *hits_;
+    ids.clear();
+    auto expand = [&](const LiteralScan& scan, const std::vector<std::vector<uint32_t>>& postings, bool prefix) {
+        const std::size_t start = ids.size();
+        if (prefix)
+            scan.ScanPrefixes(line_, ids);
+        else
+            scan.Scan(line_, ids);
+        if (ids.size() == start)
+            return;
+        // Ids to the patterns that need them, each literal once.
+        std::vector<uint32_t> found(ids.begin() + static_cast<std::ptrdiff_t>(start), ids.end());
+        ids.resize(start);
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        for (uint32_t id : found)
+            ids.insert(ids.end(), postings[id].begin(), postings[id].end());
+    };
+    expand(group_->prefixes, group_->byPrefix, true);
+    expand(group_->literals, group_->byLiteral, false);
+    const std::size_t before = ids.size();
+    if (!group_->database.Scan(line_, ids)) {
+        ids.resize(before);
+        ids.insert(ids.end(), group_->inDatabase.begin(), group_->inDatabase.end());
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end()); // a pattern under two prefixes
+    hit_ = static_cast<std::size_t>(std::lower_bound(ids.begin(), ids.end(), next_) - ids.begin());
+}
+
+bool TriggerPrefilter::Cursor::Next(uint32_t& index)
+{
+    if (!group_) {
+        if (next_ >= count_)
+            return false;
+        index = next_++;
+        return true;
+    }
+    const std::vector<uint32_t>& always = group_->always;
+    if (!scanned_) {
+        if (always_ < always.size() && always[always_] == next_) {
+            index = next_++;
+            ++always_;
+            return true;
+        }
+        Scan();
+    }
+    const uint32_t a = always_ < always.size() ? always[always_] : UINT32_MAX;
+    const uint32_t h = hit_ < hits_->size() ? (*hits_)[hit_] : UINT32_MAX;
+    if (a == UINT32_MAX && h == UINT32_MAX)
+        return false;
+    if (a < h) {
+        index = a;
+        ++always_;
+    } else {
+        index = h;
+        ++hit_;
+    }
+    next_ = index + 1;
+    return true;
 }

@@ -1,22 +1,29 @@
 #pragma once
 // Narrows the patterns a line must be tested against: for every group of
 // patterns (the set headers, the shared triggers, each set's triggers, the
-// captures) it hands back, in their order, those that could match the line.
-// A pattern is left out only when the literal text every match needs is
-// missing from the line; PCRE still decides each candidate.
+// captures, the filters) it hands out, in their order and one at a time,
+// those that could match the line. A pattern is left out only when the
+// bytes every match needs are missing from the line; PCRE still decides
+// each candidate. Indexes decide: for anchored groups, a trie of the bytes
+// a match begins with, for each pattern whose prefix few others share; a
+// Vectorscan database in prefilter mode of the other patterns the reader
+// follows (widened where PCRE and it might read a construct differently);
+// and for those the database refuses, automata over the bytes they need.
 #include "pellor/automation/Regex.h"
 #include "pellor/automation/engine/LiteralScan.h"
+#include "pellor/automation/engine/PatternDatabase.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class TriggerPrefilter {
+    struct Group;
+
 public:
     struct Pattern {
-        std::string_view text; // as compiled
+        std::string_view text; // as handed to Regex::Compile
         const Regex* compiled; // null: never matches, unless dynamic
         bool dynamic;          // expanded at every test: always a candidate
     };
@@ -26,33 +33,46 @@ public:
     void Build();
     void Clear();
 
-    // Once per line: the literals it holds, for Candidates.
-    void Scan(std::string_view line, std::vector<uint32_t>& found) const;
-    // Indexes into the group, ascending.
-    void Candidates(std::size_t group, std::string_view line, const std::vector<uint32_t>& found,
-                    std::vector<uint32_t>& out) const;
-    // Times Build has run; ids of found literals belong to one build.
+    // Times Build has run: a cursor is good for one build only.
     uint64_t Builds() const { return builds_; }
-
     std::size_t Groups() const { return groups_.size(); }
-    // The patterns a group was built from, to tell a group changed behind
-    // the filter's back (which is then tested whole).
-    const std::vector<const Regex*>& CompiledOf(std::size_t group) const { return groups_[group].compiled; }
+    std::size_t GroupSize(std::size_t group) const;
+
+    // The candidates of one group for one line, ascending, from `from` on.
+    // The patterns every match of which the filter knows nothing about come
+    // without looking at the line as long as they lead; the line is scanned
+    // only when the next candidate could be one it decides.
+    class Cursor {
+    public:
+        // filter null: every index below count.
+        Cursor(const TriggerPrefilter* filter, std::size_t group, std::size_t count, std::string_view line,
+               std::vector<uint32_t>& hits, uint32_t from = 0);
+        bool Next(uint32_t& index);
+
+    private:
+        void Scan();
+
+        const Group* group_ = nullptr;
+        std::size_t count_;
+        std::string_view line_;
+        std::vector<uint32_t>* hits_;
+        uint32_t next_; // no candidate below this is left
+        std::size_t always_ = 0, hit_ = 0;
+        bool scanned_ = false;
+    };
 
 private:
     struct Group {
-        std::vector<const Regex*> compiled;
-        std::vector<uint32_t> always;
-        std::array<std::vector<uint32_t>, 256> byFirstByte; // anchored prefixes
-        std::vector<std::string> prefix;                     // per pattern
+        std::size_t size = 0;
+        std::vector<uint32_t> always;                  // ascending
+        LiteralScan prefixes, literals;                 // what the line begins with / holds
+        std::vector<std::vector<uint32_t>> byPrefix, byLiteral; // literal id -> patterns, ascending
+        PatternDatabase database;
+        std::vector<uint32_t> inDatabase; // ascending: all candidates when a scan fails
     };
-    struct Posting {
-        uint32_t group;
-        uint32_t index;
-    };
+    // The pattern goes to the literal indexes, else to the always-tested list.
+    static void AddByLiteral(Group& g, std::string_view text, uint32_t index, bool anchored);
 
     std::vector<Group> groups_;
-    LiteralScan scan_;
-    std::vector<std::vector<Posting>> postings_; // by literal id
     uint64_t builds_ = 0;
 };

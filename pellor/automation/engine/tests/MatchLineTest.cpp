@@ -85,6 +85,37 @@ TEST_F(MatchLine, SeekCommandThatPrintsWhatItCapturesEndsAtTheDepthLimit)
     EXPECT_EQ(runs, AutomationEngine::kMaxMatchDepth);
 }
 
+// A Seek command that loads another script does not end the line: it goes
+// on with the new script's later entries and its triggers.
+TEST_F(MatchLine, SeekCommandThatLoadsAScriptGoesOnWithTheNewScript)
+{
+    const std::string first = folder_.Write(
+        "first.ini", Lines({"[Setting]", "TrigerShareNum=1", "[Share_1]", "msg=金币*", "cmd=/old", "[Seek]",
+                            "Seek_Num=1", "Seek_1=金币[n]", "Seek_1cmd=!load"}));
+    const std::string second = folder_.Write(
+        "second.ini", Lines({"[Setting]", "TrigerShareNum=1", "[Share_1]", "msg=金币*", "cmd=/new", "[Seek]",
+                             "Seek_Num=2", "Seek_1=金币[a]", "Seek_2=金币[b]"}));
+    for (bool prefilter : {true, false}) {
+        SCOPED_TRACE(prefilter ? "prefilter" : "every pattern");
+        engine->SetPrefilter(prefilter);
+        host.Ui([&] {
+            ASSERT_TRUE(engine->LoadScript(first, "", ""));
+            engine->TriggersEnabled = true;
+        });
+        host.Variables.clear();
+        host.Interpret = [&](const std::string& command, int) {
+            if (command == "!load")
+                engine->LoadScript(second, "", "");
+            return 1;
+        };
+        EXPECT_TRUE(Line("金币12"));
+        EXPECT_EQ(host.Variables["n"], "12");
+        EXPECT_EQ(host.Variables.count("a"), 0u); // at a position the line has passed
+        EXPECT_EQ(host.Variables["b"], "12");
+        EXPECT_EQ(engine->FiredRecord.Cmd, Strings{"/new"});
+    }
+}
+
 TEST_F(MatchLine, VariablePatternFollowsTheVariable)
 {
     Load(Lines({"[Setting]", "TrigerShareNum=1", "[Share_1]", "msg=V@[who]走了过来", "cmd=/hi"}));

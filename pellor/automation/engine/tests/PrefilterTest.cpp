@@ -1,6 +1,8 @@
 #include "pellor/automation/engine/RequiredLiteral.h"
 #include "pellor/automation/engine/LiteralScan.h"
+#include "pellor/automation/engine/PatternSyntax.h"
 #include "pellor/automation/engine/tests/EngineFixture.h"
+#include "pellor/automation/engine/tests/PrefilterDifferential.h"
 
 #include <random>
 
@@ -22,20 +24,40 @@ TEST(RequiredLiteral, Table)
         {"ab*c", true, "a", "a"},
         {"a*bc", true, "", "bc"},
         {"(甲|乙)丙", true, "", "丙"},
-        {"甲|乙", false, "", ""},
+        {"甲|乙", true, "", ""},
         {"[abc]+xyz", true, "", "xyz"},
         {"\\d+点经验", true, "", "点经验"},
         {"\\.x", true, ".x", ".x"},
-        {"a{b", true, "a{b", "a{b"},
-        {"a{1,}b", true, "", "b"},
-        {"(?i)abc", false, "", ""},
+        {"a{1,}b", true, "a", "a"},
+        {"a{2}b", true, "aab", "aab"},
+        {"(ab){2}c", true, "ab", "ab"},
+        {"x(ab)c", true, "xabc", "xabc"},
+        {"x$", true, "x", "x"},
+        {"\\bx\\b", true, "x", "x"},
+        {"(?<n>-?\\d+)秒", true, "", "秒"},
+        {"(?i)abc", true, "", ""},
+        {"(?i)a1(?-i)bc", true, "", "1bc"},
+        // A repeat takes the last byte only: the lead byte stays.
+        {"你?好", true, "\xC4", "好"},
+        // Escaped double-byte characters are their own bytes.
+        {"\\【战斗\\】", true, "【战斗】", "【战斗】"},
+        {"\\你+", true, "你", "你"},
+        {"\\你(好)?", true, "你", "你"},
+        {"[\\你]|abc]xyz", true, "", ""},
+        {"(?#[)((]x)abc)?", true, "", ""},
+        // Read differently by PCRE versions, or not read here: no promise.
+        {"a{b", false, "", ""},
+        {"a{,2}b", false, "", ""},
         {"\\x41bc", false, "", ""},
         {"\\cAb", false, "", ""},
-        {"你?好", true, "", "好"},
-        {"a{2}b", true, "", "b"},
-        {"x$", true, "x", "x"},
-        {"(?<n>-?\\d+)秒", true, "", "秒"},
-    };
+        {"\\Qa\\E", false, "", ""},
+        {"(a)\\1", false, "", ""},
+        {"[[:alpha:]]x", false, "", ""},
+        {"(*UTF)x", false, "", ""},
+        {"(?m)x", false, "", ""},
+        {"(?i)*x", false, "", ""},
+        {"a(?#c)*", false, "", ""},
+        };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);
         const RequiredLiteral r = RequiredLiteral::Of(c.pattern);
@@ -45,19 +67,53 @@ TEST(RequiredLiteral, Table)
     }
 }
 
+// The prefixes a match begins with, read through alternatives.
+TEST(PatternSyntax, PrefixesThroughAlternatives)
+{
+    struct Case {
+        const char* pattern;
+        Strings prefixes;
+    } cases[] = {
+        {"【闲聊】(?:张三|李四)：", {"【闲聊】张三", "【闲聊】李四"}},
+        {"张三离开了|李四走了", {"张三离开了", "李四走了"}},
+        {"(?:张三|李四)+\\S*。$", {"张三", "李四"}},
+        {"ab{2}c*d", {"abb"}},
+        {"a(b|)c", {"ab", "a"}},
+        {"(a|.)b", {}},
+        {"x|(?i)y", {}},
+        {"a|b|c|d|e|f|g|h|i", {}}, // more than eight
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const auto syntax = PatternSyntax::Parse(Regex::EscapeGbkTrailBytes(c.pattern));
+        ASSERT_TRUE(syntax);
+        EXPECT_EQ(syntax->Prefixes(8), c.prefixes);
+    }
+}
+
 TEST(LiteralScan, FindsEveryLiteralOnceAlsoInsideOthers)
 {
     LiteralScan scan;
     const uint32_t he = scan.Add("he"), she = scan.Add("she"), hers = scan.Add("hers"), gbk = scan.Add("杀死");
+    const uint32_t zhang = scan.Add("张三"), zhao = scan.Add("赵四"); // one lead byte
     EXPECT_EQ(scan.Add("he"), he);
     scan.Build();
-    std::vector<uint32_t> found;
-    scan.Scan("ushers, he 杀死", found);
-    std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, (std::vector<uint32_t>{he, she, hers, gbk}));
-    found.clear();
-    scan.Scan("h e", found);
-    EXPECT_TRUE(found.empty());
+    auto scanned = [&](std::string_view text, bool prefixes) {
+        std::vector<uint32_t> found;
+        if (prefixes)
+            scan.ScanPrefixes(text, found);
+        else
+            scan.Scan(text, found);
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        return found;
+    };
+    EXPECT_EQ(scanned("ushers, he 杀死", false), (std::vector<uint32_t>{he, she, hers, gbk}));
+    EXPECT_TRUE(scanned("h e", false).empty());
+    EXPECT_EQ(scanned("赵四见了张", false), std::vector<uint32_t>{zhao});
+    EXPECT_EQ(scanned("hers she", true), (std::vector<uint32_t>{he, hers}));
+    EXPECT_EQ(scanned("张三赵四", true), std::vector<uint32_t>{zhang});
+    EXPECT_TRUE(scanned("x张三", true).empty());
 }
 
 // A corpus of patterns of every form and of lines built from the same
@@ -118,26 +174,34 @@ TEST_F(PrefilterCorpus, SameFiringsWithAndWithoutThePrefilter)
     for (const CommandRecord& r : plain->Script.SharedTriggers)
         shared.push_back({r.Msg, r.Compiled.get(), !r.Compiled && CommandRecord::IsVariablePattern(r.Msg)});
     for (const CapturePattern& c : plain->Script.SeekPatterns)
-        seek.push_back({c.Pattern, c.Compiled.get(), false});
+        seek.push_back({c.Expression, c.Compiled.get(), false});
     filter.AddGroup(shared, true);
     filter.AddGroup(seek, false);
     filter.Build();
+    auto candidates = [&](std::size_t group, std::size_t count, const std::string& line) {
+        std::vector<uint32_t> hits, out;
+        TriggerPrefilter::Cursor order(&filter, group, count, line, hits);
+        for (uint32_t i; order.Next(i);)
+            out.push_back(i);
+        EXPECT_TRUE(std::is_sorted(out.begin(), out.end()));
+        return out;
+    };
     int matches = 0;
     for (int n = 0; n < 4000; ++n) {
         const std::string line = text(1 + random() % 6);
-        std::vector<uint32_t> found, candidates;
-        filter.Scan(line, found);
-        filter.Candidates(0, line, found, candidates);
+        const std::vector<uint32_t> sharedCandidates = candidates(0, shared.size(), line);
         for (uint32_t i = 0; i < shared.size(); ++i)
             if (shared[i].compiled && shared[i].compiled->MatchesAtStart(line)) {
                 ++matches;
-                ASSERT_TRUE(std::binary_search(candidates.begin(), candidates.end(), i)) << line << " / " << shared[i].text;
+                ASSERT_TRUE(std::binary_search(sharedCandidates.begin(), sharedCandidates.end(), i))
+                    << line << " / " << shared[i].text;
             }
-        filter.Candidates(1, line, found, candidates);
+        const std::vector<uint32_t> seekCandidates = candidates(1, seek.size(), line);
         for (uint32_t i = 0; i < seek.size(); ++i) {
             Regex::Match m;
             if (seek[i].compiled && seek[i].compiled->Search(line, m))
-                ASSERT_TRUE(std::binary_search(candidates.begin(), candidates.end(), i)) << line << " / " << seek[i].text;
+                ASSERT_TRUE(std::binary_search(seekCandidates.begin(), seekCandidates.end(), i))
+                    << line << " / " << seek[i].text;
         }
     }
     EXPECT_GT(matches, 1000);
@@ -158,6 +222,86 @@ TEST_F(PrefilterCorpus, SameFiringsWithAndWithoutThePrefilter)
     EXPECT_GT(fired, 100); // the corpus exercises firing
     EXPECT_FALSE(host.Entries("var:").empty());
     plain.reset();
+}
+
+// Random scripts from the pattern grammar against random lines, each seed
+// a script: the prefiltered engine does exactly what testing every pattern
+// in order does.
+TEST(PrefilterDifferential, RandomScriptsFireAsEveryPatternInOrder)
+{
+    const ScratchFolder folder("differential");
+    int fired = 0;
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        std::mt19937 random(seed);
+        PrefilterDifferential run([&](uint32_t n) { return static_cast<uint32_t>(random() % n); });
+        const std::string problem = run.Run(folder.Path(""), 200);
+        ASSERT_EQ(problem, "") << "seed " << seed;
+        fired += run.Fired();
+    }
+    EXPECT_GT(fired, 2000); // the lines meet the patterns often enough to tell
+}
+
+// The prefilter follows the script through its generation and the sizes
+// of its lists, never by a look at each pattern.
+class PrefilterFollowsTheScript : public EngineFixture {};
+
+TEST_F(PrefilterFollowsTheScript, EditsInPlaceAndListsThatGrow)
+{
+    Load(Lines({"[Setting]", "TrigerShareNum=1", "[Share_1]", "msg=甲*", "cmd=/a", "tmr=100000"}));
+    EXPECT_TRUE(Line("甲来了"));
+    host.Ui([&] {
+        CommandRecord& r = engine->Script.SharedTriggers[0];
+        r.Msg = "乙*";
+        r.Prepare("", "", "", true);
+        engine->ScriptChanged();
+    });
+    EXPECT_FALSE(Line("甲来了"));
+    EXPECT_TRUE(Line("乙来了"));
+    host.Ui([&] {
+        CapturePattern capture("乙[n]");
+        capture.Compile("", "", "");
+        engine->Script.SeekPatterns.push_back(capture);
+        FilterPattern filter("丙.*");
+        filter.Compile("", "", "");
+        engine->Script.Filters.push_back(filter);
+    });
+    Line("乙12");
+    EXPECT_EQ(host.Variables["n"], "12");
+    EXPECT_TRUE(engine->IsFiltered("丙丁"));
+}
+
+// Patterns without a literal of their own are narrowed by the whole
+// pattern: classes only, caseless text, alternation at the top.
+TEST(TriggerPrefilter, PatternsWithoutALiteralAreNarrowedByTheWholePattern)
+{
+    const Strings texts = {"\\D{4}[1]\\D{8}\\D\\D(.+)$", "(?i)abc", "甲|乙", "[0-9]+点"};
+    std::vector<RegexHandle> compiled;
+    std::vector<TriggerPrefilter::Pattern> patterns;
+    for (const std::string& t : texts) {
+        compiled.push_back(Regex::Compile(t, Regex::Anchor::AtStart));
+        ASSERT_TRUE(compiled.back()) << t;
+        patterns.push_back({t, compiled.back().get(), false});
+    }
+    TriggerPrefilter filter;
+    filter.AddGroup(patterns, true);
+    filter.Build();
+    struct Case {
+        const char* line;
+        std::vector<uint32_t> candidates;
+    } cases[] = {
+        {"wxyz1efghijklXYrest", {0}}, {"ABC来了", {1}}, {"乙来了", {2}}, {"12点", {3}}, {"来了丙", {}}, {"点12", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<uint32_t> hits, out;
+        TriggerPrefilter::Cursor order(&filter, 0, patterns.size(), c.line, hits);
+        for (uint32_t i; order.Next(i);)
+            out.push_back(i);
+        EXPECT_EQ(out, c.candidates);
+        for (uint32_t i = 0; i < patterns.size(); ++i)
+            if (compiled[i]->MatchesAtStart(c.line))
+                EXPECT_NE(std::find(out.begin(), out.end(), i), out.end()) << i;
+    }
 }
 
 } // namespace
