@@ -10,9 +10,8 @@ std::string EscapeTrailBytes(const std::string& pattern)
 {
     std::string out;
     for (std::size_t i = 0; i < pattern.size(); ++i) {
-        auto b = static_cast<unsigned char>(pattern[i]);
         out += pattern[i];
-        if (TextCodec::IsLeadByte(b) && i + 1 < pattern.size()) {
+        if (TextCodec::CharLength(pattern, i) == 2) {
             char trail = pattern[++i];
             if (trail != '\0' && std::strchr("\\^$.|?*+()[]{}-/", trail))
                 out += '\\';

@@ -66,7 +66,7 @@ std::string Unescape(const std::string& text)
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
-        if (TextCodec::IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < text.size()) {
+        if (TextCodec::CharLength(text, i) == 2) {
             out += c;
             out += text[++i];
             continue;

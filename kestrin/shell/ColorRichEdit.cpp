@@ -117,14 +117,11 @@ void ColorRichEdit::AppendText(std::string_view text, bool forceBottom)
             c.insertBlock();
         } else {
             // A piece never ends inside a double-byte character.
-            if (pending.size() >= kPiece - 1 && TextCodec::IsLeadByte(static_cast<unsigned char>(b))
-                && i + 1 < text.size())
+            const std::size_t w = TextCodec::CharLength(text, i);
+            if (pending.size() + w > kPiece)
                 WritePending(pending);
-            else if (pending.size() >= kPiece)
-                WritePending(pending);
-            pending += b;
-            if (TextCodec::IsLeadByte(static_cast<unsigned char>(b)) && i + 1 < text.size())
-                pending += text[++i];
+            pending.append(text.substr(i, w));
+            i += w - 1;
         }
     }
     WritePending(pending);

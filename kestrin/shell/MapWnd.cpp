@@ -5,6 +5,7 @@
 #include "kestrin/shell/WalkBinding.h"
 #include "kestrin/shell/MapColours.h"
 #include "kestrin/state/DisplayState.h"
+#include "platform/text/TextCodec.h"
 #include "platform/text/qt/QtText.h"
 #include "platform/ui/qt/CjkFonts.h"
 
@@ -30,9 +31,9 @@ std::string Prefix(const char* name)
 {
     std::string p;
     for (int chars = 0; *name && chars < 2 && p.size() < 6; ++chars) {
-        const bool wide = static_cast<unsigned char>(*name) >= 0x81 && name[1];
-        p.append(name, wide ? 2 : 1);
-        name += wide ? 2 : 1;
+        const std::size_t w = TextCodec::CharLength(name, 0);
+        p.append(name, w);
+        name += w;
     }
     return p;
 }

@@ -15,12 +15,9 @@ std::size_t FindWhole(std::string_view text, std::string_view word)
 {
     if (word.empty())
         return std::string_view::npos;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < text.size(); i += TextCodec::CharLength(text, i))
         if (text.compare(i, word.size(), word) == 0)
             return i;
-        if (TextCodec::IsLeadByte(static_cast<unsigned char>(text[i])))
-            ++i;
-    }
     return std::string_view::npos;
 }
 
@@ -32,11 +29,9 @@ bool ContainsGbkChar(std::string_view text, const char* pair)
 std::string LowerAscii(std::string_view text)
 {
     std::string out(text);
-    for (std::size_t i = 0; i < out.size(); ++i) {
+    for (std::size_t i = 0; i < out.size(); i += TextCodec::CharLength(out, i)) {
         const unsigned char c = static_cast<unsigned char>(out[i]);
-        if (TextCodec::IsLeadByte(c))
-            ++i;
-        else if (c >= 'A' && c <= 'Z')
+        if (c >= 'A' && c <= 'Z')
             out[i] = static_cast<char>(c + 32);
     }
     return out;
@@ -48,18 +43,7 @@ void TruncateGbk(std::string& text, int n)
         text.clear();
         return;
     }
-    const std::size_t limit = static_cast<std::size_t>(n);
-    if (text.size() <= limit)
-        return;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const bool pair = static_cast<unsigned char>(text[at]) >= 0x81 && at + 1 < text.size();
-        const std::size_t step = pair ? 2 : 1;
-        if (at + step > limit)
-            break;
-        at += step;
-    }
-    text.resize(at);
+    text.resize(TextCodec::CutLength(text.data(), text.size(), static_cast<std::size_t>(n)));
 }
 
 bool SameName(std::string_view a, std::string_view b)

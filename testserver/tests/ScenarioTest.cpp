@@ -136,7 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PatternCase{"PipeTrailIsLiteral", "亅", "812 look", false},
                       PatternCase{"PipeTrailMatchesItself", "^a亅b$", "a亅b", true},
                       PatternCase{"BackslashTrail", "^誠$", "誠", true},
-                      PatternCase{"BackslashTrailNoEscape", "誠n", "誠\n", false}),
+                      PatternCase{"BackslashTrailNoEscape", "誠n", "誠\n", false},
+                      // A lead byte before '(' is a byte of its own: the group is a group.
+                      PatternCase{"StrayLeadThenGroup", "^\x81(a|b)$", "\x81" "b", true},
+                      PatternCase{"StrayLeadThenDot", "^\xFE.$", "\xFE" "x", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

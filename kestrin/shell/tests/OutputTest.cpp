@@ -48,6 +48,8 @@ TEST(ColorRichEditTest, CodesSwitchColours)
         {"unknown code printed literally", "$XYZ字", {{"$XYZ字", com}}},
         {"two letters at the end", "a$HI", {{"a", com}, {"$HI", com}}},
         {"two dollars then HIY", "$$HIYx", {{"$", com}, {"x", hiy}}},
+        // A lead byte before '$' is a byte of its own.
+        {"stray lead byte then HIY", "\x81$HIYx", {{"?", com}, {"x", hiy}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

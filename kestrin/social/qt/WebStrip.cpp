@@ -2,9 +2,11 @@
 
 #include "platform/text/qt/QtText.h"
 
+#include <QHelpEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QToolTip>
 #include <QUrl>
 
 namespace {
@@ -38,6 +40,21 @@ QVariant WebStrip::loadResource(int, const QUrl&)
     // An empty answer, not a null one: on a null answer the document would
     // read the name as a local file itself.
     return QVariant(QByteArray());
+}
+
+bool WebStrip::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTextBrowser::viewportEvent(event);
+    // A title on the page would be read as markup, and markup can name a
+    // local picture.
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = cursorForPosition(help->pos()).charFormat().toolTip();
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), QtText::PlainTip(tip), viewport());
+    return true;
 }
 
 void WebStrip::Navigate(const std::string& site, const std::string& path)

@@ -1,8 +1,8 @@
 #pragma once
 // The small web page of the message dialogs: fetched over HTTP and shown as
 // rich text. No script on the page ever runs, nothing it names is loaded
-// (no image, no style sheet, no local file), and a page past kPageMax bytes
-// is dropped while it arrives.
+// (no image, no style sheet, no local file), a title on it shows as plain
+// text, and a page past kPageMax bytes is dropped while it arrives.
 #include <QByteArray>
 #include <QTextBrowser>
 #include <string>
@@ -26,6 +26,7 @@ public:
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void Take(QNetworkReply* reply);

@@ -8,6 +8,7 @@
 
 #include <set>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -87,8 +88,24 @@ TEST(SceneText, ByteAndCharacterSearches)
     EXPECT_TRUE(ContainsGbkChar("泉州港口", "港"));
     EXPECT_FALSE(ContainsBytes("", "港", 2));
     EXPECT_FALSE(ContainsBytes("abc", "a", 0));
-    EXPECT_EQ(FindWhole("北门ne", "ne"), 4u);
     EXPECT_EQ(LowerAscii("NE\xC4Z"), "ne\xC4Z"); // a trail byte keeps its case
+}
+
+// A lead byte before a byte that cannot end a character (a digit, a
+// punctuation or control byte) is a byte of its own.
+TEST(SceneText, FindWholeAfterAStrayLeadByte)
+{
+    const std::tuple<std::string, std::string, std::size_t> cases[] = {
+        {"北门ne", "ne", 4},
+        {"\x81" "1号", "1号", 1},
+        {"\xFE" "\x01" ",a", ",a", 2},
+        {"\x81" "ne", "ne", std::string_view::npos}, // 0x81 'n' is one character
+        {"a\x81", "\x81", 1},
+    };
+    for (const auto& [text, word, at] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(FindWhole(text, word), at);
+    }
 }
 
 TEST(SceneText, TruncateKeepsWholeCharacters)
@@ -98,7 +115,8 @@ TEST(SceneText, TruncateKeepsWholeCharacters)
         int n;
         std::string out;
     } cases[] = {{"客栈abc", 3, "客"}, {"客栈abc", 4, "客栈"}, {"abc", 0, ""}, {"abc", 5, "abc"},
-                 {"ab客", 3, "ab"},   {"a\x81", 1, "a"}};
+                 {"ab客", 3, "ab"},   {"a\x81", 1, "a"},
+                 {"\x81" "1ab", 1, "\x81"}, {"\xFF" "ab", 1, "\xFF"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in + " " + std::to_string(c.n));
         std::string text = c.in;

@@ -72,7 +72,7 @@ int AutomationEngine::ExecuteCommand(const std::string& command, int delayMs)
 
 std::string AutomationEngine::ExpandVariables(const std::string& text)
 {
-    return host_.ExpandVariables(text, false);
+    return host_.ExpandVariables(text, false, nullptr);
 }
 
 bool AutomationEngine::IsFiltered(const std::string& text) const
@@ -212,8 +212,10 @@ bool AutomationEngine::RecordMatches(const std::string& line, const RegexHandle&
         return compiled->MatchesAtStart(line);
     if (!CommandRecord::IsVariablePattern(text))
         return false;
-    const std::string expanded = host_.ExpandVariables(text.substr(2), true);
-    return !expanded.empty() && RegexMatchAtStart(line, expanded);
+    // Half an expansion is no pattern: it is not tested.
+    bool complete = true;
+    const std::string expanded = host_.ExpandVariables(text.substr(2), true, &complete);
+    return complete && !expanded.empty() && RegexMatchAtStart(line, expanded);
 }
 
 void AutomationEngine::MatchExperience(const std::string& line)

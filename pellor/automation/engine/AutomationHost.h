@@ -37,7 +37,8 @@ public:
     virtual bool FollowerInScene(const std::string& pattern) = 0;
     virtual void AddExperience(int64_t amount) = 0;
     // fromPattern: a "V@" pattern being tested, which must change nothing.
-    virtual std::string ExpandVariables(const std::string& text, bool fromPattern) = 0;
+    // complete: false when a bound stopped the expansion with expressions left.
+    virtual std::string ExpandVariables(const std::string& text, bool fromPattern, bool* complete) = 0;
     virtual void SetVariable(const std::string& name, const std::string& value) = 0;
     virtual void LoopStateChanged(bool on) = 0;
     virtual void ShowMessage(const std::string& text) = 0;

@@ -1,5 +1,6 @@
 #include "pellor/automation/engine/WorkerActions.h"
 #include "pellor/automation/expression/GbkScan.h"
+#include "pellor/automation/expression/VariableExpander.h"
 
 #include "pellor/automation/MatchAtStart.h"
 #include "pellor/automation/SplitString.h"
@@ -593,8 +594,18 @@ void WorkerActions::RunForLoop(const std::string& t, uint32_t delay)
         Print(kBadForm);
         return;
     }
-    std::string head;
-    Ui([&] { head = engine_.Host().ExpandVariables(t.substr(0, comma), false); });
+    // Half an expansion is no command: the loop runs nothing.
+    bool complete = true;
+    const auto expand = [&](const std::string& text) {
+        std::string expanded;
+        Ui([&] { expanded = engine_.Host().ExpandVariables(text, false, &complete); });
+        if (!complete)
+            Print(VariableExpander::RefusedLine("!for" + t));
+        return expanded;
+    };
+    const std::string head = expand(t.substr(0, comma));
+    if (!complete)
+        return;
     const std::string body = t.substr(comma + 1);
     std::string variable;
     std::vector<std::string> elements;
@@ -608,9 +619,9 @@ void WorkerActions::RunForLoop(const std::string& t, uint32_t delay)
         }
         variable = in > 1 ? head.substr(1, in - 1) : std::string();
         const std::string expression = head.substr(in + 4);
-        std::string value;
-        if (!expression.empty())
-            Ui([&] { value = engine_.Host().ExpandVariables("[" + expression + "]", false); });
+        const std::string value = expression.empty() ? std::string() : expand("[" + expression + "]");
+        if (!complete)
+            return;
         SplitString(value, elements, ',');
         passes = elements.size();
     } else {

@@ -17,7 +17,8 @@ public:
     // Always the wildcard form, whatever the first byte.
     static std::string FromWildcard(std::string_view text, std::string_view name, std::string_view id,
                                     std::string_view tie);
-    // Every regular-expression byte escaped; double-byte characters kept whole.
+    // Every regular-expression byte escaped; double-byte characters kept
+    // whole, a stray lead byte written as a hex escape.
     static std::string Escape(std::string_view text);
     // "(%s)$": the match must cover the whole compared text.
     static std::string Whole(const std::string& pattern) { return "(" + pattern + ")$"; }

@@ -34,6 +34,12 @@ public:
     // the text, moved along with the replacements before it; npos once an
     // expression took it in.
     Result Expand(std::string& text, bool fromPattern = false, std::size_t* mark = nullptr);
+    // The system line for a command whose expansion a bound stopped: half an
+    // expansion is no command, so nothing of it runs or leaves.
+    static std::string RefusedLine(const std::string& command)
+    {
+        return "【系统】变量展开超出限度，命令未执行：" + command + "\n";
+    }
     // The text between the brackets. False when it is empty (value emptied)
     // or names nothing (value untouched).
     bool EvaluateVariable(const std::string& expression, std::string& value);

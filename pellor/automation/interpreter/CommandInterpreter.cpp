@@ -116,8 +116,7 @@ bool CommandInterpreter::ExpandWhole(std::string& text, const std::string& origi
 {
     if (Expander_.Expand(text, false, mark).complete)
         return true;
-    // Half an expansion is no command: nothing of it runs or leaves.
-    Print("【系统】变量展开超出限度，命令未执行：" + original + "\n");
+    Print(VariableExpander::RefusedLine(original));
     return false;
 }
 

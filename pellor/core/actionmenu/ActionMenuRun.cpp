@@ -30,9 +30,9 @@ std::string ReplaceEvery(const std::string& text, const std::string& what, const
             i += what.size();
             continue;
         }
-        const bool pair = TextCodec::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size();
-        out.append(text, i, pair ? 2 : 1);
-        i += pair ? 2 : 1;
+        const std::size_t w = TextCodec::CharLength(text, i);
+        out.append(text, i, w);
+        i += w;
     }
     return out;
 }

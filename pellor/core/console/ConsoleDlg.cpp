@@ -1,5 +1,6 @@
 #include "pellor/core/console/ConsoleDlg.h"
 #include "pellor/automation/alarm/Alarm.h"
+#include "pellor/automation/expression/VariableExpander.h"
 #include "pellor/automation/help/HelpText.h"
 
 #include "pellor/core/console/ActionMenuWindow.h"
@@ -681,8 +682,13 @@ void ConsoleDlg::OnTimer(int id)
             if (colon == std::string::npos) {
                 ExecuteCommand(entry, 0);
             } else {
-                const std::string name = ExpandVariables(entry.substr(0, colon));
-                Variables[name] = ExpandVariables(entry.substr(colon + 1));
+                bool complete = true;
+                const std::string name = ExpandVariables(entry.substr(0, colon), false, &complete);
+                const std::string value = complete ? ExpandVariables(entry.substr(colon + 1), false, &complete) : "";
+                if (complete)
+                    Variables[name] = value;
+                else
+                    Print(VariableExpander::RefusedLine(entry));
             }
         }
         break;

@@ -319,7 +319,8 @@ public:
     // Every command of the client ends here; 0 stops the list running it.
     int ExecuteCommand(const std::string& command, int delayMs);
     // Brackets expanded; fromPattern: a "V@" pattern's test, which moves no target.
-    std::string ExpandVariables(const std::string& text, bool fromPattern = false);
+    // complete: set false when a bound stopped the expansion with expressions left.
+    std::string ExpandVariables(const std::string& text, bool fromPattern = false, bool* complete = nullptr);
     // Enter in the command line.
     void OnOK();
     // What another thread or copy hands over; the results are the messages' results.

@@ -338,16 +338,18 @@ int ConsoleDlg::ExecuteCommand(const std::string& command, int delayMs)
     return Interpreter_->ExecuteCommand(command, delayMs);
 }
 
-std::string ConsoleDlg::ExpandVariables(const std::string& text, bool fromPattern)
+std::string ConsoleDlg::ExpandVariables(const std::string& text, bool fromPattern, bool* complete)
 {
     // The variables, the world and the target belong to the window's thread.
     if (QThread::currentThread() != thread()) {
         std::string expanded = text;
-        Bridge->Call([&] { expanded = ExpandVariables(text, fromPattern); });
+        Bridge->Call([&] { expanded = ExpandVariables(text, fromPattern, complete); });
         return expanded;
     }
     std::string expanded = text;
-    Interpreter_->Expander().ExpandVariables(expanded, fromPattern);
+    const bool done = Interpreter_->Expander().Expand(expanded, fromPattern).complete;
+    if (complete)
+        *complete = done;
     return expanded;
 }
 

@@ -63,9 +63,9 @@ void ConsoleEngineHost::AddExperience(int64_t amount)
     Dlg.OnTimer(ConsoleDlg::kTimerStats);
 }
 
-std::string ConsoleEngineHost::ExpandVariables(const std::string& text, bool fromPattern)
+std::string ConsoleEngineHost::ExpandVariables(const std::string& text, bool fromPattern, bool* complete)
 {
-    return Dlg.ExpandVariables(text, fromPattern);
+    return Dlg.ExpandVariables(text, fromPattern, complete);
 }
 
 void ConsoleEngineHost::SetVariable(const std::string& name, const std::string& value)

@@ -26,7 +26,7 @@ public:
     bool InFight() override;
     bool FollowerInScene(const std::string& pattern) override;
     void AddExperience(int64_t amount) override;
-    std::string ExpandVariables(const std::string& text, bool fromPattern) override;
+    std::string ExpandVariables(const std::string& text, bool fromPattern, bool* complete) override;
     void SetVariable(const std::string& name, const std::string& value) override;
     void LoopStateChanged(bool on) override;
     void ShowMessage(const std::string& text) override;

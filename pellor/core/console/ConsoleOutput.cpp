@@ -1,5 +1,7 @@
 #include "pellor/core/console/ConsoleOutput.h"
 
+#include "platform/text/qt/QtText.h"
+
 #include <QHelpEvent>
 #include <QAbstractTextDocumentLayout>
 #include <QMouseEvent>
@@ -101,9 +103,10 @@ bool ConsoleOutput::viewportEvent(QEvent* event)
         QTextCursor probe(cursor);
         // The format of the character under the pointer, not the one before it.
         probe.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        // A link's command, the server's text: never read as markup.
         const QString tip = probe.charFormat().toolTip();
         if (!tip.isEmpty() && !anchorAt(help->pos()).isEmpty())
-            QToolTip::showText(help->globalPos(), tip, viewport());
+            QToolTip::showText(help->globalPos(), QtText::PlainTip(tip), viewport());
         else
             QToolTip::hideText();
         return true;

@@ -6,12 +6,16 @@
 #include "kestrin/session/game/tests/RecordingSession.h"
 #include "kestrin/state/DisplayState.h"
 #include "platform/text/qt/QtText.h"
+#include "platform/ui/qt/tests/ShownTip.h"
 
 #include "kestrin/social/qt/WebStrip.h"
 #include "testserver/HttpStandIn.h"
 
 #include <QListWidget>
+#include <QHelpEvent>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QToolTip>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QPushButton>
@@ -208,3 +212,25 @@ TEST_F(SmallDialogsTest, WebStripDropsAPageTooLongWhileItArrives)
 }
 
 } // namespace
+
+// A title on the page is the site's text: its tooltip shows the characters,
+// never markup, an image or a local file.
+TEST_F(SmallDialogsTest, WebStripTooltipsShowTheirCharacters)
+{
+    WebStrip strip;
+    strip.resize(400, 120);
+    strip.show();
+    const char* const titles[] = {"&lt;b&gt;x&lt;/b&gt;", "&lt;img src=&quot;file:///etc/hostname&quot;&gt;"};
+    const char* const shown[] = {"<b>x</b>", "<img src=\"file:///etc/hostname\">"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(shown[i]);
+        strip.setHtml(QString("<p><a href=\"x\" title=\"%1\">linklinklink</a></p>").arg(titles[i]));
+        QTextCursor cursor(strip.document());
+        cursor.setPosition(3);
+        const QPoint at = strip.cursorRect(cursor).center();
+        QHelpEvent rest(QEvent::ToolTip, at, strip.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(strip.viewport(), &rest);
+        EXPECT_EQ(ShownTip(), QString::fromUtf8(shown[i]));
+        QToolTip::hideText();
+    }
+}

@@ -128,6 +128,19 @@ TEST_F(MatchLine, VariablePatternFollowsTheVariable)
     EXPECT_TRUE(Line("走了过来了"));
 }
 
+// Half an expansion is no pattern: it is not tested, and nothing is printed
+// that the triggers would read again.
+TEST_F(MatchLine, AVariablePatternWhoseExpansionABoundStoppedMatchesNothing)
+{
+    Load(Lines({"[Setting]", "TrigerShareNum=1", "[Share_1]", "msg=V@[who]走了过来", "cmd=/hi"}));
+    host.Ui([&] { host.Unbounded = {"who"}; });
+    // Left as it stands, "[who]" would be a class taking the 'w'.
+    EXPECT_FALSE(Line("w走了过来"));
+    EXPECT_TRUE(Runs().empty());
+    EXPECT_TRUE(host.Entries("print:").empty());
+    EXPECT_TRUE(host.Entries("raw:").empty());
+}
+
 TEST_F(MatchLine, RouteStepsWrapAroundAndTheLastRunsAtOnce)
 {
     Load(Lines({"[Setting]"}));

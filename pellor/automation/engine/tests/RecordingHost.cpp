@@ -96,7 +96,7 @@ void RecordingHost::AddExperience(int64_t amount)
     Add("exp:" + std::to_string(amount));
 }
 
-std::string RecordingHost::ExpandVariables(const std::string& text, bool fromPattern)
+std::string RecordingHost::ExpandVariables(const std::string& text, bool fromPattern, bool* complete)
 {
     // "[name]" is the variable's value; other text stays.
     std::string out;
@@ -106,8 +106,15 @@ std::string RecordingHost::ExpandVariables(const std::string& text, bool fromPat
             out += text[i++];
             continue;
         }
-        auto found = Variables.find(text.substr(i + 1, close - i - 1));
-        out += found == Variables.end() ? std::string() : found->second;
+        const std::string name = text.substr(i + 1, close - i - 1);
+        if (Unbounded.count(name) != 0) {
+            if (complete)
+                *complete = false;
+            out += text.substr(i, close + 1 - i);
+        } else {
+            auto found = Variables.find(name);
+            out += found == Variables.end() ? std::string() : found->second;
+        }
         i = close + 1;
     }
     return out;

@@ -36,7 +36,7 @@ public:
     bool InFight() override { return Fighting; }
     bool FollowerInScene(const std::string& pattern) override;
     void AddExperience(int64_t amount) override;
-    std::string ExpandVariables(const std::string& text, bool fromPattern) override;
+    std::string ExpandVariables(const std::string& text, bool fromPattern, bool* complete) override;
     void SetVariable(const std::string& name, const std::string& value) override;
     void LoopStateChanged(bool on) override;
     void ShowMessage(const std::string& text) override;
@@ -61,6 +61,9 @@ public:
     std::set<std::string> FailingCommands; // answered 0
     std::set<std::string> Present;         // followers in the scene
     std::map<std::string, std::string> Variables;
+    // Names whose expansion a bound stops: the bracket stays, and the
+    // expansion says it did not run to the end.
+    std::set<std::string> Unbounded;
     std::string Room;
     int64_t Target = 0;
     bool Fighting = false;

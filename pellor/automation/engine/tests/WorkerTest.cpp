@@ -351,6 +351,8 @@ TEST_F(Worker, ForForms)
     Load(Lines({"[Setting]"}));
     host.Variables["数组"] = "1,2,3";
     host.Variables["两,个"] = "2";
+    host.Variables["无限"] = "5";
+    host.Unbounded = {"无限"};
     host.Interpret = [&](const std::string& command, int) {
         // "!if" answers 0 when its condition (here: x is 2) holds.
         if (command == "!if [两,个]==2,")
@@ -374,6 +376,9 @@ TEST_F(Worker, ForForms)
         // A comma inside a bracket expression splits neither the head nor a break.
         {"!for[两,个],!a", {"!a@0", "!a@0"}, {"!for循环完成。\n"}},
         {"!for3,!b:!if [两,个]==2,break:!c", {"!b@0", "!if [两,个]==2,@0"}, {"!for循环完成。\n"}},
+        // A head or an array whose expansion a bound stopped runs nothing.
+        {"!for[无限],!a", {}, {"【系统】变量展开超出限度，命令未执行：!for[无限],!a\n"}},
+        {"!for x in 无限,!a", {}, {"【系统】变量展开超出限度，命令未执行：!for x in 无限,!a\n"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);

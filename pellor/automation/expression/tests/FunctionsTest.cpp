@@ -1,4 +1,5 @@
 // The function library, the method form and the number rules of its results.
+#include "pellor/automation/Regex.h"
 #include "pellor/automation/SubstitutePlaceholders.h"
 #include "pellor/automation/expression/PatternText.h"
 #include "pellor/automation/expression/TargetResolver.h"
@@ -191,6 +192,45 @@ TEST(PatternText, UserBytesKeepTheirMeaningAsInTheLists)
     EXPECT_EQ(PatternText::FromScript("$Name*", "a.b", "", ""), "a\\.b.*");
     EXPECT_EQ(PatternText::FromScript("R$ID|x", "", "(1)", ""), "\\(1\\)|x");
     EXPECT_EQ(PatternText::FromWildcard("R$tie?", "", "", "[甲]"), "R\\[甲\\].");
+}
+
+// A lead byte before a byte that cannot end a character is a byte of its
+// own: the placeholder or wildcard after it still counts, and the escaping
+// of a value never pairs with it.
+TEST(PatternText, StrayLeadBytesStandAlone)
+{
+    struct Converted {
+        const char* text;
+        const char* name;
+        const char* tie;
+        const char* pattern;
+    };
+    const Converted converted[] = {
+        {"\x81$Name", "a.b", "", "\x81(?:)a\\.b"},
+        {"\x81*", "", "", "\x81.*"},
+        {"\x81?$tie", "", "[甲]", "\x81.\\[甲\\]"},
+        {"R\x81(x|y)", "", "", "\x81(x|y)"}, // the user's own bytes keep their meaning
+        {"$Name\x81*", "\x81(", "", "\\x{81}\\(\x81.*"},
+    };
+    for (const Converted& c : converted) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(PatternText::FromScript(c.text, c.name, "", c.tie), c.pattern);
+    }
+
+    // Escaped text, alone or as a value after the user's stray byte, matches
+    // exactly itself.
+    const char* const literal[] = {"\x81(", "\x81*a", "a\x81", "\xFE.\xB1[", "\x81" "1+", "乗(", "\x81\x01)"};
+    for (const char* text : literal) {
+        SCOPED_TRACE(text);
+        const RegexHandle alone = Regex::Compile(PatternText::Whole(PatternText::Escape(text)), Regex::Anchor::AtStart);
+        ASSERT_TRUE(alone);
+        EXPECT_TRUE(alone->MatchesAtStart(text));
+        EXPECT_FALSE(alone->MatchesAtStart(std::string(text) + "x"));
+        const RegexHandle after =
+            Regex::Compile(PatternText::Whole(PatternText::FromScript("R\x81$Name", text, "", "")), Regex::Anchor::AtStart);
+        ASSERT_TRUE(after);
+        EXPECT_TRUE(after->MatchesAtStart(std::string("\x81") + text));
+    }
 }
 
 TEST_F(Functions, TypedPatternsMatchAsRegularExpressions)

@@ -46,6 +46,8 @@ TEST(ActionMenuRun, ValueTemplatesAskAndSendWhatTheyMake)
             {"a text prompt", "$2say $2", 1, [](QueuedPrompt& p) { p.Type("你好"); }, {"say 你好"}, {"$2输入文字"}},
             {"typed pairs vanish, double blanks close up", "$2tell $2", 1,
              [](QueuedPrompt& p) { p.Type("a$3b$0c  d   e"); }, {"tell abc d  e"}, {"$2输入文字"}},
+            {"a stray lead byte hides no pair or blanks", "$2tell $2", 1,
+             [](QueuedPrompt& p) { p.Type("\x81$3b\xFE  d"); }, {"tell \x81" "b\xFE d"}, {"$2输入文字"}},
             {"an empty value leaves one trailing blank", "$0drop 100 12 12 to 9 $2", 100, nullptr,
              {"drop 100 12 12 to 9 "}, {}},
             {"all fills in the amount of the item's object", "$1give 101 to 9 $2", 101,

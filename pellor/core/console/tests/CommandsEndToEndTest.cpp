@@ -259,16 +259,21 @@ TEST_F(CommandsEndToEnd, AnotherThreadsCommandRunsOnTheWindowsThread)
 {
     ConsoleDlg& dlg = Dlg();
     dlg.Variables["v"] = "值";
+    dlg.Variables["f()"] = "[f()]";
     std::atomic<int> result{-1};
     std::string expanded;
+    bool complete = true, stopped = true;
     std::thread worker([&] {
-        expanded = dlg.ExpandVariables("[v]", true);
+        expanded = dlg.ExpandVariables("[v]", true, &complete);
+        dlg.ExpandVariables("[f()]", true, &stopped);
         result = dlg.ExecuteCommand("/say 来自线程[v]", 0);
     });
     EXPECT_TRUE(SpinUntil([&] { return result != -1; }));
     worker.join();
     EXPECT_EQ(result, 1);
     EXPECT_EQ(expanded, "值");
+    EXPECT_TRUE(complete);
+    EXPECT_FALSE(stopped); // a bound stopped it, and the answer crosses the threads
     EXPECT_TRUE(Arrived("^812 say 0 来自线程值$"));
 }
 

@@ -1,4 +1,5 @@
 #include "pellor/core/console/tests/ConsoleTestSupport.h"
+#include "platform/ui/qt/tests/ShownTip.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -120,8 +121,30 @@ TEST_F(ConsoleOutput_, ALinkShowsItsLabelCarriesItsCommandAndRunsOnAClick)
     // Resting the pointer on it shows the command.
     QHelpEvent rest(QEvent::ToolTip, at, output.viewport()->mapToGlobal(at));
     QApplication::sendEvent(output.viewport(), &rest);
-    EXPECT_EQ(QToolTip::text(), "look");
+    EXPECT_EQ(ShownTip(), "look");
     QToolTip::hideText();
+}
+
+// A link's command is the server's text: its tooltip shows the characters,
+// never markup, an image or a local file.
+TEST_F(ConsoleOutput_, ALinkTooltipShowsTheCommandAsItsCharacters)
+{
+    Dlg().resize(801, 601);
+    Dlg().show();
+    ConsoleOutput& output = Dlg().OutputControl();
+    const char* const commands[] = {"<b>x</b>", "<img src=\"file:///etc/hostname\">", "a &amp; b", "<p>tell</p>"};
+    for (const char* command : commands) {
+        SCOPED_TRACE(command);
+        Dlg().Print(std::string("{看看|") + command + "}\n");
+        QTextCursor cursor(output.document());
+        cursor.setPosition(fx.PositionOf("看看") + 1);
+        const QPoint at = output.cursorRect(cursor).center();
+        QHelpEvent rest(QEvent::ToolTip, at, output.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(output.viewport(), &rest);
+        EXPECT_EQ(ShownTip(), QString::fromUtf8(command));
+        QToolTip::hideText();
+        Dlg().OnMenuClearScreen();
+    }
 }
 
 TEST_F(ConsoleOutput_, TheConsoleFollowsTheNewestLine)

@@ -350,6 +350,28 @@ TEST_F(Chain, ALoadedScriptRunsItsPreCommandsAfterItsDelay)
     EXPECT_EQ(dlg.Variables.at("hp7"), "700");
 }
 
+// A pre-command whose expansion a bound stopped sets and runs nothing, and
+// says so as the command line would.
+TEST_F(Chain, APreCommandWhoseExpansionABoundStoppedDoesNothing)
+{
+    Start("脚本=fight.ini\n");
+    ConsoleDlg& dlg = *fx->dialog;
+    RecordingAutomation& automation = *fx->automation;
+    automation.scriptLoads = true;
+    dlg.Variables["f()"] = "[f()]";
+    automation.preCommands = {"hp[f()]:1", "mp:[f()]", "!Text [f()]", "!Text after"};
+    dlg.OnTimer(ConsoleDlg::kTimerRoomFile);
+    dlg.OnTimer(ConsoleDlg::kTimerScript);
+    dlg.OnTimer(ConsoleDlg::kTimerPreCommands);
+    const std::string refused = "【系统】变量展开超出限度，命令未执行：";
+    EXPECT_TRUE(Contains(fx->OutputText(), refused + "hp[f()]:1\n" + refused + "mp:[f()]\n" + refused +
+                                               "!Text [f()]\nafter\n"))
+        << fx->OutputText();
+    EXPECT_EQ(dlg.Variables.count("mp"), 0u);
+    for (const auto& [name, value] : dlg.Variables)
+        EXPECT_NE(name.rfind("hp", 0), 0u) << name;
+}
+
 TEST_F(Chain, AWindowClosedBeforeThePreCommandsLeavesNoTimerBehind)
 {
     Start("脚本=fight.ini\n");

@@ -10,3 +10,9 @@ TEST(QtText, ConvertsAtTheWidgetBoundary)
     EXPECT_EQ(QtText::ToGbk(q), gbk);
     EXPECT_EQ(QtText::FromGbk("a\xFF"), QString::fromUtf16(u"a\uFFFD"));
 }
+
+TEST(QtText, PlainTipsEscapeWhatLooksLikeMarkup)
+{
+    EXPECT_EQ(QtText::PlainTip(""), "");
+    EXPECT_EQ(QtText::PlainTip("<b>x</b> & y"), "<p style='white-space:pre'>&lt;b&gt;x&lt;/b&gt; &amp; y</p>");
+}
