@@ -1,8 +1,8 @@
 // The automatic walk's route search over the large generated world
 // (4,096 rooms, corner to corner), and the map window's redraw of that world.
-#include "kestrin/shell/MapWnd.h"
-#include "kestrin/shell/UiSession.h"
-#include "kestrin/shell/WalkBinding.h"
+#include "kestrin/session/connection/GameConnection.h"
+#include "kestrin/walk/qt/MapWnd.h"
+#include "kestrin/walk/qt/WalkBinding.h"
 #include "kestrin/walk/RoomTable.h"
 #include "platform/fs/ProgramFolder.h"
 #include "tools/WalkDataGenerator.h"
@@ -37,8 +37,8 @@ BENCHMARK(RouteSearch)->Unit(benchmark::kMicrosecond);
 void MapWindowRedraw(benchmark::State& state)
 {
     ProgramFolder::Override(kLarge);
-    UiSession session;
-    WalkBinding walk(session);
+    GameConnection connection;
+    WalkBinding walk(connection);
     walk.Path().SetCurrentRoom(WalkDataGenerator::LargeRoomName(10 * 64 + 10), "");
     MapWnd::State() = MapWnd::ViewState{};
     MapWnd::State().view = static_cast<int>(state.range(0));

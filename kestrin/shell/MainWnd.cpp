@@ -9,21 +9,19 @@
 #include "kestrin/session/game/PendingTell.h"
 #include "kestrin/social/TellHistory.h"
 
-#include "kestrin/shell/CMyPropertyPage1.h"
-#include "kestrin/shell/CMyPropertyPage2.h"
-#include "kestrin/shell/CMyPropertyPage3.h"
-#include "kestrin/shell/CPropertyFrame.h"
+#include "kestrin/menus/qt/CMyPropertyPage1.h"
+#include "kestrin/menus/qt/CMyPropertyPage2.h"
+#include "kestrin/menus/qt/CMyPropertyPage3.h"
+#include "kestrin/menus/qt/CPropertyFrame.h"
+#include "kestrin/menus/qt/ItemExitDlg.h"
+#include "kestrin/menus/qt/PopupMenuDlg.h"
+#include "kestrin/menus/qt/RowList.h"
+#include "kestrin/menus/qt/TradeDlg.h"
 #include "kestrin/shell/ChatDlg.h"
 #include "kestrin/shell/GameWnd.h"
-#include "kestrin/shell/ItemExitDlg.h"
 #include "kestrin/shell/OutputDlg.h"
-#include "kestrin/shell/MapWnd.h"
-#include "kestrin/shell/MiniMap.h"
-#include "kestrin/shell/PopupMenuDlg.h"
-#include "kestrin/shell/RowList.h"
-#include "kestrin/shell/TradeDlg.h"
+#include "kestrin/shell/TextInputDlg.h"
 #include "kestrin/shell/UiSession.h"
-#include "kestrin/shell/WalkBinding.h"
 #include "kestrin/state/ClientConfig.h"
 #include "kestrin/state/ColorTable.h"
 #include "kestrin/state/DisplaySettings.h"
@@ -36,6 +34,9 @@
 #include "kestrin/view/FrameDriver.h"
 #include "kestrin/view/LabelFonts.h"
 #include "kestrin/view/Map.h"
+#include "kestrin/walk/qt/MapWnd.h"
+#include "kestrin/walk/qt/MiniMap.h"
+#include "kestrin/walk/qt/WalkBinding.h"
 #include "platform/fs/PathResolver.h"
 #include "platform/text/qt/QtText.h"
 #include "platform/ui/MessageBoxes.h"
@@ -76,6 +77,11 @@ MainWnd::~MainWnd()
     if (MainWindowHandle == this)
         MainWindowHandle = nullptr;
     session_.SetNetEventHandler(nullptr);
+}
+
+QWidget* MainWnd::GameView() const
+{
+    return view_;
 }
 
 QAction* MainWnd::Action(int id) const
@@ -551,7 +557,9 @@ void MainWnd::RunCommand(int id)
             session_.Walk().Path().AutoPathCancel(true);
             session_.Walk().Notify();
         } else {
-            session_.Walk().AutoPathPrompt(this);
+            TextInputDlg dlg(this);
+            if (dlg.exec() == QDialog::Accepted)
+                session_.Walk().WalkTo(dlg.text);
         }
         break;
     case kScreenSize: {

@@ -4,6 +4,7 @@
 // wait and the answers to the connection's events.
 #include "kestrin/session/connection/GameConnection.h"
 #include "kestrin/state/EnterWorldWait.h"
+#include "kestrin/walk/qt/WalkWindow.h"
 
 #include <QMainWindow>
 #include <QRect>
@@ -32,7 +33,7 @@ class QMenu;
 class TimerSet;
 class UiSession;
 
-class MainWnd : public QMainWindow {
+class MainWnd : public QMainWindow, public WalkWindow {
 public:
     enum TimerId { kAntiIdle = 55, kSoundStart = 1002, kRedock = 1003, kSceneSlice = 1004, kEnterWorld = 1005 };
     static constexpr int kAntiIdleMs = 120000;
@@ -54,7 +55,7 @@ public:
     void OnClose();
 
     // Forwarders for the session's hooks.
-    void PrintLine(const std::string& gbk);
+    void PrintLine(const std::string& gbk) override;
     void PrintFightLine(const std::string& gbk);
     void UpdateTargetButton();
     void SetChannelCaption(const std::string& gbk);
@@ -101,7 +102,10 @@ public:
     ChatDlg* Chat() const { return chat_; }
     GameWnd* View() const { return view_; }
     QAction* Action(int id) const;
-    TimerSet& Timers() const { return *timers_; }
+    TimerSet& Timers() const override { return *timers_; }
+    // The client area and the game view, for the map views.
+    QWidget* ClientArea() const override { return centralWidget(); }
+    QWidget* GameView() const override;
     // Blinks and tips the tray icon, when there is one.
     std::function<void(const std::string& gbkTip, bool blink)> trayUpdate;
     // After the window closed: the program ends.

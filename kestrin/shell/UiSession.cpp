@@ -7,7 +7,7 @@
 #include "kestrin/shell/LineKinds.h"
 #include "kestrin/shell/MainWnd.h"
 #include "kestrin/shell/TextInputDlg.h"
-#include "kestrin/shell/WalkBinding.h"
+#include "kestrin/walk/qt/WalkBinding.h"
 #include "kestrin/state/DisplayState.h"
 #include "kestrin/state/ProgramFlags.h"
 #include "kestrin/view/DebugTrace.h"
@@ -16,7 +16,9 @@
 #include "platform/text/TextCodec.h"
 #include "kestrin/view/Map.h"
 
-UiSession::UiSession() : walk_(std::make_unique<WalkBinding>(*this)), local_(*this, *this)
+UiSession::UiSession()
+    : walk_(std::make_unique<WalkBinding>(*this, [] { return static_cast<WalkWindow*>(MainWindowHandle); })),
+      local_(*this, *this)
 {
     SetAutoPathHandler([this](const char* line) {
         const int taken = walk_->Path().AutoPathCommand(line);
@@ -395,6 +397,12 @@ void UiSession::MenuBack()
         menu.SetTag(tag);
     }
     ShowMenu(1);
+}
+
+void UiSession::ShowPopup(bool show, bool textMode)
+{
+    if (MainWindowHandle)
+        MainWindowHandle->ShowPopup(show, textMode);
 }
 
 void UiSession::SendLine(const std::string& line)

@@ -4,6 +4,7 @@
 // show in the pop-up panel, the room's records drive the game view.
 #include "kestrin/menus/LocalCommands.h"
 #include "kestrin/menus/MenuHost.h"
+#include "kestrin/menus/qt/PageHost.h"
 #include "kestrin/session/game/GameSession.h"
 #include "kestrin/shell/InventoryGrid.h"
 #include "kestrin/shell/SceneHooks.h"
@@ -16,7 +17,7 @@ class AmountDlg;
 class TextInputDlg;
 class WalkBinding;
 
-class UiSession : public GameSession, public MenuHost {
+class UiSession : public GameSession, public MenuHost, public PageHost {
 public:
     UiSession();
     ~UiSession() override;
@@ -65,14 +66,14 @@ public:
     WalkBinding& Walk() { return *walk_; }
 
     // Action menus and the menus built from them.
-    void OpenObjectMenu();
+    void OpenObjectMenu() override;
     int BuildObjectMenu();
     void RefreshObjectMenu();
-    void MenuBack();
+    void MenuBack() override;
     void BuildChannelMenu() { local_.Menus().BuildChannelMenu(); }
     void BuildSkillMenu(Character* character) { local_.Menus().BuildSkillMenu(character); }
-    void BuildSkillTip(const char* skill) { local_.Menus().BuildSkillTip(skill); }
-    void BuildSpellTip(const char* text) { local_.Menus().BuildSpellTip(text); }
+    void BuildSkillTip(const char* skill) override { local_.Menus().BuildSkillTip(skill); }
+    void BuildSpellTip(const char* text) override { local_.Menus().BuildSpellTip(text); }
     int32_t ShopRequest() const { return shopRequest_; }
     const InventoryGrid& Inventory() const { return inventory_; }
 
@@ -90,6 +91,10 @@ public:
     void SetSelectedIdQuietly(int32_t id) override { selectedId_ = id; }
     void SetShopRequest(int32_t id) override { shopRequest_ = id; }
     void Trace(const std::string& text) override;
+
+    // What the pages and panels need besides the menus.
+    GameSession& Session() override { return *this; }
+    void ShowPopup(bool show, bool textMode) override;
 
 private:
     void RefreshMapPage();

@@ -1,4 +1,4 @@
-#include "kestrin/shell/CPropertyFrame.h"
+#include "kestrin/menus/qt/CPropertyFrame.h"
 #include "kestrin/shell/ChatDlg.h"
 #include "kestrin/shell/ColorRichEdit.h"
 #include "kestrin/shell/GameWnd.h"

@@ -4,7 +4,7 @@
 
 #include "kestrin/shell/LoginDlg.h"
 #include "kestrin/shell/MainWnd.h"
-#include "kestrin/shell/PopupMenuDlg.h"
+#include "kestrin/menus/qt/PopupMenuDlg.h"
 #include "kestrin/shell/UiSession.h"
 #include "kestrin/shell/tests/ShellTestApp.h"
 #include "kestrin/state/ProgramFlags.h"

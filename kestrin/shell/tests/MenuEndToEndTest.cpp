@@ -3,7 +3,7 @@
 #include "kestrin/shell/ClientApp.h"
 #include "kestrin/shell/LoginDlg.h"
 #include "kestrin/shell/MainWnd.h"
-#include "kestrin/shell/PopupMenuDlg.h"
+#include "kestrin/menus/qt/PopupMenuDlg.h"
 #include "kestrin/shell/UiSession.h"
 #include "kestrin/shell/tests/MenuClientFixture.h"
 #include "kestrin/shell/tests/ShellTestApp.h"

@@ -12,7 +12,7 @@
 #include "kestrin/social/qt/WebStrip.h"
 #include "kestrin/session/game/PendingTell.h"
 #include "kestrin/session/model/Character.h"
-#include "kestrin/shell/CPropertyFrame.h"
+#include "kestrin/menus/qt/CPropertyFrame.h"
 #include "kestrin/shell/ClientApp.h"
 #include "kestrin/shell/ColorRichEdit.h"
 #include "kestrin/shell/LoginDlg.h"

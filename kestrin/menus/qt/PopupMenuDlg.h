@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-class UiSession;
+class GameSession;
+class PageHost;
 
 class PopupMenuDlg : public QWidget {
 public:
@@ -27,7 +28,7 @@ public:
         int32_t data = 0;
     };
 
-    PopupMenuDlg(UiSession& session, QWidget* parent);
+    PopupMenuDlg(PageHost& host, QWidget* parent);
 
     void SetTitle(const std::string& title);
     void SetText(const std::string& title, const std::string& body);
@@ -65,7 +66,8 @@ private:
     int64_t Now() const;
     void Click(int x, int y);
 
-    UiSession& session_;
+    PageHost& host_;
+    GameSession& session_;
     int lineHeight_ = 16;
     int titleHeight_ = 12;
     std::string title_;

@@ -1,19 +1,19 @@
-#include "kestrin/shell/ItemExitDlg.h"
+#include "kestrin/menus/qt/ItemExitDlg.h"
 
 #include "kestrin/menus/PageRows.h"
+#include "kestrin/menus/qt/PageHost.h"
+#include "kestrin/menus/qt/RowList.h"
+#include "kestrin/session/game/GameSession.h"
 #include "kestrin/session/model/Character.h"
 #include "kestrin/session/model/Room.h"
-#include "kestrin/shell/MainWnd.h"
-#include "kestrin/shell/RowList.h"
-#include "kestrin/shell/UiSession.h"
 #include "kestrin/state/DisplayState.h"
 
 #include <QRadioButton>
 
 #include <algorithm>
 
-ItemExitDlg::ItemExitDlg(UiSession& session, QWidget* parent)
-    : QWidget(parent), session_(session), list_(new RowList(this)), items_(new QRadioButton(QStringLiteral("物品"), this)),
+ItemExitDlg::ItemExitDlg(PageHost& host, QWidget* parent)
+    : QWidget(parent), host_(host), session_(host.Session()), list_(new RowList(this)), items_(new QRadioButton(QStringLiteral("物品"), this)),
       exits_(new QRadioButton(QStringLiteral("出口"), this))
 {
     setObjectName("itemsPanel");
@@ -92,7 +92,7 @@ void ItemExitDlg::GoExit()
 void ItemExitDlg::OnSelChange()
 {
     if (mode_ == 0)
-        list_->SelectRowObject(session_);
+        list_->SelectRowObject(host_);
 }
 
 void ItemExitDlg::OnDblClk()
@@ -103,5 +103,5 @@ void ItemExitDlg::OnDblClk()
     }
     int32_t item = 0;
     if (session_.Player() && list_->Selected(&item))
-        session_.OpenObjectMenu();
+        host_.OpenObjectMenu();
 }

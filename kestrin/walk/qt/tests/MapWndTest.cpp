@@ -1,8 +1,8 @@
-#include "kestrin/shell/MapWnd.h"
-#include "kestrin/shell/UiSession.h"
-#include "kestrin/shell/WalkBinding.h"
-#include "kestrin/shell/tests/ShellTestApp.h"
+#include "kestrin/session/connection/GameConnection.h"
+#include "kestrin/walk/qt/MapWnd.h"
+#include "kestrin/walk/qt/WalkBinding.h"
 #include "platform/fs/ProgramFolder.h"
+#include "platform/ui/qt/tests/TestApp.h"
 #include "tools/WalkDataGenerator.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +10,17 @@
 #include <QTest>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <set>
 
 namespace {
+
+std::string ShotPath(const std::string& name)
+{
+    std::filesystem::create_directories(SHOT_DIR);
+    return std::string(SHOT_DIR) + "/" + name;
+}
 
 // A map window of its own over the large generated world.
 class LargeMap : public ::testing::Test {
@@ -30,9 +37,9 @@ protected:
     }
     void TearDown() override { ProgramFolder::Override(""); }
 
-    QApplication& app = ShellApp();
-    UiSession session;
-    WalkBinding walk{session};
+    QApplication& app = TestApp();
+    GameConnection connection;
+    WalkBinding walk{connection};
     QWidget parent;
     MapWnd* map = nullptr;
 };

@@ -1,10 +1,9 @@
-#include "kestrin/shell/WalkBinding.h"
+#include "kestrin/walk/qt/WalkBinding.h"
 
 #include "kestrin/session/connection/GameConnection.h"
-#include "kestrin/shell/MainWnd.h"
-#include "kestrin/shell/TextInputDlg.h"
 #include "kestrin/state/DisplayState.h"
 #include "kestrin/view/FrameDriver.h"
+#include "kestrin/walk/qt/WalkWindow.h"
 #include "platform/fs/ProgramFolder.h"
 #include "platform/ui/qt/TimerSet.h"
 
@@ -43,12 +42,9 @@ int WalkBinding::CurrentMapNode()
     return Map().CurrentMapNode(path_.CurrentRoomName(), path_.CurrentRoomName2());
 }
 
-void WalkBinding::AutoPathPrompt(QWidget* parent)
+void WalkBinding::WalkTo(const std::string& typed)
 {
-    TextInputDlg dlg(parent);
-    if (dlg.exec() != QDialog::Accepted)
-        return;
-    const std::string place(RoomTable::TrimBlanks(dlg.text));
+    const std::string place(RoomTable::TrimBlanks(typed));
     if (place.empty())
         return;
     if (strcasecmp(place.c_str(), "stop") == 0) {
@@ -68,8 +64,8 @@ void WalkBinding::Notify()
 
 void WalkBinding::Print(const std::string& gbkLine)
 {
-    if (MainWindowHandle)
-        MainWindowHandle->PrintLine(gbkLine);
+    if (WalkWindow* window = Window())
+        window->PrintLine(gbkLine);
 }
 
 void WalkBinding::SendCommandLine(const std::string& gbkLine)
@@ -80,16 +76,17 @@ void WalkBinding::SendCommandLine(const std::string& gbkLine)
 bool WalkBinding::SetTimer(int periodMs)
 {
     // Without a main window no timer runs and the walk waits.
-    if (!MainWindowHandle)
+    WalkWindow* window = Window();
+    if (!window)
         return false;
-    MainWindowHandle->Timers().Start(kTimerId, periodMs);
+    window->Timers().Start(kTimerId, periodMs);
     return true;
 }
 
 void WalkBinding::KillTimer()
 {
-    if (MainWindowHandle)
-        MainWindowHandle->Timers().Kill(kTimerId);
+    if (WalkWindow* window = Window())
+        window->Timers().Kill(kTimerId);
 }
 
 void WalkBinding::ClearPendingExitWalk()

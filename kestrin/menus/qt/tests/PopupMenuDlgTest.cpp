@@ -1,32 +1,67 @@
-#include "kestrin/shell/PopupMenuDlg.h"
-#include "kestrin/shell/UiSession.h"
-#include "kestrin/shell/tests/ShellTestApp.h"
+#include "kestrin/menus/LocalCommands.h"
+#include "kestrin/menus/MenuHost.h"
+#include "kestrin/menus/qt/PageHost.h"
+#include "kestrin/menus/qt/PopupMenuDlg.h"
+#include "kestrin/session/game/GameSession.h"
 #include "kestrin/session/model/Character.h"
 #include "kestrin/session/model/Room.h"
 #include "kestrin/state/DisplayState.h"
 #include "kestrin/view/DebugTrace.h"
+#include "platform/ui/qt/tests/TestApp.h"
 
 #include <gtest/gtest.h>
 
 #include <QTest>
 
+#include <filesystem>
+
 namespace {
 
-// A session with a player but no link: "tunechannel_ N" is handled here and
-// leaves N as the channel index, which tells what a click did.
-class PanelSession : public UiSession {
+std::string ShotPath(const std::string& name)
+{
+    std::filesystem::create_directories(SHOT_DIR);
+    return std::string(SHOT_DIR) + "/" + name;
+}
+
+// A session with a player but no link, and the panel's host: "tunechannel_ N"
+// is handled by the local commands and leaves N as the channel index, which
+// tells what a click did.
+class PanelSession : public GameSession, public MenuHost, public PageHost {
 public:
-    PanelSession()
+    PanelSession() : local_(*this, *this)
     {
         Startup();
         Character* p = static_cast<Character*>(GetOrCreateObject(812, false, &CurrentRoom()));
         SetPlayer(p);
     }
     void Forget() { SetPlayer(nullptr); }
+
+    int HandleLocalCommand(const char* text) override { return local_.Handle(text); }
+    void ShowMenu(int32_t) override {}
+    void PrintText(const char*) override {}
+    void SendLine(const std::string& line) override { SendCommandLine(line.c_str()); }
+    PromptResult RunAmountPrompt(int32_t*) override { return kCancelled; }
+    bool RunTextPrompt(std::string*) override { return false; }
+    void SetChannelCaption(const std::string&) override {}
+    void RefreshFriendPage() override {}
+    void RefreshUserListIfShown() override {}
+    void SetSelectedIdQuietly(int32_t) override {}
+    void SetShopRequest(int32_t) override {}
+    void Trace(const std::string& text) override { DebugTrace("%s", text.c_str()); }
+
+    GameSession& Session() override { return *this; }
+    void OpenObjectMenu() override {}
+    void MenuBack() override {}
+    void BuildSkillTip(const char*) override {}
+    void BuildSpellTip(const char*) override {}
+    void ShowPopup(bool, bool) override {}
+
+private:
+    LocalCommands local_;
 };
 
 struct AppFirst {
-    AppFirst() { ShellApp(); }
+    AppFirst() { TestApp(); }
 };
 
 struct Panel {

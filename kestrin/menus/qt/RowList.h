@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class UiSession;
+class PageHost;
 
 class RowList : public QListWidget {
 public:
@@ -18,7 +18,7 @@ public:
     std::vector<std::string> Texts() const;
     // A selection change on an object list: the row's object becomes the
     // selection (-1 clears it, 0 does nothing); no row hides the pop-up panel.
-    void SelectRowObject(UiSession& session) const;
+    void SelectRowObject(PageHost& host) const;
     // After the list's own handling of a left-button release.
     std::function<void()> onLeftRelease;
 

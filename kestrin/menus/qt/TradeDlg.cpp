@@ -1,9 +1,10 @@
-#include "kestrin/shell/TradeDlg.h"
+#include "kestrin/menus/qt/TradeDlg.h"
 
 #include "kestrin/menus/PageRows.h"
+#include "kestrin/menus/qt/PageHost.h"
+#include "kestrin/menus/qt/RowList.h"
+#include "kestrin/session/game/GameSession.h"
 #include "kestrin/session/model/Character.h"
-#include "kestrin/shell/RowList.h"
-#include "kestrin/shell/UiSession.h"
 #include "platform/text/qt/QtText.h"
 
 #include <QGridLayout>
@@ -14,8 +15,8 @@
 
 #include <algorithm>
 
-TradeDlg::TradeDlg(UiSession& session, QWidget* parent)
-    : QDialog(parent), session_(session), table_(new QTreeWidget(this)), inventory_(new RowList(this)),
+TradeDlg::TradeDlg(PageHost& host, QWidget* parent)
+    : QDialog(parent), session_(host.Session()), table_(new QTreeWidget(this)), inventory_(new RowList(this)),
       minWidths_{80, 60, 60, 80, 60, 60, 60, 60, 60, 60}
 {
     setObjectName("tradeDlg");

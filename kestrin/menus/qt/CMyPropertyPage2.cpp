@@ -1,11 +1,13 @@
-#include "kestrin/shell/CMyPropertyPage2.h"
+#include "kestrin/menus/qt/CMyPropertyPage2.h"
 
 #include "kestrin/menus/PageRows.h"
+#include "kestrin/menus/qt/PageHost.h"
+#include "kestrin/menus/qt/RowList.h"
+#include "kestrin/session/game/GameSession.h"
 #include "kestrin/session/model/Character.h"
-#include "kestrin/shell/RowList.h"
-#include "kestrin/shell/UiSession.h"
 
-CMyPropertyPage2::CMyPropertyPage2(UiSession& session, QWidget* parent) : QWidget(parent), session_(session), list_(new RowList(this))
+CMyPropertyPage2::CMyPropertyPage2(PageHost& host, QWidget* parent)
+    : QWidget(parent), session_(host.Session()), list_(new RowList(this))
 {
     list_->setObjectName("personList");
     FillPersonPage();

@@ -6,14 +6,15 @@
 #include <cstdint>
 #include <vector>
 
+class GameSession;
+class PageHost;
 class QPushButton;
 class QTreeWidget;
 class RowList;
-class UiSession;
 
 class TradeDlg : public QDialog {
 public:
-    TradeDlg(UiSession& session, QWidget* parent);
+    TradeDlg(PageHost& host, QWidget* parent);
     void FillVendorTable();
     void FillInventory();
     void OnPrevPage();
@@ -30,7 +31,7 @@ protected:
     void reject() override;
 
 private:
-    UiSession& session_;
+    GameSession& session_;
     int32_t maxPage_ = 0;
     int32_t page_ = 0;
     QTreeWidget* table_;

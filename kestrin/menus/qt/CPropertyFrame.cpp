@@ -1,11 +1,10 @@
-#include "kestrin/shell/CPropertyFrame.h"
+#include "kestrin/menus/qt/CPropertyFrame.h"
 
+#include "kestrin/menus/qt/CMyPropertyPage1.h"
+#include "kestrin/menus/qt/CMyPropertyPage2.h"
+#include "kestrin/menus/qt/CMyPropertyPage3.h"
+#include "kestrin/menus/qt/PageHost.h"
 #include "kestrin/social/qt/FriendsWindow.h"
-
-#include "kestrin/shell/CMyPropertyPage1.h"
-#include "kestrin/shell/CMyPropertyPage2.h"
-#include "kestrin/shell/CMyPropertyPage3.h"
-#include "kestrin/shell/UiSession.h"
 #include "kestrin/state/DisplayState.h"
 
 #include "platform/ui/qt/CjkFonts.h"
@@ -16,7 +15,7 @@
 
 #include <algorithm>
 
-CPropertyFrame::CPropertyFrame(UiSession& session, MessageBoxes& boxes, const std::string& site, QWidget* parent)
+CPropertyFrame::CPropertyFrame(PageHost& host, MessageBoxes& boxes, const std::string& site, QWidget* parent)
     : QFrame(parent), sheet_(new QTabWidget(this))
 {
     setObjectName("sideFrame");
@@ -24,10 +23,10 @@ CPropertyFrame::CPropertyFrame(UiSession& session, MessageBoxes& boxes, const st
     sheet_->setObjectName("propertySheet");
     sheet_->setFocusPolicy(Qt::NoFocus);
     sheet_->tabBar()->setFocusPolicy(Qt::NoFocus);
-    map_ = new CMyPropertyPage1(session, sheet_);
-    person_ = new CMyPropertyPage2(session, sheet_);
-    skill_ = new CMyPropertyPage3(session, sheet_);
-    friends_ = new FriendsWindow(session, boxes, site, sheet_);
+    map_ = new CMyPropertyPage1(host, sheet_);
+    person_ = new CMyPropertyPage2(host, sheet_);
+    skill_ = new CMyPropertyPage3(host, sheet_);
+    friends_ = new FriendsWindow(host.Session(), boxes, site, sheet_);
     sheet_->addTab(map_, QStringLiteral("地图"));
     sheet_->addTab(person_, QStringLiteral("人物"));
     sheet_->addTab(skill_, QStringLiteral("武功"));

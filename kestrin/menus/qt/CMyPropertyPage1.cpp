@@ -1,18 +1,19 @@
-#include "kestrin/shell/CMyPropertyPage1.h"
+#include "kestrin/menus/qt/CMyPropertyPage1.h"
 
 #include "kestrin/menus/PageRows.h"
+#include "kestrin/menus/qt/CPropertyFrame.h"
+#include "kestrin/menus/qt/PageHost.h"
+#include "kestrin/menus/qt/RowList.h"
+#include "kestrin/session/game/GameSession.h"
 #include "kestrin/session/model/Character.h"
 #include "kestrin/session/model/Room.h"
-#include "kestrin/shell/CPropertyFrame.h"
-#include "kestrin/shell/MainWnd.h"
-#include "kestrin/shell/RowList.h"
-#include "kestrin/shell/UiSession.h"
 
 #include <QPainter>
 
 #include <algorithm>
 
-CMyPropertyPage1::CMyPropertyPage1(UiSession& session, QWidget* parent) : QWidget(parent), session_(session), list_(new RowList(this))
+CMyPropertyPage1::CMyPropertyPage1(PageHost& host, QWidget* parent)
+    : QWidget(parent), host_(host), session_(host.Session()), list_(new RowList(this))
 {
     list_->setObjectName("mapList");
     connect(list_, &QListWidget::itemSelectionChanged, this, [this] { OnListSelChange(); });
@@ -21,7 +22,7 @@ CMyPropertyPage1::CMyPropertyPage1(UiSession& session, QWidget* parent) : QWidge
         int32_t item = 0;
         if (list_->Selected(&item) && item > 0) {
             session_.SelectObject(item);
-            session_.OpenObjectMenu();
+            host_.OpenObjectMenu();
         }
     };
 }
@@ -40,7 +41,7 @@ void CMyPropertyPage1::Repaint()
 
 void CMyPropertyPage1::OnListSelChange()
 {
-    list_->SelectRowObject(session_);
+    list_->SelectRowObject(host_);
 }
 
 void CMyPropertyPage1::OnListDblClk()
@@ -51,7 +52,7 @@ void CMyPropertyPage1::OnListDblClk()
     if (session_.CurrentRoom().GetInt("is_fightroom") != 0 && item == -1)
         session_.SendCommand("halt");
     else
-        session_.OpenObjectMenu();
+        host_.OpenObjectMenu();
 }
 
 void CMyPropertyPage1::resizeEvent(QResizeEvent*)

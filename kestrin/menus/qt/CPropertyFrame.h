@@ -10,13 +10,13 @@ class CMyPropertyPage2;
 class CMyPropertyPage3;
 class FriendsWindow;
 class MessageBoxes;
+class PageHost;
 class QTabWidget;
-class UiSession;
 
 class CPropertyFrame : public QFrame {
 public:
     // site: where the message dialogs' web page comes from.
-    CPropertyFrame(UiSession& session, MessageBoxes& boxes, const std::string& site, QWidget* parent);
+    CPropertyFrame(PageHost& host, MessageBoxes& boxes, const std::string& site, QWidget* parent);
     void LayoutSheet();
     QTabWidget* Sheet() const { return sheet_; }
     CMyPropertyPage1* MapPage() const { return map_; }

@@ -1,6 +1,7 @@
-#include "kestrin/shell/PopupMenuDlg.h"
+#include "kestrin/menus/qt/PopupMenuDlg.h"
 
-#include "kestrin/shell/UiSession.h"
+#include "kestrin/menus/qt/PageHost.h"
+#include "kestrin/session/game/GameSession.h"
 #include "kestrin/state/DisplayState.h"
 #include "kestrin/view/DebugTrace.h"
 #include "platform/text/qt/QtText.h"
@@ -12,7 +13,7 @@
 #include <algorithm>
 #include <chrono>
 
-PopupMenuDlg::PopupMenuDlg(UiSession& session, QWidget* parent) : QWidget(parent), session_(session)
+PopupMenuDlg::PopupMenuDlg(PageHost& host, QWidget* parent) : QWidget(parent), host_(host), session_(host.Session())
 {
     setObjectName("popupMenu");
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -210,7 +211,7 @@ void PopupMenuDlg::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::RightButton) {
         if (Now() - shownTime_ < kRightClickGuardMs)
             return;
-        session_.MenuBack();
+        host_.MenuBack();
         return;
     }
     if (event->button() != Qt::LeftButton)
@@ -245,11 +246,11 @@ void PopupMenuDlg::Click(int x, int y)
             return;
         }
         if (item.command.empty()) {
-            session_.MenuBack();
+            host_.MenuBack();
             return;
         }
         if (item.data != 0)
-            session_.MenuBack();
+            host_.MenuBack();
         session_.SendCommand(item.command.c_str());
     } else if (pageRow_.contains(x, y)) {
         guard_ = true;

@@ -1,8 +1,8 @@
-#include "kestrin/shell/MiniMap.h"
+#include "kestrin/walk/qt/MiniMap.h"
 
-#include "kestrin/shell/MapColours.h"
-#include "kestrin/shell/MapWnd.h"
-#include "kestrin/shell/WalkBinding.h"
+#include "kestrin/walk/qt/MapColours.h"
+#include "kestrin/walk/qt/MapWnd.h"
+#include "kestrin/walk/qt/WalkBinding.h"
 #include "kestrin/state/DisplayState.h"
 #include "kestrin/view/EngineState.h"
 #include "platform/text/qt/QtText.h"

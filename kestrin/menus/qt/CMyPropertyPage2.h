@@ -2,12 +2,13 @@
 // The person page: a fixed sheet of the player's character values.
 #include <QWidget>
 
+class GameSession;
+class PageHost;
 class RowList;
-class UiSession;
 
 class CMyPropertyPage2 : public QWidget {
 public:
-    CMyPropertyPage2(UiSession& session, QWidget* parent);
+    CMyPropertyPage2(PageHost& host, QWidget* parent);
     void FillPersonPage();
     RowList* List() const { return list_; }
 
@@ -15,6 +16,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    UiSession& session_;
+    GameSession& session_;
     RowList* list_;
 };

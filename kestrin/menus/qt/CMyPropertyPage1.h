@@ -3,12 +3,13 @@
 // player's HP and MP bars.
 #include <QWidget>
 
+class GameSession;
+class PageHost;
 class RowList;
-class UiSession;
 
 class CMyPropertyPage1 : public QWidget {
 public:
-    CMyPropertyPage1(UiSession& session, QWidget* parent);
+    CMyPropertyPage1(PageHost& host, QWidget* parent);
     void FillSceneList();
     void Repaint();
     void OnListSelChange();
@@ -25,7 +26,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    UiSession& session_;
+    PageHost& host_;
+    GameSession& session_;
     RowList* list_;
     QRect hpBar_, mpBar_, group_;
     QRect hpLabel_, mpLabel_;

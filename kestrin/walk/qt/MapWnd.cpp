@@ -1,10 +1,9 @@
-#include "kestrin/shell/MapWnd.h"
+#include "kestrin/walk/qt/MapWnd.h"
 
-#include "kestrin/shell/GameWnd.h"
-#include "kestrin/shell/MainWnd.h"
-#include "kestrin/shell/WalkBinding.h"
-#include "kestrin/shell/MapColours.h"
 #include "kestrin/state/DisplayState.h"
+#include "kestrin/walk/qt/MapColours.h"
+#include "kestrin/walk/qt/WalkBinding.h"
+#include "kestrin/walk/qt/WalkWindow.h"
 #include "platform/text/TextCodec.h"
 #include "platform/text/qt/QtText.h"
 #include "platform/ui/qt/CjkFonts.h"
@@ -74,9 +73,15 @@ MapWnd::~MapWnd()
         theMapWnd = nullptr;
 }
 
-QRect MapWnd::ClientArea()
+QWidget* MapWnd::Client(WalkBinding& walk)
 {
-    QWidget* client = MainWindowHandle ? MainWindowHandle->centralWidget() : nullptr;
+    const WalkWindow* window = walk.Window();
+    return window ? window->ClientArea() : nullptr;
+}
+
+QRect MapWnd::ClientArea(WalkBinding& walk)
+{
+    QWidget* client = Client(walk);
     if (client && client->width() >= 64 && client->height() >= 64)
         return QRect(0, 0, client->width(), client->height());
     if (theDisplayState.clientWidth >= 64 && theDisplayState.clientHeight >= 64)
@@ -91,11 +96,11 @@ MapWnd* MapWnd::MiniMapClick(WalkBinding& walk)
         theMapWnd->Place();
         return theMapWnd;
     }
-    QWidget* client = MainWindowHandle ? MainWindowHandle->centralWidget() : nullptr;
+    QWidget* client = Client(walk);
     if (!client)
         return nullptr;
     theMapWnd = new MapWnd(client, walk);
-    theMapWnd->setGeometry(ClientArea());
+    theMapWnd->setGeometry(ClientArea(walk));
     theMapWnd->HidePanes();
     theMapWnd->show();
     theMapWnd->raise();
@@ -133,7 +138,8 @@ void MapWnd::HidePanes()
 
 void MapWnd::ShowPanes()
 {
-    QWidget* view = MainWindowHandle ? static_cast<QWidget*>(MainWindowHandle->View()) : nullptr;
+    const WalkWindow* window = walk_.Window();
+    QWidget* view = window ? window->GameView() : nullptr;
     for (QPointer<QWidget> w : hidden_)
         if (w && (w != view || !theDisplayState.imagesHidden))
             w->show();
@@ -142,7 +148,7 @@ void MapWnd::ShowPanes()
 
 void MapWnd::Place()
 {
-    QWidget* client = MainWindowHandle ? MainWindowHandle->centralWidget() : nullptr;
+    QWidget* client = Client(walk_);
     if (!client)
         return;
     if (parentWidget() != client)
@@ -150,8 +156,8 @@ void MapWnd::Place()
     HidePanes();
     if (isHidden())
         show();
-    if (geometry() != ClientArea()) {
-        setGeometry(ClientArea());
+    if (geometry() != ClientArea(walk_)) {
+        setGeometry(ClientArea(walk_));
         update();
     }
     raise();

@@ -1,7 +1,7 @@
-#include "kestrin/shell/RowList.h"
+#include "kestrin/menus/qt/RowList.h"
 
-#include "kestrin/shell/MainWnd.h"
-#include "kestrin/shell/UiSession.h"
+#include "kestrin/menus/qt/PageHost.h"
+#include "kestrin/session/game/GameSession.h"
 #include "platform/text/qt/QtText.h"
 
 #include <QMouseEvent>
@@ -70,14 +70,14 @@ void RowList::mouseReleaseEvent(QMouseEvent* event)
         onLeftRelease();
 }
 
-void RowList::SelectRowObject(UiSession& session) const
+void RowList::SelectRowObject(PageHost& host) const
 {
+    GameSession& session = host.Session();
     if (!session.Player())
         return;
     int32_t item = 0;
     if (!Selected(&item)) {
-        if (MainWindowHandle)
-            MainWindowHandle->ShowPopup(false, false);
+        host.ShowPopup(false, false);
         return;
     }
     if (item != 0)

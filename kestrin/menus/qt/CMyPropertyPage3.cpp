@@ -1,13 +1,13 @@
-#include "kestrin/shell/CMyPropertyPage3.h"
+#include "kestrin/menus/qt/CMyPropertyPage3.h"
 
 #include "kestrin/menus/MenuText.h"
 #include "kestrin/menus/PageRows.h"
+#include "kestrin/menus/qt/CPropertyFrame.h"
+#include "kestrin/menus/qt/PageHost.h"
+#include "kestrin/menus/qt/RowList.h"
 #include "kestrin/session/game/CommandText.h"
+#include "kestrin/session/game/GameSession.h"
 #include "kestrin/session/model/Character.h"
-#include "kestrin/shell/CPropertyFrame.h"
-#include "kestrin/shell/MainWnd.h"
-#include "kestrin/shell/RowList.h"
-#include "kestrin/shell/UiSession.h"
 #include "platform/text/TextCodec.h"
 
 #include <QFontMetrics>
@@ -15,8 +15,8 @@
 
 #include <algorithm>
 
-CMyPropertyPage3::CMyPropertyPage3(UiSession& session, QWidget* parent)
-    : QWidget(parent), session_(session), list_(new RowList(this)), skills_(new QRadioButton(QStringLiteral("技能"), this)),
+CMyPropertyPage3::CMyPropertyPage3(PageHost& host, QWidget* parent)
+    : QWidget(parent), host_(host), session_(host.Session()), list_(new RowList(this)), skills_(new QRadioButton(QStringLiteral("技能"), this)),
       magic_(new QRadioButton(QStringLiteral("法术"), this))
 {
     list_->setObjectName("skillList");
@@ -64,16 +64,15 @@ void CMyPropertyPage3::OnListSelChange()
     int32_t item = 0;
     std::string key;
     if (!list_->Selected(&item, &key)) {
-        if (MainWindowHandle)
-            MainWindowHandle->ShowPopup(false, false);
+        host_.ShowPopup(false, false);
         return;
     }
     if (key.empty())
         return;
     if (mode_ == 1)
-        session_.BuildSpellTip(key.c_str());
+        host_.BuildSpellTip(key.c_str());
     else
-        session_.BuildSkillTip(key.c_str());
+        host_.BuildSkillTip(key.c_str());
 }
 
 void CMyPropertyPage3::OnListDblClk()

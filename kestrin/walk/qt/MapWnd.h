@@ -72,7 +72,9 @@ private:
     void HidePanes();
     void ShowPanes();
     void Click(QPoint at);
-    static QRect ClientArea();
+    // The main window's client area, when there is a main window.
+    static QWidget* Client(WalkBinding& walk);
+    static QRect ClientArea(WalkBinding& walk);
 
     WalkBinding& walk_;
     QTimer timer_;

@@ -3,13 +3,14 @@
 // with its load, or the room's exits; two radio buttons switch.
 #include <QWidget>
 
+class GameSession;
+class PageHost;
 class QRadioButton;
 class RowList;
-class UiSession;
 
 class ItemExitDlg : public QWidget {
 public:
-    ItemExitDlg(UiSession& session, QWidget* parent);
+    ItemExitDlg(PageHost& host, QWidget* parent);
     void Layout();
     void FillItems();
     void FillExits();
@@ -24,7 +25,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    UiSession& session_;
+    PageHost& host_;
+    GameSession& session_;
     RowList* list_;
     QRadioButton* items_;
     QRadioButton* exits_;

@@ -1,7 +1,7 @@
 #pragma once
 // The automatic walk and the map graph bound to the program: prints go to
-// the output pane, steps go out on the session's connection, the clock is
-// the main window's timer 1010.
+// the main window's output pane, steps go out on the session's connection,
+// the clock is the main window's timer 1010.
 #include "kestrin/walk/AutoPath.h"
 #include "kestrin/walk/WebMap.h"
 
@@ -10,13 +10,18 @@
 #include <vector>
 
 class GameConnection;
-class QWidget;
+class WalkWindow;
 
 class WalkBinding : public AutoPath::Host {
 public:
     static constexpr int kTimerId = 1010;
 
-    explicit WalkBinding(GameConnection& connection) : connection_(connection), path_(*this) {}
+    // window: the main window while there is one, asked at every call.
+    explicit WalkBinding(GameConnection& connection, std::function<WalkWindow*()> window = {})
+        : connection_(connection), window_(std::move(window)), path_(*this)
+    {
+    }
+    WalkWindow* Window() const { return window_ ? window_() : nullptr; }
 
     AutoPath& Path() { return path_; }
     // The map graph, read on the first call.
@@ -25,8 +30,8 @@ public:
     std::string CurrentRoomKey() const;
     int CurrentMapNode();
 
-    // Asks for a place and walks there (or stops).
-    void AutoPathPrompt(QWidget* parent);
+    // The place typed at the prompt: walks there, or stops at "stop".
+    void WalkTo(const std::string& place);
     // Lets the map views follow the room and the walk.
     void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
     void Notify();
@@ -44,6 +49,7 @@ public:
 
 private:
     GameConnection& connection_;
+    std::function<WalkWindow*()> window_;
     AutoPath path_;
     WebMap map_;
     std::vector<std::function<void()>> listeners_;

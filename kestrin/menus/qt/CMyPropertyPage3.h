@@ -3,13 +3,14 @@
 // a selected row shows its tooltip, a double-clicked spell is cast.
 #include <QWidget>
 
+class GameSession;
+class PageHost;
 class QRadioButton;
 class RowList;
-class UiSession;
 
 class CMyPropertyPage3 : public QWidget {
 public:
-    CMyPropertyPage3(UiSession& session, QWidget* parent);
+    CMyPropertyPage3(PageHost& host, QWidget* parent);
     void FillSkillList();
     void OnSkillMode();
     void OnMagicMode();
@@ -22,7 +23,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    UiSession& session_;
+    PageHost& host_;
+    GameSession& session_;
     RowList* list_;
     QRadioButton* skills_;
     QRadioButton* magic_;
