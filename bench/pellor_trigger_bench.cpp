@@ -56,7 +56,7 @@ public:
     bool InFight() override { return false; }
     bool FollowerInScene(const std::string&) override { return true; }
     void AddExperience(int64_t) override {}
-    std::string ExpandVariables(const std::string& text, bool) override { return text; }
+    std::string ExpandVariables(const std::string& text, bool, bool*) override { return text; }
     void SetVariable(const std::string&, const std::string&) override {}
     void LoopStateChanged(bool) override {}
     void ShowMessage(const std::string&) override {}
