@@ -73,7 +73,9 @@ std::string Regex::EscapeGbkTrailBytes(std::string_view pattern)
     out.reserve(pattern.size() + 8);
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         out += pattern[i];
-        if (TextCodec::IsLeadByte(static_cast<unsigned char>(pattern[i])) && i + 1 < pattern.size()) {
+        // A lead byte before a byte that ends no character stands alone, and
+        // the byte after it keeps its meaning.
+        if (TextCodec::CharLength(pattern, i) == 2) {
             char trail = pattern[++i];
             if (IsMeta(trail))
                 out += '\\';

@@ -111,6 +111,12 @@ TEST(Regex, EscapesOnlyMetaTrailBytes)
     EXPECT_EQ(Regex::EscapeGbkTrailBytes("禱"), "\xB6\\\x5C");
     EXPECT_EQ(Regex::EscapeGbkTrailBytes("碼"), "碼"); // trail 'a' must stay a letter
     EXPECT_EQ(Regex::EscapeGbkTrailBytes("a[b]\\d|^"), "a[b]\\d|^");
+    // A stray lead byte pairs with nothing: the '*' after it is a repeat.
+    EXPECT_EQ(Regex::EscapeGbkTrailBytes("\x81*abc"), "\x81*abc");
+    const RegexHandle stray = Regex::Compile("\x81*abc", Regex::Anchor::AtStart);
+    ASSERT_TRUE(stray);
+    EXPECT_TRUE(stray->MatchesAtStart("abc"));
+    EXPECT_TRUE(stray->MatchesAtStart("\x81\x81" "abc"));
 }
 
 TEST(Regex, NamedGroupsOfASearch)

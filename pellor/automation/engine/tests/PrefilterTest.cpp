@@ -45,6 +45,8 @@ TEST(RequiredLiteral, Table)
         {"\\你(好)?", true, "你", "你"},
         {"[\\你]|abc]xyz", true, "", ""},
         {"(?#[)((]x)abc)?", true, "", ""},
+        // A stray lead byte pairs with nothing: the '*' repeats it.
+        {"\x81*abc", true, "", "abc"},
         // Read differently by PCRE versions, or not read here: no promise.
         {"a{b", false, "", ""},
         {"a{,2}b", false, "", ""},
