@@ -6,7 +6,7 @@
 #include "kestrin/shell/TradeDlg.h"
 #include "kestrin/shell/UiSession.h"
 #include "kestrin/shell/WalkBinding.h"
-#include "kestrin/view/GameSound.h"
+#include "kestrin/sound/GameSound.h"
 #include "platform/text/qt/QtText.h"
 #include "platform/ui/qt/TimerSet.h"
 
