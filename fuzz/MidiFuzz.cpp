@@ -1,7 +1,7 @@
 // A song file read into events: a refused song leaves none; a read one is in
 // time order and holds only channel messages.
 #include "fuzz/FuzzCheck.h"
-#include "kestrin/view/MidiSong.h"
+#include "kestrin/sound/MidiSong.h"
 
 #include <cstdint>
 #include <vector>

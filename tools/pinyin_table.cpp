@@ -1,7 +1,7 @@
 // pinyin-table UNIHAN_READINGS OUT.cpp: derives the syllable table of the
 // pinyin name conversion and checks it against the rows the client relies on.
 // Run by hand (bzcat /usr/share/unicode/Unihan_Readings.txt.bz2 > Unihan_Readings.txt);
-// the output is committed as kestrin/view/PinyinSyllables.cpp.
+// the output is committed as kestrin/scene/PinyinSyllables.cpp.
 #include "tools/PinyinTableBuilder.h"
 
 #include <cstdio>

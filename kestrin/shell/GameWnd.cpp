@@ -1,17 +1,17 @@
 #include "kestrin/shell/GameWnd.h"
 
 #include "kestrin/shell/MainWnd.h"
-#include "kestrin/view/FightScene.h"
-#include "kestrin/view/MagicTable.h"
-#include "kestrin/view/Map.h"
-#include "kestrin/view/ObjectLayer.h"
+#include "kestrin/fight/FightScene.h"
+#include "kestrin/fight/MagicTable.h"
+#include "kestrin/scene/Map.h"
+#include "kestrin/scene/ObjectLayer.h"
 
 #include "kestrin/state/DisplayState.h"
 #include "kestrin/state/ProgramFlags.h"
 #include "kestrin/view/DDrawScreen.h"
 #include "kestrin/view/EngineState.h"
 #include "kestrin/view/FrameDriver.h"
-#include "kestrin/view/SceneHost.h"
+#include "kestrin/scene/SceneHost.h"
 #include "kestrin/view/XBitmap.h"
 #include "kestrin/view/qt/QtOverlayCanvas.h"
 

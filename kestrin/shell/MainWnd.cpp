@@ -1,5 +1,5 @@
 #include "kestrin/shell/MainWnd.h"
-#include "kestrin/view/GameSound.h"
+#include "kestrin/sound/GameSound.h"
 
 #include "kestrin/social/qt/AboutDlg.h"
 #include "kestrin/social/qt/FriendsWindow.h"
@@ -32,8 +32,8 @@
 #include "kestrin/view/DDrawScreen.h"
 #include "kestrin/view/EngineState.h"
 #include "kestrin/view/FrameDriver.h"
-#include "kestrin/view/LabelFonts.h"
-#include "kestrin/view/Map.h"
+#include "kestrin/scene/LabelFonts.h"
+#include "kestrin/scene/Map.h"
 #include "kestrin/walk/qt/MapWnd.h"
 #include "kestrin/walk/qt/MiniMap.h"
 #include "kestrin/walk/qt/WalkBinding.h"

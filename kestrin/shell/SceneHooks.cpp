@@ -2,16 +2,16 @@
 
 #include "kestrin/session/connection/GameConnection.h"
 #include "kestrin/session/model/Character.h"
-#include "kestrin/view/ActorManager.h"
+#include "kestrin/scene/ActorManager.h"
 #include "kestrin/view/EngineState.h"
-#include "kestrin/view/FightActor.h"
-#include "kestrin/view/FightScene.h"
-#include "kestrin/view/GameSound.h"
-#include "kestrin/view/MainCharacter.h"
-#include "kestrin/view/Map.h"
-#include "kestrin/view/ObjectLayer.h"
-#include "kestrin/view/SceneSound.h"
-#include "kestrin/view/SceneText.h"
+#include "kestrin/fight/FightActor.h"
+#include "kestrin/fight/FightScene.h"
+#include "kestrin/sound/GameSound.h"
+#include "kestrin/scene/MainCharacter.h"
+#include "kestrin/scene/Map.h"
+#include "kestrin/scene/ObjectLayer.h"
+#include "kestrin/scene/SceneSound.h"
+#include "kestrin/scene/SceneText.h"
 
 #include <cstring>
 #include <string>

@@ -5,8 +5,8 @@
 #include "kestrin/shell/MainWnd.h"
 #include "kestrin/menus/qt/TradeDlg.h"
 #include "kestrin/shell/UiSession.h"
+#include "kestrin/sound/GameSound.h"
 #include "kestrin/walk/qt/WalkBinding.h"
-#include "kestrin/view/GameSound.h"
 #include "platform/text/qt/QtText.h"
 #include "platform/ui/qt/TimerSet.h"
 

@@ -2,7 +2,7 @@
 // The scene's way to the session and the windows of this program: objects,
 // exits and lines through the session, the pop-up panel, trade dialog,
 // caption and timers through the main window of the moment.
-#include "kestrin/view/SceneHost.h"
+#include "kestrin/scene/SceneHost.h"
 
 class UiSession;
 

@@ -12,9 +12,9 @@
 #include "kestrin/state/ProgramFlags.h"
 #include "kestrin/view/DebugTrace.h"
 #include "kestrin/view/EngineState.h"
-#include "kestrin/view/GameSound.h"
+#include "kestrin/sound/GameSound.h"
 #include "platform/text/TextCodec.h"
-#include "kestrin/view/Map.h"
+#include "kestrin/scene/Map.h"
 
 UiSession::UiSession()
     : walk_(std::make_unique<WalkBinding>(*this, [] { return static_cast<WalkWindow*>(MainWindowHandle); })),

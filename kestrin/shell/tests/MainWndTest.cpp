@@ -19,7 +19,7 @@
 #include "kestrin/view/DDrawScreen.h"
 #include "kestrin/view/EngineState.h"
 #include "kestrin/view/FrameDriver.h"
-#include "kestrin/view/GameSound.h"
+#include "kestrin/sound/GameSound.h"
 #include "platform/audio/SongOutput.h"
 #include "platform/fs/ProgramFolder.h"
 #include "platform/text/qt/QtText.h"

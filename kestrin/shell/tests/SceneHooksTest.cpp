@@ -3,10 +3,10 @@
 #include "kestrin/shell/SceneHooks.h"
 #include "kestrin/shell/UiSession.h"
 #include "kestrin/view/EngineState.h"
-#include "kestrin/view/FightScene.h"
+#include "kestrin/fight/FightScene.h"
 #include "kestrin/view/FrameDriver.h"
-#include "kestrin/view/SceneSound.h"
-#include "kestrin/view/tests/RecordingSceneHost.h"
+#include "kestrin/scene/SceneSound.h"
+#include "kestrin/scene/tests/RecordingSceneHost.h"
 
 #include <gtest/gtest.h>
 
