@@ -15,6 +15,21 @@ namespace {
 constexpr uint32_t kMaxSharing = 8;
 constexpr std::size_t kMaxPrefixes = 8;
 
+// ".*", "^.*", ".*.*" (what a wildcard "*" becomes): at the first byte
+// they match any line, an empty match included, with no step that PCRE
+// could run out of room on.
+bool MatchesEveryLine(std::string_view text)
+{
+    if (!text.empty() && text.front() == '^')
+        text.remove_prefix(1);
+    if (text.empty() || text.size() % 2 != 0)
+        return false;
+    for (std::size_t i = 0; i < text.size(); i += 2)
+        if (text.substr(i, 2) != ".*")
+            return false;
+    return true;
+}
+
 void Post(std::vector<std::vector<uint32_t>>& postings, uint32_t id, uint32_t index)
 {
     if (postings.size() <= id)
@@ -67,6 +82,10 @@ std::size_t TriggerPrefilter::AddGroup(const std::vector<Pattern>& patterns, boo
         const Pattern& p = patterns[i];
         if (p.dynamic) {
             g.always.push_back(i);
+        } else if (anchored && p.compiled && MatchesEveryLine(p.text)) {
+            g.always.push_back(i);
+            g.everyLine.resize(patterns.size());
+            g.everyLine[i] = p.compiled;
         } else if (!p.compiled) {
             continue;
         } else if (!syntax[i]) {
@@ -96,6 +115,7 @@ void TriggerPrefilter::Build()
     for (Group& g : groups_) {
         g.prefixes.Build();
         g.literals.Build();
+        g.scanned = !g.prefixes.Empty() || !g.literals.Empty() || !g.inDatabase.empty();
     }
     ++builds_;
 }
@@ -104,11 +124,6 @@ void TriggerPrefilter::Clear()
 {
     groups_.clear();
     ++builds_;
-}
-
-std::size_t TriggerPrefilter::GroupSize(std::size_t group) const
-{
-    return group < groups_.size() ? groups_[group].size : 0;
 }
 
 TriggerPrefilter::Cursor::Cursor(const TriggerPrefilter* filter, std::size_t group, std::size_t count,
@@ -170,10 +185,14 @@ bool TriggerPrefilter::Cursor::Next(uint32_t& index)
             ++always_;
             return true;
         }
-        Scan();
+        // A group of none but always-tested patterns has nothing to scan for.
+        if (group_->scanned)
+            Scan();
+        else
+            scanned_ = true;
     }
     const uint32_t a = always_ < always.size() ? always[always_] : UINT32_MAX;
-    const uint32_t h = hit_ < hits_->size() ? (*hits_)[hit_] : UINT32_MAX;
+    const uint32_t h = group_->scanned && hit_ < hits_->size() ? (*hits_)[hit_] : UINT32_MAX;
     if (a == UINT32_MAX && h == UINT32_MAX)
         return false;
     if (a < h) {
