@@ -154,7 +154,11 @@ private:
     // fires again reads the same, so its copy is kept for it (UI thread;
     // slots by the record's address, each checked against the record).
     std::shared_ptr<const CommandRecord> fired_;
-    std::vector<std::shared_ptr<const CommandRecord>> snapshots_;
+    struct Kept {
+        const CommandRecord* from = nullptr;
+        std::shared_ptr<const CommandRecord> copy;
+    };
+    std::vector<Kept> snapshots_;
 
     std::mutex queueMutex_;
     // Only the newest firing may run, so one waits at most.

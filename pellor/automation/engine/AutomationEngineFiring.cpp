@@ -10,7 +10,7 @@
 namespace {
 
 // The most records whose copies firing keeps.
-constexpr std::size_t kMaxSnapshots = 1 << 15;
+constexpr std::size_t kMaxSnapshots = 1 << 10;
 
 bool SameRecord(const CommandRecord& a, const CommandRecord& b)
 {
@@ -60,7 +60,7 @@ void AutomationEngine::ResetSnapshots(std::size_t records)
     std::size_t slots = 16;
     while (slots < records && slots < kMaxSnapshots)
         slots *= 2;
-    snapshots_.assign(slots, nullptr);
+    snapshots_.assign(slots, Kept());
 }
 
 const std::shared_ptr<const CommandRecord>& AutomationEngine::Snapshot(const CommandRecord& record)
@@ -69,11 +69,14 @@ const std::shared_ptr<const CommandRecord>& AutomationEngine::Snapshot(const Com
         ResetSnapshots(0);
     // Records lie side by side in their lists: neighbours get neighbouring slots.
     const std::size_t slot = reinterpret_cast<std::uintptr_t>(&record) / sizeof(CommandRecord) & (snapshots_.size() - 1);
-    std::shared_ptr<const CommandRecord>& kept = snapshots_[slot];
-    // The record may have been edited in place, or another may lie where it was.
-    if (!kept || !SameRecord(*kept, record))
-        kept = std::make_shared<const CommandRecord>(record);
-    return kept;
+    Kept& kept = snapshots_[slot];
+    // Another record's copy is not read at all; the record's own may be out
+    // of date (edited in place, or another record lies where it was).
+    if (kept.from != &record || !SameRecord(*kept.copy, record)) {
+        kept.copy = std::make_shared<const CommandRecord>(record);
+        kept.from = &record;
+    }
+    return kept.copy;
 }
 
 void AutomationEngine::FireTrigger(const CommandRecord& record)

@@ -150,8 +150,10 @@ void TriggerPrefilter::Cursor::Scan()
             scan.Scan(line_, ids);
         if (ids.size() == start)
             return;
-        // Ids to the patterns that need them, each literal once.
-        std::vector<uint32_t> found(ids.begin() + static_cast<std::ptrdiff_t>(start), ids.end());
+        // Ids to the patterns that need them, each literal once (in room
+        // kept by the thread: no allocation per line).
+        thread_local std::vector<uint32_t> found;
+        found.assign(ids.begin() + static_cast<std::ptrdiff_t>(start), ids.end());
         ids.resize(start);
         std::sort(found.begin(), found.end());
         found.erase(std::unique(found.begin(), found.end()), found.end());
