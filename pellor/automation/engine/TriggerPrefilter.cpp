@@ -110,11 +110,31 @@ std::size_t TriggerPrefilter::AddGroup(const std::vector<Pattern>& patterns, boo
     return groups_.size() - 1;
 }
 
+TriggerPrefilter::Group::Postings TriggerPrefilter::Flatten(std::vector<std::vector<uint32_t>>& lists,
+                                                            std::size_t literals)
+{
+    // One array: a line's literals lead to neighbouring memory, not to a
+    // list of their own each.
+    Group::Postings out;
+    out.start.reserve(literals + 1);
+    for (std::size_t i = 0; i < literals; ++i) {
+        out.start.push_back(static_cast<uint32_t>(out.ids.size()));
+        if (i < lists.size())
+            out.ids.insert(out.ids.end(), lists[i].begin(), lists[i].end());
+    }
+    out.start.push_back(static_cast<uint32_t>(out.ids.size()));
+    lists.clear();
+    lists.shrink_to_fit();
+    return out;
+}
+
 void TriggerPrefilter::Build()
 {
     for (Group& g : groups_) {
         g.prefixes.Build();
         g.literals.Build();
+        g.prefixPostings = Flatten(g.byPrefix, g.prefixes.Size());
+        g.literalPostings = Flatten(g.byLiteral, g.literals.Size());
         g.scanned = !g.prefixes.Empty() || !g.literals.Empty() || !g.inDatabase.empty();
     }
     ++builds_;
@@ -142,7 +162,7 @@ void TriggerPrefilter::Cursor::Scan()
     scanned_ = true;
     std::vector<uint32_t>& ids = *hits_;
     ids.clear();
-    auto expand = [&](const LiteralScan& scan, const std::vector<std::vector<uint32_t>>& postings, bool prefix) {
+    auto expand = [&](const LiteralScan& scan, const Group::Postings& postings, bool prefix) {
         const std::size_t start = ids.size();
         if (prefix)
             scan.ScanPrefixes(line_, ids);
@@ -158,10 +178,10 @@ void TriggerPrefilter::Cursor::Scan()
         std::sort(found.begin(), found.end());
         found.erase(std::unique(found.begin(), found.end()), found.end());
         for (uint32_t id : found)
-            ids.insert(ids.end(), postings[id].begin(), postings[id].end());
+            ids.insert(ids.end(), postings.ids.begin() + postings.start[id], postings.ids.begin() + postings.start[id + 1]);
     };
-    expand(group_->prefixes, group_->byPrefix, true);
-    expand(group_->literals, group_->byLiteral, false);
+    expand(group_->prefixes, group_->prefixPostings, true);
+    expand(group_->literals, group_->literalPostings, false);
     const std::size_t before = ids.size();
     if (!group_->database.Scan(line_, ids)) {
         ids.resize(before);

@@ -72,7 +72,12 @@ private:
         std::size_t size = 0;
         std::vector<uint32_t> always;                  // ascending
         LiteralScan prefixes, literals;                 // what the line begins with / holds
-        std::vector<std::vector<uint32_t>> byPrefix, byLiteral; // literal id -> patterns, ascending
+        std::vector<std::vector<uint32_t>> byPrefix, byLiteral; // literal id -> patterns, ascending (while adding)
+        // The same after the build in one array each: literal id i owns
+        // ids[start[i] .. start[i + 1]).
+        struct Postings {
+            std::vector<uint32_t> start, ids;
+        } prefixPostings, literalPostings;
         PatternDatabase database;
         std::vector<uint32_t> inDatabase; // ascending: all candidates when a scan fails
         bool scanned = false;             // any index above looks at the line
@@ -80,6 +85,7 @@ private:
     };
     // The pattern goes to the literal indexes, else to the always-tested list.
     static void AddByLiteral(Group& g, std::string_view text, uint32_t index, bool anchored);
+    static Group::Postings Flatten(std::vector<std::vector<uint32_t>>& lists, std::size_t literals);
 
     std::vector<Group> groups_;
     uint64_t builds_ = 0;
