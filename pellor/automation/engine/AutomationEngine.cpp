@@ -185,6 +185,10 @@ void AutomationEngine::BuildPrefilter()
         prefilter_.AddGroup(records(set.Triggers), true);
     prefilter_.Build();
     builtFor_ = scriptEdits_;
+    std::size_t triggers = Script.SharedTriggers.size();
+    for (const TriggerSet& set : Script.TriggerSets)
+        triggers += set.Triggers.size();
+    ResetSnapshots(triggers);
 }
 
 bool AutomationEngine::PrefilterCurrent() const
@@ -296,7 +300,7 @@ bool AutomationEngine::MatchLine(const std::string& line)
         if (j >= Script.TriggerSets.size())
             break;
         const TriggerSet& set = Script.TriggerSets[j];
-        if (!RecordMatches(line, set.Compiled, set.KEY))
+        if (!headers.MatchesEveryLine(j, set.Compiled.get()) && !RecordMatches(line, set.Compiled, set.KEY))
             continue;
         if (static_cast<int32_t>(j) != CurrentSet) {
             if (CurrentSet == kRouteSet)
@@ -315,7 +319,8 @@ bool AutomationEngine::MatchLine(const std::string& line)
         const auto& triggers = Script.TriggerSets[set].Triggers;
         TriggerPrefilter::Cursor order = Candidates(kGroupFirstSet + set, triggers.size(), line, scratch);
         for (uint32_t i; order.Next(i);) {
-            if (i < triggers.size() && RecordMatches(line, triggers[i].Compiled, triggers[i].Msg)) {
+            if (i < triggers.size() && (order.MatchesEveryLine(i, triggers[i].Compiled.get()) ||
+                                        RecordMatches(line, triggers[i].Compiled, triggers[i].Msg))) {
                 FireTrigger(triggers[i]);
                 return true;
             }
@@ -324,7 +329,8 @@ bool AutomationEngine::MatchLine(const std::string& line)
     const auto& shared = Script.SharedTriggers;
     TriggerPrefilter::Cursor order = Candidates(kGroupShared, shared.size(), line, scratch);
     for (uint32_t i; order.Next(i);) {
-        if (i < shared.size() && RecordMatches(line, shared[i].Compiled, shared[i].Msg)) {
+        if (i < shared.size() &&
+            (order.MatchesEveryLine(i, shared[i].Compiled.get()) || RecordMatches(line, shared[i].Compiled, shared[i].Msg))) {
             FireTrigger(shared[i]);
             return true;
         }

@@ -21,7 +21,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -46,7 +45,7 @@ public:
     // The generation of the firing that may run now; 0 = none.
     std::atomic<uint64_t> TimerId{0};
     // The trigger fired last (UI thread); the title shows its commands.
-    CommandRecord FiredRecord;
+    const CommandRecord& FiredRecord() const;
 
     // ---- ConsoleAutomation ----
     void UpdateTitle() override;
@@ -107,7 +106,8 @@ public:
 private:
     struct Firing {
         uint64_t generation = 0;
-        std::shared_ptr<const CommandRecord> record;
+        int64_t due = 0;
+        std::shared_ptr<const CommandRecord> record; // null: none
     };
     struct Scratch {
         std::vector<uint32_t> hits;
@@ -125,6 +125,9 @@ private:
     bool MatchRouteSteps(const std::string& line);
     void ReportBadPatterns();
 
+    // An unchanging copy of the record for the runner (UI thread).
+    const std::shared_ptr<const CommandRecord>& Snapshot(const CommandRecord& record);
+    void ResetSnapshots(std::size_t records);
     void RunnerLoop();
     void RunFiring(const Firing& firing);
     void LoopThreadProc();
@@ -147,8 +150,19 @@ private:
     int matchDepth_ = 0;
     std::vector<Scratch> scratch_;
 
+    // The fired record and the copies that firing hands out: a trigger that
+    // fires again reads the same, so its copy is kept for it (UI thread;
+    // slots by the record's address, each checked against the record).
+    std::shared_ptr<const CommandRecord> fired_;
+    struct Kept {
+        const CommandRecord* from = nullptr;
+        std::shared_ptr<const CommandRecord> copy;
+    };
+    std::vector<Kept> snapshots_;
+
     std::mutex queueMutex_;
-    std::multimap<int64_t, Firing> queue_; // by deadline
+    // Only the newest firing may run, so one waits at most.
+    Firing pending_;
     int64_t runnerWaitsUntil_ = INT64_MIN;  // the runner's next wake-up; MIN: busy or not yet waiting
     std::atomic<uint64_t> lastGeneration_{0};
     std::atomic<uint64_t> queueSerial_{0};

@@ -3,9 +3,20 @@
 
 #include "platform/text/DecimalText.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <utility>
 
 namespace {
+
+// The most records whose copies firing keeps.
+constexpr std::size_t kMaxSnapshots = 1 << 10;
+
+bool SameRecord(const CommandRecord& a, const CommandRecord& b)
+{
+    return a.Tmr == b.Tmr && a.Tlp == b.Tlp && a.Compiled == b.Compiled && a.Msg == b.Msg && a.Cmd == b.Cmd &&
+           a.Obj == b.Obj && a.Section == b.Section;
+}
 
 std::string Format(const char* format, unsigned long long id)
 {
@@ -24,12 +35,19 @@ void AutomationEngine::Trace(const std::string& text)
     });
 }
 
+const CommandRecord& AutomationEngine::FiredRecord() const
+{
+    static const CommandRecord none;
+    return fired_ ? *fired_ : none;
+}
+
 void AutomationEngine::UpdateTitle()
 {
     std::string title = SwitchTitle();
-    if (!FiredRecord.Cmd.empty()) {
+    const CommandRecord& fired = FiredRecord();
+    if (!fired.Cmd.empty()) {
         title += "  <当前命令>--> ";
-        for (const std::string& c : FiredRecord.Cmd)
+        for (const std::string& c : fired.Cmd)
             title += c + ";";
         title += "<--";
     }
@@ -37,25 +55,56 @@ void AutomationEngine::UpdateTitle()
         SetCaption(title);
 }
 
+void AutomationEngine::ResetSnapshots(std::size_t records)
+{
+    std::size_t slots = 16;
+    while (slots < records && slots < kMaxSnapshots)
+        slots *= 2;
+    snapshots_.assign(slots, Kept());
+}
+
+const std::shared_ptr<const CommandRecord>& AutomationEngine::Snapshot(const CommandRecord& record)
+{
+    if (snapshots_.empty())
+        ResetSnapshots(0);
+    // Records lie side by side in their lists: neighbours get neighbouring slots.
+    const std::size_t slot = reinterpret_cast<std::uintptr_t>(&record) / sizeof(CommandRecord) & (snapshots_.size() - 1);
+    Kept& kept = snapshots_[slot];
+    // Another record's copy is not read at all; the record's own may be out
+    // of date (edited in place, or another record lies where it was).
+    if (kept.from != &record || !SameRecord(*kept.copy, record)) {
+        kept.copy = std::make_shared<const CommandRecord>(record);
+        kept.from = &record;
+    }
+    return kept.copy;
+}
+
 void AutomationEngine::FireTrigger(const CommandRecord& record)
 {
     if (DebugEcho)
         host_.Print("新触发:" + record.Msg + "\n", true);
-    FiredRecord = record;
-    auto snapshot = std::make_shared<const CommandRecord>(record);
+    const std::shared_ptr<const CommandRecord>& snapshot = Snapshot(record);
+    if (fired_ != snapshot)
+        fired_ = snapshot;
+    const int64_t due = clock_.NowMs() + std::max<int32_t>(record.Tmr, 0);
     uint64_t previous = 0;
     uint64_t generation = 0;
     bool wake = true;
+    std::shared_ptr<const CommandRecord> replaced;
     {
         std::lock_guard lock(queueMutex_);
-        previous = TimerId.load();
-        generation = ++lastGeneration_;
-        TimerId = generation;
-        // Only the newest firing may run: older ones leave the queue.
-        queue_.clear();
-        const int64_t due = clock_.NowMs() + std::max<int32_t>(record.Tmr, 0);
-        queue_.emplace(due, Firing{generation, snapshot});
-        ++queueSerial_;
+        // The counters change only under this lock.
+        previous = TimerId.load(std::memory_order_relaxed);
+        generation = lastGeneration_.load(std::memory_order_relaxed) + 1;
+        lastGeneration_.store(generation, std::memory_order_release);
+        TimerId.store(generation, std::memory_order_release);
+        // Only the newest firing may run: an older one waiting leaves (and
+        // is let go of after the lock; the same trigger again keeps its copy).
+        pending_.generation = generation;
+        pending_.due = due;
+        if (pending_.record != snapshot)
+            replaced = std::exchange(pending_.record, snapshot);
+        queueSerial_.store(queueSerial_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
         // A runner asleep until no later than this firing is due finds it
         // when it wakes anyway; only the runner waits on a firing.
         wake = due < runnerWaitsUntil_;
@@ -82,19 +131,13 @@ void AutomationEngine::RunnerLoop()
             std::lock_guard lock(queueMutex_);
             serial = queueSerial_;
             const int64_t now = clock_.NowMs();
-            while (!queue_.empty()) {
-                auto first = queue_.begin();
-                if (first->second.generation != TimerId.load()) {
-                    queue_.erase(first);
-                    continue;
-                }
-                if (first->first <= now) {
-                    due = std::move(first->second);
-                    queue_.erase(first);
-                } else {
-                    next = first->first;
-                }
-                break;
+            if (pending_.record && pending_.generation != TimerId.load())
+                pending_ = Firing();
+            if (pending_.record) {
+                if (pending_.due <= now)
+                    due = std::exchange(pending_, Firing());
+                else
+                    next = pending_.due;
             }
             // Running a firing, the runner waits on its staleness: any newer
             // firing must wake it.

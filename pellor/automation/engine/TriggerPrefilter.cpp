@@ -15,6 +15,21 @@ namespace {
 constexpr uint32_t kMaxSharing = 8;
 constexpr std::size_t kMaxPrefixes = 8;
 
+// ".*", "^.*", ".*.*" (what a wildcard "*" becomes): at the first byte
+// they match any line, an empty match included, with no step that PCRE
+// could run out of room on.
+bool MatchesEveryLine(std::string_view text)
+{
+    if (!text.empty() && text.front() == '^')
+        text.remove_prefix(1);
+    if (text.empty() || text.size() % 2 != 0)
+        return false;
+    for (std::size_t i = 0; i < text.size(); i += 2)
+        if (text.substr(i, 2) != ".*")
+            return false;
+    return true;
+}
+
 void Post(std::vector<std::vector<uint32_t>>& postings, uint32_t id, uint32_t index)
 {
     if (postings.size() <= id)
@@ -67,6 +82,10 @@ std::size_t TriggerPrefilter::AddGroup(const std::vector<Pattern>& patterns, boo
         const Pattern& p = patterns[i];
         if (p.dynamic) {
             g.always.push_back(i);
+        } else if (anchored && p.compiled && MatchesEveryLine(p.text)) {
+            g.always.push_back(i);
+            g.everyLine.resize(patterns.size());
+            g.everyLine[i] = p.compiled;
         } else if (!p.compiled) {
             continue;
         } else if (!syntax[i]) {
@@ -91,11 +110,32 @@ std::size_t TriggerPrefilter::AddGroup(const std::vector<Pattern>& patterns, boo
     return groups_.size() - 1;
 }
 
+TriggerPrefilter::Group::Postings TriggerPrefilter::Flatten(std::vector<std::vector<uint32_t>>& lists,
+                                                            std::size_t literals)
+{
+    // One array: a line's literals lead to neighbouring memory, not to a
+    // list of their own each.
+    Group::Postings out;
+    out.start.reserve(literals + 1);
+    for (std::size_t i = 0; i < literals; ++i) {
+        out.start.push_back(static_cast<uint32_t>(out.ids.size()));
+        if (i < lists.size())
+            out.ids.insert(out.ids.end(), lists[i].begin(), lists[i].end());
+    }
+    out.start.push_back(static_cast<uint32_t>(out.ids.size()));
+    lists.clear();
+    lists.shrink_to_fit();
+    return out;
+}
+
 void TriggerPrefilter::Build()
 {
     for (Group& g : groups_) {
         g.prefixes.Build();
         g.literals.Build();
+        g.prefixPostings = Flatten(g.byPrefix, g.prefixes.Size());
+        g.literalPostings = Flatten(g.byLiteral, g.literals.Size());
+        g.scanned = !g.prefixes.Empty() || !g.literals.Empty() || !g.inDatabase.empty();
     }
     ++builds_;
 }
@@ -104,11 +144,6 @@ void TriggerPrefilter::Clear()
 {
     groups_.clear();
     ++builds_;
-}
-
-std::size_t TriggerPrefilter::GroupSize(std::size_t group) const
-{
-    return group < groups_.size() ? groups_[group].size : 0;
 }
 
 TriggerPrefilter::Cursor::Cursor(const TriggerPrefilter* filter, std::size_t group, std::size_t count,
@@ -127,7 +162,7 @@ void TriggerPrefilter::Cursor::Scan()
     scanned_ = true;
     std::vector<uint32_t>& ids = *hits_;
     ids.clear();
-    auto expand = [&](const LiteralScan& scan, const std::vector<std::vector<uint32_t>>& postings, bool prefix) {
+    auto expand = [&](const LiteralScan& scan, const Group::Postings& postings, bool prefix) {
         const std::size_t start = ids.size();
         if (prefix)
             scan.ScanPrefixes(line_, ids);
@@ -135,16 +170,18 @@ void TriggerPrefilter::Cursor::Scan()
             scan.Scan(line_, ids);
         if (ids.size() == start)
             return;
-        // Ids to the patterns that need them, each literal once.
-        std::vector<uint32_t> found(ids.begin() + static_cast<std::ptrdiff_t>(start), ids.end());
+        // Ids to the patterns that need them, each literal once (in room
+        // kept by the thread: no allocation per line).
+        thread_local std::vector<uint32_t> found;
+        found.assign(ids.begin() + static_cast<std::ptrdiff_t>(start), ids.end());
         ids.resize(start);
         std::sort(found.begin(), found.end());
         found.erase(std::unique(found.begin(), found.end()), found.end());
         for (uint32_t id : found)
-            ids.insert(ids.end(), postings[id].begin(), postings[id].end());
+            ids.insert(ids.end(), postings.ids.begin() + postings.start[id], postings.ids.begin() + postings.start[id + 1]);
     };
-    expand(group_->prefixes, group_->byPrefix, true);
-    expand(group_->literals, group_->byLiteral, false);
+    expand(group_->prefixes, group_->prefixPostings, true);
+    expand(group_->literals, group_->literalPostings, false);
     const std::size_t before = ids.size();
     if (!group_->database.Scan(line_, ids)) {
         ids.resize(before);
@@ -170,10 +207,14 @@ bool TriggerPrefilter::Cursor::Next(uint32_t& index)
             ++always_;
             return true;
         }
-        Scan();
+        // A group of none but always-tested patterns has nothing to scan for.
+        if (group_->scanned)
+            Scan();
+        else
+            scanned_ = true;
     }
     const uint32_t a = always_ < always.size() ? always[always_] : UINT32_MAX;
-    const uint32_t h = hit_ < hits_->size() ? (*hits_)[hit_] : UINT32_MAX;
+    const uint32_t h = group_->scanned && hit_ < hits_->size() ? (*hits_)[hit_] : UINT32_MAX;
     if (a == UINT32_MAX && h == UINT32_MAX)
         return false;
     if (a < h) {

@@ -36,7 +36,7 @@ public:
     // Times Build has run: a cursor is good for one build only.
     uint64_t Builds() const { return builds_; }
     std::size_t Groups() const { return groups_.size(); }
-    std::size_t GroupSize(std::size_t group) const;
+    std::size_t GroupSize(std::size_t group) const { return group < groups_.size() ? groups_[group].size : 0; }
 
     // The candidates of one group for one line, ascending, from `from` on.
     // The patterns every match of which the filter knows nothing about come
@@ -48,6 +48,12 @@ public:
         Cursor(const TriggerPrefilter* filter, std::size_t group, std::size_t count, std::string_view line,
                std::vector<uint32_t>& hits, uint32_t from = 0);
         bool Next(uint32_t& index);
+        // The pattern at index, compiled as given, matches at the first byte
+        // of every line: no test is needed.
+        bool MatchesEveryLine(uint32_t index, const Regex* compiled) const
+        {
+            return group_ && compiled && index < group_->everyLine.size() && group_->everyLine[index] == compiled;
+        }
 
     private:
         void Scan();
@@ -66,12 +72,20 @@ private:
         std::size_t size = 0;
         std::vector<uint32_t> always;                  // ascending
         LiteralScan prefixes, literals;                 // what the line begins with / holds
-        std::vector<std::vector<uint32_t>> byPrefix, byLiteral; // literal id -> patterns, ascending
+        std::vector<std::vector<uint32_t>> byPrefix, byLiteral; // literal id -> patterns, ascending (while adding)
+        // The same after the build in one array each: literal id i owns
+        // ids[start[i] .. start[i + 1]).
+        struct Postings {
+            std::vector<uint32_t> start, ids;
+        } prefixPostings, literalPostings;
         PatternDatabase database;
         std::vector<uint32_t> inDatabase; // ascending: all candidates when a scan fails
+        bool scanned = false;             // any index above looks at the line
+        std::vector<const Regex*> everyLine; // by index: the pattern if it matches every line; empty: none does
     };
     // The pattern goes to the literal indexes, else to the always-tested list.
     static void AddByLiteral(Group& g, std::string_view text, uint32_t index, bool anchored);
+    static Group::Postings Flatten(std::vector<std::vector<uint32_t>>& lists, std::size_t literals);
 
     std::vector<Group> groups_;
     uint64_t builds_ = 0;

@@ -108,6 +108,61 @@ TEST_F(Firing, AReloadLeavesThePendingFiringItsOwnCopy)
     EXPECT_EQ(Runs(), (Strings{"/old1@500", "/old2@500"}));
 }
 
+// A trigger that fires again replaces its own waiting firing: the delay
+// counts from the newer line, and the commands run once.
+TEST_F(Firing, TheSameTriggerFiredAgainRestartsItsDelay)
+{
+    LoadShared({"msg=慢\ncmd=/later\ntmr=500\n"});
+    Line("慢");
+    Advance(300);
+    Line("慢");
+    Advance(499);
+    EXPECT_TRUE(Runs().empty());
+    Advance(1);
+    EXPECT_EQ(Runs(), Strings{"/later@500"});
+    Advance(5000);
+    EXPECT_EQ(Runs().size(), 1u);
+}
+
+// What a firing runs is the record as it reads when it fires, also after
+// the record was changed in place since it fired last.
+TEST_F(Firing, ATriggerChangedInPlaceRunsWhatItReadsNow)
+{
+    LoadShared({"msg=改\ncmd=/old\n", "msg=别\ncmd=/other\ntmr=100\n"});
+    struct Change {
+        const char* name;
+        std::function<void(CommandRecord&)> edit;
+        Strings runs;
+    } changes[] = {
+        {"commands", [](CommandRecord& r) { r.Cmd = {"/new"}; }, {"/new@0"}},
+        {"a command's text", [](CommandRecord& r) { r.Cmd[0] = "/ne2"; }, {"/ne2@0"}},
+        {"targets", [](CommandRecord& r) { r.Obj = {"狼"}; }, {}},
+        {"delay", [](CommandRecord& r) { r.Tmr = 200; }, {"/old@200"}},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        host.Ui([&] {
+            CommandRecord& r = engine->Script.SharedTriggers[0];
+            r.Cmd = {"/old"};
+            r.Obj.clear();
+            r.Tmr = 0;
+        });
+        host.MissingTargets = {"狼"};
+        Line("改");
+        Advance(1000);
+        host.ClearLog();
+        host.Ui([&] { c.edit(engine->Script.SharedTriggers[0]); });
+        Line("改");
+        Advance(1000);
+        EXPECT_EQ(Runs(), c.runs);
+        EXPECT_EQ(engine->FiredRecord().Cmd, engine->Script.SharedTriggers[0].Cmd);
+        host.ClearLog();
+        Line("别"); // another record fires between
+        Advance(1000);
+        host.ClearLog();
+    }
+}
+
 TEST_F(Firing, CaptainModeWaitsForTheFollowersInStepsOf100)
 {
     Load(Lines({"[Setting]", "TrigerShareNum=1", "[Share_1]", "msg=走", "cmd=/go", "[Follow]", "Follow_NUM=2",

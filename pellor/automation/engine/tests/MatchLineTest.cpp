@@ -112,7 +112,7 @@ TEST_F(MatchLine, SeekCommandThatLoadsAScriptGoesOnWithTheNewScript)
         EXPECT_EQ(host.Variables["n"], "12");
         EXPECT_EQ(host.Variables.count("a"), 0u); // at a position the line has passed
         EXPECT_EQ(host.Variables["b"], "12");
-        EXPECT_EQ(engine->FiredRecord.Cmd, Strings{"/new"});
+        EXPECT_EQ(engine->FiredRecord().Cmd, Strings{"/new"});
     }
 }
 

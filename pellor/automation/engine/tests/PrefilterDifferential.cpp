@@ -172,8 +172,8 @@ std::string PrefilterDifferential::Run(const std::string& folder, int lines)
                 const bool a = filtered->MatchLine(line), b = plain->MatchLine(line);
                 fired_ += b;
                 if (a != b || filtered->CurrentSet != plain->CurrentSet ||
-                    filtered->FiredRecord.Section != plain->FiredRecord.Section)
-                    problem = "fired " + filtered->FiredRecord.Section + " instead of " + plain->FiredRecord.Section;
+                    filtered->FiredRecord().Section != plain->FiredRecord().Section)
+                    problem = "fired " + filtered->FiredRecord().Section + " instead of " + plain->FiredRecord().Section;
                 else if (filtered->IsFiltered(line) != plain->IsFiltered(line))
                     problem = "filtered differently";
                 else if (hostA.Variables != hostB.Variables)

@@ -217,7 +217,7 @@ TEST_F(PrefilterCorpus, SameFiringsWithAndWithoutThePrefilter)
         otherHost.Ui([&] { b = plain->MatchLine(line); });
         ASSERT_EQ(a, b);
         ASSERT_EQ(engine->CurrentSet, plain->CurrentSet);
-        ASSERT_EQ(engine->FiredRecord.Section, plain->FiredRecord.Section);
+        ASSERT_EQ(engine->FiredRecord().Section, plain->FiredRecord().Section);
         fired += a;
     }
     EXPECT_EQ(host.Entries("var:"), otherHost.Entries("var:"));
@@ -245,18 +245,26 @@ TEST(PrefilterDifferential, RandomScriptsFireAsEveryPatternInOrder)
 
 // The prefilter follows the script through its generation and the sizes
 // of its lists, never by a look at each pattern.
-class PrefilterFollowsTheScript : public EngineFixture {};
+class PrefilterFollowsTheScript : public EngineFixture {
+public:
+    // The first shared trigger's pattern becomes 乙* in place.
+    void ChangeInPlace(bool announced)
+    {
+        host.Ui([&] {
+            CommandRecord& r = engine->Script.SharedTriggers[0];
+            r.Msg = "乙*";
+            r.Prepare("", "", "", true);
+            if (announced)
+                engine->ScriptChanged();
+        });
+    }
+};
 
 TEST_F(PrefilterFollowsTheScript, EditsInPlaceAndListsThatGrow)
 {
     Load(Lines({"[Setting]", "TrigerShareNum=1", "[Share_1]", "msg=甲*", "cmd=/a", "tmr=100000"}));
     EXPECT_TRUE(Line("甲来了"));
-    host.Ui([&] {
-        CommandRecord& r = engine->Script.SharedTriggers[0];
-        r.Msg = "乙*";
-        r.Prepare("", "", "", true);
-        engine->ScriptChanged();
-    });
+    ChangeInPlace(true);
     EXPECT_FALSE(Line("甲来了"));
     EXPECT_TRUE(Line("乙来了"));
     host.Ui([&] {
@@ -270,6 +278,60 @@ TEST_F(PrefilterFollowsTheScript, EditsInPlaceAndListsThatGrow)
     Line("乙12");
     EXPECT_EQ(host.Variables["n"], "12");
     EXPECT_TRUE(engine->IsFiltered("丙丁"));
+}
+
+// A catch-all pattern needs no test, but only as it was compiled when the
+// prefilter was built, only where matches count at the first byte, and
+// only in the forms that match every line for certain.
+TEST(TriggerPrefilter, OnlyCatchAllPatternsMatchEveryLine)
+{
+    struct Case {
+        const char* text;
+        bool everyLine;
+    } cases[] = {
+        {".*", true}, {"^.*", true}, {".*.*", true}, {".*x", false}, {".+", false}, {".", false},
+        {"(.*)", false}, {".*$", false}, {"^", false}, {"x.*", false}, {".?.*", false}, {"^^.*", false},
+    };
+    const Strings lines = {"", "你好", "\n", "x\ny", std::string(100000, 'a'), std::string(3, '\0')};
+    std::vector<RegexHandle> compiled;
+    std::vector<TriggerPrefilter::Pattern> patterns;
+    for (const Case& c : cases) {
+        compiled.push_back(Regex::Compile(c.text, Regex::Anchor::AtStart));
+        ASSERT_TRUE(compiled.back()) << c.text;
+        patterns.push_back({c.text, compiled.back().get(), false});
+    }
+    TriggerPrefilter filter;
+    filter.AddGroup(patterns, true);
+    filter.AddGroup(patterns, false);
+    filter.Build();
+    const RegexHandle other = Regex::Compile(".*", Regex::Anchor::AtStart);
+    for (const std::string& line : lines) {
+        std::vector<uint32_t> hits;
+        TriggerPrefilter::Cursor atStart(&filter, 0, patterns.size(), line, hits);
+        TriggerPrefilter::Cursor anywhere(&filter, 1, patterns.size(), line, hits);
+        TriggerPrefilter::Cursor none(nullptr, 0, patterns.size(), line, hits);
+        for (uint32_t i = 0; i < patterns.size(); ++i) {
+            SCOPED_TRACE(cases[i].text);
+            EXPECT_EQ(atStart.MatchesEveryLine(i, compiled[i].get()), cases[i].everyLine);
+            if (cases[i].everyLine)
+                EXPECT_TRUE(compiled[i]->MatchesAtStart(line)) << line.size();
+            EXPECT_FALSE(atStart.MatchesEveryLine(i, other.get()));
+            EXPECT_FALSE(atStart.MatchesEveryLine(i, nullptr));
+            EXPECT_FALSE(anywhere.MatchesEveryLine(i, compiled[i].get()));
+            EXPECT_FALSE(none.MatchesEveryLine(i, compiled[i].get()));
+        }
+    }
+}
+
+// A catch-all trigger compiled again in place is tested as it now reads,
+// even before the engine is told of the edit.
+TEST_F(PrefilterFollowsTheScript, ACatchAllCompiledAgainIsTestedAgain)
+{
+    Load(Lines({"[Setting]", "TrigerShareNum=1", "[Share_1]", "msg=*", "cmd=/a", "tmr=100000"}));
+    EXPECT_TRUE(Line("甲来了"));
+    ChangeInPlace(false);
+    EXPECT_FALSE(Line("甲来了"));
+    EXPECT_TRUE(Line("乙来了"));
 }
 
 // Patterns without a literal of their own are narrowed by the whole
