@@ -4,6 +4,7 @@
 #include "platform/text/TextCodec.h"
 
 #include <fstream>
+#include <iterator>
 
 IniReader::IniReader(std::string_view path) : Path(path), PathTooLong(path.size() > kFieldBytes) {}
 
@@ -41,6 +42,7 @@ void IniReader::ParseLine(std::string_view line)
         std::size_t close = TextCodec::FindAscii(rest, ']');
         IniSection& s = Sections_.emplace_back();
         s.Name = AsciiFold::Lower(TextCodec::Cut(rest.substr(0, close), kFieldBytes));
+        ByName_[s.Name].push_back(std::prev(Sections_.end()));
         return;
     }
     if (Sections_.empty())
@@ -55,11 +57,8 @@ void IniReader::ParseLine(std::string_view line)
 
 IniSection* IniReader::FindSection(std::string_view section)
 {
-    std::string name = LookupName(section);
-    for (IniSection& s : Sections_)
-        if (s.Name == name)
-            return &s;
-    return nullptr;
+    auto found = ByName_.find(LookupName(section));
+    return found == ByName_.end() || found->second.empty() ? nullptr : &*found->second.front();
 }
 
 std::string IniReader::TakeKey(IniSection& section, const std::string& key, bool& found)
@@ -97,5 +96,15 @@ std::string IniReader::GetKeyInSection(IniSection* section, std::string_view key
 
 void IniReader::RemoveSection(IniSection* section)
 {
-    Sections_.remove_if([section](const IniSection& s) { return &s == section; });
+    if (!section)
+        return;
+    auto named = ByName_.find(section->Name);
+    if (named == ByName_.end())
+        return;
+    for (auto it = named->second.begin(); it != named->second.end(); ++it)
+        if (&**it == section) {
+            Sections_.erase(*it);
+            named->second.erase(it);
+            return;
+        }
 }

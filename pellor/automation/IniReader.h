@@ -5,6 +5,7 @@
 #include <list>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 // The script and room files' own INI reader: the whole file is read once,
 // names match without regard to ASCII case, and every key found by a lookup
@@ -17,6 +18,9 @@ public:
     // path: a file-system path; one longer than kFieldBytes reads as no file.
     explicit IniReader(std::string_view path);
     virtual ~IniReader() = default;
+    // The name index points into the sections: a copy would point into these.
+    IniReader(const IniReader&) = delete;
+    IniReader& operator=(const IniReader&) = delete;
 
     // A file that cannot be opened leaves no sections.
     void Parse();
@@ -37,4 +41,7 @@ private:
     std::string Path;
     bool PathTooLong = false;
     std::list<IniSection> Sections_;
+    // The sections of each name in file order, so a lookup in a file of
+    // thousands of sections does not walk them all.
+    std::unordered_map<std::string, std::list<std::list<IniSection>::iterator>> ByName_;
 };
