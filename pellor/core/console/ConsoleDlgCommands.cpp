@@ -5,9 +5,9 @@
 #include "pellor/core/actionmenu/ActionMenu.h"
 #include "platform/ui/qt/NotificationIcon.h"
 
-#include "pellor/automation/CommandList.h"
-#include "pellor/automation/SplitString.h"
-#include "pellor/automation/SubstitutePlaceholders.h"
+#include "pellor/patterns/CommandList.h"
+#include "pellor/patterns/SplitString.h"
+#include "pellor/patterns/SubstitutePlaceholders.h"
 #include "pellor/automation/engine/AutomationEngine.h"
 #include "pellor/automation/expression/VariableFunctions.h"
 #include "pellor/automation/alarm/Alarm.h"

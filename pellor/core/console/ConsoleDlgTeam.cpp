@@ -3,7 +3,7 @@
 // buttons and targets to its followers.
 #include "pellor/core/console/ConsoleDlg.h"
 
-#include "pellor/automation/SplitString.h"
+#include "pellor/patterns/SplitString.h"
 #include "pellor/automation/team/FollowerList.h"
 #include "pellor/core/actionmenu/ActionMenu.h"
 #include "pellor/core/console/QuickButton.h"

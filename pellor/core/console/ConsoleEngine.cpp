@@ -1,7 +1,7 @@
 #include "pellor/core/console/ConsoleEngine.h"
 
 #include "pellor/core/console/QuickButton.h"
-#include "pellor/automation/CommandList.h"
+#include "pellor/patterns/CommandList.h"
 #include "pellor/core/stream/LoginProfile.h"
 #include "platform/text/qt/QtText.h"
 #include "platform/ui/MessageBoxes.h"

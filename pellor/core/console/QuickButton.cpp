@@ -1,6 +1,6 @@
 #include "pellor/core/console/QuickButton.h"
 
-#include "pellor/automation/CommandList.h"
+#include "pellor/patterns/CommandList.h"
 #include "pellor/automation/engine/AutomationEngine.h"
 #include "platform/text/qt/QtText.h"
 

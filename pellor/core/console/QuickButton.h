@@ -1,7 +1,7 @@
 #pragma once
 // One of the console's twelve quick buttons: its caption and command list
 // come from the script, and a click runs the list on the UI thread.
-#include "pellor/automation/CommandRecord.h"
+#include "pellor/patterns/CommandRecord.h"
 
 #include <QPushButton>
 

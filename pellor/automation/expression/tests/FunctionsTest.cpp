@@ -1,5 +1,5 @@
 // The function library, the method form and the number rules of its results.
-#include "pellor/automation/SubstitutePlaceholders.h"
+#include "pellor/patterns/SubstitutePlaceholders.h"
 #include "pellor/automation/expression/PatternText.h"
 #include "pellor/automation/expression/TargetResolver.h"
 #include "pellor/automation/expression/VariableExpander.h"

@@ -1,10 +1,10 @@
-#include "pellor/automation/CapturePattern.h"
-#include "pellor/automation/CommandList.h"
-#include "pellor/automation/CommandRecord.h"
-#include "pellor/automation/FilterPattern.h"
-#include "pellor/automation/MatchAtStart.h"
-#include "pellor/automation/SplitString.h"
-#include "pellor/automation/TriggerSet.h"
+#include "pellor/patterns/CapturePattern.h"
+#include "pellor/patterns/CommandList.h"
+#include "pellor/patterns/CommandRecord.h"
+#include "pellor/patterns/FilterPattern.h"
+#include "pellor/patterns/MatchAtStart.h"
+#include "pellor/patterns/SplitString.h"
+#include "pellor/patterns/TriggerSet.h"
 
 #include <gtest/gtest.h>
 

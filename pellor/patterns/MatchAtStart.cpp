@@ -1,4 +1,4 @@
-#include "pellor/automation/MatchAtStart.h"
+#include "pellor/patterns/MatchAtStart.h"
 
 bool RegexMatchAtStart(std::string_view text, std::string_view pattern)
 {

@@ -3,8 +3,8 @@
 // so that a count read from the file walks only the numbers written there:
 // a mistyped count of two thousand million costs no more than the file's
 // own lines, and names past the count are still left unread.
-#include "pellor/automation/IniReader.h"
-#include "pellor/automation/IniSection.h"
+#include "pellor/patterns/IniReader.h"
+#include "pellor/patterns/IniSection.h"
 
 #include <cstdint>
 #include <map>

@@ -1,7 +1,7 @@
-#include "pellor/automation/CommandRecord.h"
-#include "pellor/automation/MatchAtStart.h"
-#include "pellor/automation/Regex.h"
-#include "pellor/automation/SubstitutePlaceholders.h"
+#include "pellor/patterns/CommandRecord.h"
+#include "pellor/patterns/MatchAtStart.h"
+#include "pellor/patterns/Regex.h"
+#include "pellor/patterns/SubstitutePlaceholders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pellor/automation/ReadableFile.h"
+#include "pellor/patterns/ReadableFile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

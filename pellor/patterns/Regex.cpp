@@ -1,4 +1,4 @@
-#include "pellor/automation/Regex.h"
+#include "pellor/patterns/Regex.h"
 
 #include "platform/text/TextCodec.h"
 

@@ -1,4 +1,4 @@
-#include "pellor/automation/SubstitutePlaceholders.h"
+#include "pellor/patterns/SubstitutePlaceholders.h"
 
 namespace {
 

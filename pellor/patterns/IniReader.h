@@ -1,5 +1,5 @@
 #pragma once
-#include "pellor/automation/IniSection.h"
+#include "pellor/patterns/IniSection.h"
 
 #include <cstddef>
 #include <list>

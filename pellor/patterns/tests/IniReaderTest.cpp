@@ -1,4 +1,4 @@
-#include "pellor/automation/IniReader.h"
+#include "pellor/patterns/IniReader.h"
 #include "platform/profile/tests/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "pellor/automation/ParseChineseNumber.h"
+#include "pellor/patterns/ParseChineseNumber.h"
 
 #include "platform/text/TextCodec.h"
 

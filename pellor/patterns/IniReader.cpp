@@ -1,4 +1,4 @@
-#include "pellor/automation/IniReader.h"
+#include "pellor/patterns/IniReader.h"
 
 #include "platform/profile/AsciiFold.h"
 #include "platform/text/TextCodec.h"

@@ -1,6 +1,6 @@
-#include "pellor/automation/FilterPattern.h"
+#include "pellor/patterns/FilterPattern.h"
 
-#include "pellor/automation/SubstitutePlaceholders.h"
+#include "pellor/patterns/SubstitutePlaceholders.h"
 
 void FilterPattern::Compile(std::string_view name, std::string_view id, std::string_view tie)
 {

@@ -1,6 +1,6 @@
-#include "pellor/automation/TriggerSet.h"
+#include "pellor/patterns/TriggerSet.h"
 
-#include "pellor/automation/SubstitutePlaceholders.h"
+#include "pellor/patterns/SubstitutePlaceholders.h"
 
 void TriggerSet::Prepare(std::string_view name, std::string_view id, std::string_view tie, bool isPattern)
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "pellor/automation/Regex.h"
+#include "pellor/patterns/Regex.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "pellor/automation/SplitString.h"
+#include "pellor/patterns/SplitString.h"
 
 void SplitString(std::string_view text, std::vector<std::string>& out, char separator)
 {

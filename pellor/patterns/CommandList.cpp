@@ -1,4 +1,4 @@
-#include "pellor/automation/CommandList.h"
+#include "pellor/patterns/CommandList.h"
 
 CommandList::CommandList(const CommandRecord& record)
     : Cmd(record.Cmd), Obj(record.Obj), Tmr(record.Tmr), Tlp(record.Tlp)

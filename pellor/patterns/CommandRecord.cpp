@@ -1,6 +1,6 @@
-#include "pellor/automation/CommandRecord.h"
+#include "pellor/patterns/CommandRecord.h"
 
-#include "pellor/automation/SubstitutePlaceholders.h"
+#include "pellor/patterns/SubstitutePlaceholders.h"
 
 RegexHandle CommandRecord::CompileAtStart(std::string_view pattern)
 {

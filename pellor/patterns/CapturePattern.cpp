@@ -1,7 +1,7 @@
-#include "pellor/automation/CapturePattern.h"
+#include "pellor/patterns/CapturePattern.h"
 
-#include "pellor/automation/SplitString.h"
-#include "pellor/automation/SubstitutePlaceholders.h"
+#include "pellor/patterns/SplitString.h"
+#include "pellor/patterns/SubstitutePlaceholders.h"
 #include "platform/text/TextCodec.h"
 
 namespace {

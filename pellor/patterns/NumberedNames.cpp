@@ -1,4 +1,4 @@
-#include "pellor/automation/NumberedNames.h"
+#include "pellor/patterns/NumberedNames.h"
 
 #include "platform/profile/AsciiFold.h"
 
