@@ -67,6 +67,10 @@ public:
     static constexpr int kTimerRoomFile = 1314;
     static constexpr int kTimerScript = 1315;
     static constexpr int kTimerPreCommands = 1316;
+    // Between the start steps: the room file, the script, the connection.
+    static constexpr int kStartStepMs = 10;
+    // The window's first caption and its message boxes' title.
+    static constexpr const char* kAppTitle = "Duskvale客户端";
     // Menu bar items.
     static constexpr int kMenuReconnect = 32772;
     static constexpr int kMenuExit = 32773;
