@@ -1,7 +1,7 @@
 // Lines per second through the anchored trigger matchers, against script
 // sized sets of wildcard and regular-expression patterns.
-#include "pellor/automation/CommandRecord.h"
-#include "pellor/automation/MatchAtStart.h"
+#include "pellor/patterns/CommandRecord.h"
+#include "pellor/patterns/MatchAtStart.h"
 
 #include <benchmark/benchmark.h>
 #include <string>

@@ -3,10 +3,10 @@
 // a line feed, the text.
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
-#include "pellor/automation/CapturePattern.h"
-#include "pellor/automation/FilterPattern.h"
-#include "pellor/automation/ParseChineseNumber.h"
-#include "pellor/automation/Regex.h"
+#include "pellor/patterns/CapturePattern.h"
+#include "pellor/patterns/FilterPattern.h"
+#include "pellor/patterns/ParseChineseNumber.h"
+#include "pellor/patterns/Regex.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -4,8 +4,8 @@
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/ScratchFolder.h"
-#include "pellor/automation/IniReader.h"
-#include "pellor/automation/IniSection.h"
+#include "pellor/patterns/IniReader.h"
+#include "pellor/patterns/IniSection.h"
 #include "platform/profile/PrivateProfile.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 // pellor-screenshot: runs Pellor's console with a login profile for a while
 // and saves a picture of the window, for people to look at.
 //   pellor-screenshot <profile> <out.png> [milliseconds, default 3000]
-#include "pellor/core/console/ConsoleDlg.h"
-#include "pellor/core/console/TextClientApp.h"
+#include "pellor/console/ConsoleDlg.h"
+#include "pellor/console/TextClientApp.h"
 #include "platform/text/NumericLocale.h"
 
 #include <QApplication>

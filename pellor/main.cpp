@@ -1,5 +1,5 @@
 // Pellor, the text client: started with the path of a login profile.
-#include "pellor/core/console/TextClientApp.h"
+#include "pellor/console/TextClientApp.h"
 #include "platform/text/NumericLocale.h"
 
 #include <QApplication>

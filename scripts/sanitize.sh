@@ -19,7 +19,7 @@ export QT_QPA_PLATFORM=offscreen
 # and the stand-in servers.
 threaded=(kestrin_connection_tests kestrin_session_tests kestrin_shell_tests kestrin_social_tests
           kestrin_sound_tests pellor_connection_tests pellor_console_tests pellor_engine_tests
-          pellor_actionmenu_tests pellor_team_tests pellor_automation_tests platform_ipc_tests platform_ui_tests
+          pellor_actionmenu_tests pellor_team_tests pellor_patterns_tests platform_ipc_tests platform_ui_tests
           platform_ui_core_tests platform_net_tests testserver_tests)
 
 configure() {

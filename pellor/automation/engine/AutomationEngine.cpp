@@ -1,7 +1,7 @@
 #include "pellor/automation/engine/AutomationEngine.h"
 
-#include "pellor/automation/MatchAtStart.h"
-#include "pellor/automation/ParseChineseNumber.h"
+#include "pellor/patterns/MatchAtStart.h"
+#include "pellor/patterns/ParseChineseNumber.h"
 #include "pellor/automation/engine/WorkerActions.h"
 #include "platform/text/DecimalText.h"
 

@@ -8,9 +8,9 @@
 // the host's CallOnUi. A firing is told from a stale one by its 64-bit
 // generation (TimerId); the runner works on its own snapshot of the fired
 // record, so a reload or a newer firing never frees what it runs.
-#include "pellor/automation/CommandList.h"
-#include "pellor/automation/CommandRecord.h"
-#include "pellor/automation/Regex.h"
+#include "pellor/patterns/CommandList.h"
+#include "pellor/patterns/CommandRecord.h"
+#include "pellor/patterns/Regex.h"
 #include "pellor/automation/engine/AutomationHost.h"
 #include "pellor/automation/engine/EngineClock.h"
 #include "pellor/automation/engine/ScriptFile.h"

@@ -2,7 +2,7 @@
 // the rest as the console prints the rooms entered.
 #include "pellor/automation/engine/AutomationEngine.h"
 
-#include "pellor/automation/SplitString.h"
+#include "pellor/patterns/SplitString.h"
 #include "pellor/automation/engine/WorkerActions.h"
 #include "pellor/automation/route/RouteFinder.h"
 

@@ -1,6 +1,6 @@
 #include "pellor/automation/engine/RequiredLiteral.h"
 
-#include "pellor/automation/Regex.h"
+#include "pellor/patterns/Regex.h"
 #include "pellor/automation/engine/PatternSyntax.h"
 
 #include <algorithm>

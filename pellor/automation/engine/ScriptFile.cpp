@@ -1,9 +1,9 @@
 #include "pellor/automation/engine/ScriptFile.h"
 
-#include "pellor/automation/NumberedNames.h"
-#include "pellor/automation/ReadableFile.h"
-#include "pellor/automation/SplitString.h"
-#include "pellor/automation/SubstitutePlaceholders.h"
+#include "pellor/patterns/NumberedNames.h"
+#include "pellor/patterns/ReadableFile.h"
+#include "pellor/patterns/SplitString.h"
+#include "pellor/patterns/SubstitutePlaceholders.h"
 #include "pellor/automation/engine/ParseKeyName.h"
 #include "pellor/core/stream/FilePathParts.h"
 #include "platform/text/DecimalText.h"

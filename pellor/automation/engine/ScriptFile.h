@@ -3,12 +3,12 @@
 // model: triggers, trigger sets, loop entries, hot keys, quick buttons, the
 // named lists, captures, filters and pre-commands. The placeholders and the
 // named lists are the ones the command language reads and edits.
-#include "pellor/automation/CapturePattern.h"
-#include "pellor/automation/CommandRecord.h"
-#include "pellor/automation/FilterPattern.h"
-#include "pellor/automation/IniReader.h"
-#include "pellor/automation/NumberedNames.h"
-#include "pellor/automation/TriggerSet.h"
+#include "pellor/patterns/CapturePattern.h"
+#include "pellor/patterns/CommandRecord.h"
+#include "pellor/patterns/FilterPattern.h"
+#include "pellor/patterns/IniReader.h"
+#include "pellor/patterns/NumberedNames.h"
+#include "pellor/patterns/TriggerSet.h"
 #include "pellor/automation/expression/ScriptLists.h"
 #include "pellor/automation/route/RouteStepList.h"
 

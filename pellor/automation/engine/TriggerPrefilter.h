@@ -9,7 +9,7 @@
 // Vectorscan database in prefilter mode of the other patterns the reader
 // follows (widened where PCRE and it might read a construct differently);
 // and for those the database refuses, automata over the bytes they need.
-#include "pellor/automation/Regex.h"
+#include "pellor/patterns/Regex.h"
 #include "pellor/automation/engine/LiteralScan.h"
 #include "pellor/automation/engine/PatternDatabase.h"
 

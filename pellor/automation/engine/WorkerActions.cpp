@@ -2,9 +2,9 @@
 #include "pellor/automation/expression/GbkScan.h"
 #include "pellor/automation/expression/VariableExpander.h"
 
-#include "pellor/automation/MatchAtStart.h"
-#include "pellor/automation/SplitString.h"
-#include "pellor/automation/SubstitutePlaceholders.h"
+#include "pellor/patterns/MatchAtStart.h"
+#include "pellor/patterns/SplitString.h"
+#include "pellor/patterns/SubstitutePlaceholders.h"
 #include "pellor/automation/engine/AutomationEngine.h"
 #include "pellor/core/model/GoodsRecord.h"
 #include "pellor/core/model/ObjectListBox.h"

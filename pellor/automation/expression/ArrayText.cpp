@@ -1,6 +1,6 @@
 #include "pellor/automation/expression/ArrayText.h"
 
-#include "pellor/automation/SplitString.h"
+#include "pellor/patterns/SplitString.h"
 #include "pellor/automation/expression/GbkScan.h"
 
 std::string ArrayText::JoinArray(const std::vector<std::string>& array, int first, int end)

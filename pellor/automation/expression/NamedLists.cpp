@@ -1,6 +1,6 @@
 #include "pellor/automation/expression/NamedLists.h"
 
-#include "pellor/automation/SubstitutePlaceholders.h"
+#include "pellor/patterns/SubstitutePlaceholders.h"
 #include "pellor/automation/expression/ArrayText.h"
 #include "pellor/automation/expression/ExpressionHost.h"
 

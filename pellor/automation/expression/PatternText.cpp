@@ -1,6 +1,6 @@
 #include "pellor/automation/expression/PatternText.h"
 
-#include "pellor/automation/Regex.h"
+#include "pellor/patterns/Regex.h"
 #include "pellor/automation/expression/ExpressionHost.h"
 #include "platform/text/TextCodec.h"
 

@@ -1,6 +1,6 @@
 #include "pellor/automation/expression/VariableFunctions.h"
 
-#include "pellor/automation/MatchAtStart.h"
+#include "pellor/patterns/MatchAtStart.h"
 #include "pellor/automation/expression/ArrayText.h"
 #include "pellor/automation/expression/ExpressionHost.h"
 #include "pellor/automation/expression/GbkScan.h"

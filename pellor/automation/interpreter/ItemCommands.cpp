@@ -1,6 +1,6 @@
 #include "pellor/automation/interpreter/ItemCommands.h"
 
-#include "pellor/automation/MatchAtStart.h"
+#include "pellor/patterns/MatchAtStart.h"
 #include "pellor/automation/expression/PatternText.h"
 #include "pellor/automation/interpreter/CommandInterpreter.h"
 #include "pellor/automation/interpreter/InterpreterHost.h"

@@ -1,8 +1,8 @@
 #include "pellor/automation/route/RoomTable.h"
 
-#include "pellor/automation/IniReader.h"
-#include "pellor/automation/NumberedNames.h"
-#include "pellor/automation/ReadableFile.h"
+#include "pellor/patterns/IniReader.h"
+#include "pellor/patterns/NumberedNames.h"
+#include "pellor/patterns/ReadableFile.h"
 #include "platform/text/DecimalText.h"
 
 

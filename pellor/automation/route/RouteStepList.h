@@ -1,5 +1,5 @@
 #pragma once
-#include "pellor/automation/CommandRecord.h"
+#include "pellor/patterns/CommandRecord.h"
 
 #include <cstdint>
 #include <vector>

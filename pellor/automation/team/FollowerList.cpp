@@ -1,6 +1,6 @@
 #include "pellor/automation/team/FollowerList.h"
 
-#include "pellor/automation/SplitString.h"
+#include "pellor/patterns/SplitString.h"
 #include "pellor/automation/interpreter/CommandText.h"
 
 std::string FollowerList::Lead(const std::string& argument, const std::string& ownAccount, const std::string& folder)

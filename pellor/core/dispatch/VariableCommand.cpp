@@ -1,8 +1,8 @@
 #include "pellor/core/dispatch/VariableCommand.h"
 
-#include "pellor/automation/MatchAtStart.h"
-#include "pellor/automation/SplitString.h"
-#include "pellor/automation/SubstitutePlaceholders.h"
+#include "pellor/patterns/MatchAtStart.h"
+#include "pellor/patterns/SplitString.h"
+#include "pellor/patterns/SubstitutePlaceholders.h"
 
 #include <cstdint>
 

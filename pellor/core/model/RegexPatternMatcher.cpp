@@ -1,6 +1,6 @@
 #include "pellor/core/model/RegexPatternMatcher.h"
 
-#include "pellor/automation/MatchAtStart.h"
+#include "pellor/patterns/MatchAtStart.h"
 
 const RegexPatternMatcher& RegexPatternMatcher::Shared()
 {

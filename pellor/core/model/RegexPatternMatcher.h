@@ -1,5 +1,5 @@
 #pragma once
-// The list searches' pattern test over the automation's regular expressions.
+// The list searches' pattern test over the shared regular expressions.
 #include "pellor/core/model/PatternMatcher.h"
 
 class RegexPatternMatcher : public PatternMatcher {

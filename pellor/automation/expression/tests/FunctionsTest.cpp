@@ -1,6 +1,6 @@
 // The function library, the method form and the number rules of its results.
-#include "pellor/automation/Regex.h"
-#include "pellor/automation/SubstitutePlaceholders.h"
+#include "pellor/patterns/Regex.h"
+#include "pellor/patterns/SubstitutePlaceholders.h"
 #include "pellor/automation/expression/PatternText.h"
 #include "pellor/automation/expression/TargetResolver.h"
 #include "pellor/automation/expression/VariableExpander.h"

@@ -1,6 +1,0 @@
-#include "pellor/automation/CommandList.h"
-
-CommandList::CommandList(const CommandRecord& record)
-    : Cmd(record.Cmd), Obj(record.Obj), Tmr(record.Tmr), Tlp(record.Tlp)
-{
-}

@@ -1,0 +1,10 @@
+#include "pellor/patterns/FilterPattern.h"
+
+#include "pellor/patterns/SubstitutePlaceholders.h"
+
+void FilterPattern::Compile(std::string_view name, std::string_view id, std::string_view tie)
+{
+    SubstitutePlaceholders(Pattern, name, id, tie, false, false);
+    FreeCompiled();
+    Compiled = Regex::Compile(Pattern, Regex::Anchor::AtStart);
+}
