@@ -11,6 +11,8 @@
 #include "kestrin/session/game/GameSession.h"
 #include "testserver/TestServer.h"
 
+using namespace testserver;
+
 namespace {
 
 class CountingSession : public GameSession {

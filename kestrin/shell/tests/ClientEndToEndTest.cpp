@@ -31,6 +31,8 @@
 #include <iterator>
 #include <unistd.h>
 
+using namespace testserver;
+
 namespace {
 
 std::string FileBytes(const std::string& path)

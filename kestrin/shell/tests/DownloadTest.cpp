@@ -8,6 +8,8 @@
 #include <chrono>
 #include <fstream>
 
+using namespace testserver;
+
 namespace {
 
 TEST(ServerListDownloadTest, OnlyAGoodAnswerReplacesTheList)

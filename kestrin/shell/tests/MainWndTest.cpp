@@ -45,6 +45,8 @@
 #include <memory>
 #include <mutex>
 
+using namespace testserver;
+
 namespace {
 
 // Keeps what the session sends, descrambled, one line a TAB.

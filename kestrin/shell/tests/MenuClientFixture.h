@@ -23,7 +23,7 @@ public:
     // Clicks the pop-up row with this label (GBK), paging as needed.
     bool ClickRow(const std::string& label);
 
-    TestServer game;
+    testserver::TestServer game;
     MessageBoxRecorder boxes;
     std::unique_ptr<ScratchFolder> dir;
     std::unique_ptr<ClientApp> app;

@@ -45,6 +45,8 @@
 #include <fstream>
 #include <iterator>
 
+using namespace testserver;
+
 namespace {
 
 using std::chrono::milliseconds;

@@ -36,6 +36,8 @@
 #include <iterator>
 #include <memory>
 
+using namespace testserver;
+
 namespace {
 
 std::string FileText(const std::string& path)

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <optional>
 
+using namespace testserver;
+
 namespace {
 
 TEST(RegisterChecksTest, Names)

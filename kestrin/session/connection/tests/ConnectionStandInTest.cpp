@@ -9,6 +9,8 @@
 #include "testserver/Socks5Proxy.h"
 #include "testserver/TestServer.h"
 
+using namespace testserver;
+
 namespace {
 
 using namespace std::chrono_literals;

@@ -9,6 +9,8 @@
 #include "kestrin/session/model/SkillSpell.h"
 #include "testserver/TestServer.h"
 
+using namespace testserver;
+
 using Calls = std::vector<std::string>;
 
 TEST(SessionEndToEnd, PlaysAWholeVisit)

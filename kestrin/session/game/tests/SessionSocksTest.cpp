@@ -8,6 +8,8 @@
 #include "testserver/Socks5Proxy.h"
 #include "testserver/TestServer.h"
 
+using namespace testserver;
+
 namespace {
 
 struct LoginCase {

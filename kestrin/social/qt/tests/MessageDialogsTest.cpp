@@ -12,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+using namespace testserver;
+
 namespace {
 
 // The session of the windows, as the program's own will be: private

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+using namespace testserver;
+
 namespace {
 
 class RegisterDlgTest : public DialogsFixture {

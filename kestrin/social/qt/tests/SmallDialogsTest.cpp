@@ -22,6 +22,8 @@
 #include <fstream>
 #include <iterator>
 
+using namespace testserver;
+
 namespace {
 
 class SmallDialogsTest : public DialogsFixture {};
