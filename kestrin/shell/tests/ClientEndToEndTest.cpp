@@ -33,6 +33,8 @@
 
 using namespace testserver;
 
+namespace kestrin {
+
 namespace {
 
 std::string FileBytes(const std::string& path)
@@ -390,3 +392,5 @@ TEST(ClientStartTest, EmbeddingSwitchesEndWithoutAWindow)
 }
 
 } // namespace
+
+}  // namespace kestrin

@@ -10,6 +10,8 @@
 
 using namespace testserver;
 
+namespace kestrin {
+
 namespace {
 
 TEST(ServerListDownloadTest, OnlyAGoodAnswerReplacesTheList)
@@ -79,3 +81,5 @@ TEST(ServerListDownloadTest, NoServerKeepsTheOldList)
 }
 
 } // namespace
+
+}  // namespace kestrin

@@ -47,6 +47,8 @@
 
 using namespace testserver;
 
+namespace kestrin {
+
 namespace {
 
 // Keeps what the session sends, descrambled, one line a TAB.
@@ -585,3 +587,5 @@ TEST(GameWndTest, WindowPointsBecomePicturePoints)
 }
 
 } // namespace
+
+}  // namespace kestrin

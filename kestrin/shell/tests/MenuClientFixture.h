@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+namespace kestrin {
+
 class ScratchFolder;
 
 class MenuClientFixture {
@@ -31,3 +33,5 @@ public:
     // The display mode the client starts in (kept in client.cfg before the start).
     int displayMode = 0;
 };
+
+}  // namespace kestrin

@@ -47,6 +47,8 @@
 
 using namespace testserver;
 
+namespace kestrin {
+
 namespace {
 
 using std::chrono::milliseconds;
@@ -396,3 +398,5 @@ TEST_F(SocialClient, RegistrationAnsweredCancelOpensNothing)
 }
 
 }  // namespace
+
+}  // namespace kestrin

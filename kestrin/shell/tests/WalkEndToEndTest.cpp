@@ -38,6 +38,8 @@
 
 using namespace testserver;
 
+namespace kestrin {
+
 namespace {
 
 std::string FileText(const std::string& path)
@@ -383,3 +385,5 @@ TEST_F(WalkingClient, AFightClosesTheMapWindowAndHidesTheMiniMap)
 }
 
 } // namespace
+
+}  // namespace kestrin

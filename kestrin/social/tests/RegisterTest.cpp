@@ -12,6 +12,8 @@
 
 using namespace testserver;
 
+namespace kestrin {
+
 namespace {
 
 TEST(RegisterChecksTest, Names)
@@ -154,3 +156,5 @@ TEST_F(RegisterClientTest, RefusedConnectAndSilentServer)
 }
 
 } // namespace
+
+}  // namespace kestrin

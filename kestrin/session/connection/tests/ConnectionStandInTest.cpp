@@ -11,6 +11,8 @@
 
 using namespace testserver;
 
+namespace kestrin {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -116,3 +118,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+}  // namespace kestrin

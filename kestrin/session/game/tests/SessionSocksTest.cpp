@@ -10,6 +10,8 @@
 
 using namespace testserver;
 
+namespace kestrin {
+
 namespace {
 
 struct LoginCase {
@@ -153,3 +155,5 @@ TEST(SessionSocks, ProxyNotListening)
     ASSERT_TRUE(s.RunUntil([&] { return s.Called("Disconnected()"); }));
     EXPECT_EQ(s.LastConnectError(), "[SOCKS] Connection refused!");
 }
+
+}  // namespace kestrin

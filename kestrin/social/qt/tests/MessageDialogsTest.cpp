@@ -14,6 +14,8 @@
 
 using namespace testserver;
 
+namespace kestrin {
+
 namespace {
 
 // The session of the windows, as the program's own will be: private
@@ -201,3 +203,5 @@ TEST_F(FriendPageTest, DeleteRemovesThePairAfterItsClick)
 }
 
 } // namespace
+
+}  // namespace kestrin

@@ -13,6 +13,8 @@
 
 using namespace testserver;
 
+namespace kestrin {
+
 namespace {
 
 class RegisterDlgTest : public DialogsFixture {
@@ -124,3 +126,5 @@ TEST_F(RegisterDlgTest, SilentServerNeverBlocksTheWindowAndEndsInAMessage)
 }
 
 } // namespace
+
+}  // namespace kestrin

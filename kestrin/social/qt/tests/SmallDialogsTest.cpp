@@ -24,6 +24,8 @@
 
 using namespace testserver;
 
+namespace kestrin {
+
 namespace {
 
 class SmallDialogsTest : public DialogsFixture {};
@@ -236,3 +238,5 @@ TEST_F(SmallDialogsTest, WebStripTooltipsShowTheirCharacters)
         QToolTip::hideText();
     }
 }
+
+}  // namespace kestrin
