@@ -21,6 +21,8 @@
 #include <filesystem>
 #include <fstream>
 
+using namespace kestrin;
+
 namespace {
 
 struct SinkWindow : ViewWindow {

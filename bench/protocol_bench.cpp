@@ -11,6 +11,8 @@
 #include "kestrin/session/connection/RecordFramer.h"
 #include "kestrin/session/model/ValueTree.h"
 
+using namespace kestrin;
+
 namespace {
 
 // About 60 bytes each, the mix of a busy room.

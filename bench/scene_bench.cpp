@@ -25,6 +25,8 @@
 #include <cstdlib>
 #include <map>
 
+using namespace kestrin;
+
 namespace {
 
 constexpr int kSide = 200;

@@ -11,6 +11,10 @@
 #include "kestrin/session/game/GameSession.h"
 #include "testserver/TestServer.h"
 
+using namespace kestrin;
+
+using namespace testserver;
+
 namespace {
 
 class CountingSession : public GameSession {

@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <string>
 
+using namespace kestrin;
+
 namespace {
 
 const std::string kLarge = std::string(SUITE_WALKDATA_DIR) + "/large";

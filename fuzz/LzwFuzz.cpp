@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+using namespace kestrin;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInput in(data, size);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+using namespace kestrin;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::vector<uint8_t> bytes(data, data + size);

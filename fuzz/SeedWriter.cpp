@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+using namespace testserver;
+
 namespace {
 
 std::string g_root;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace kestrin;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInput in(data, size);

@@ -4,6 +4,8 @@
 #include "kestrin/view/PackEntry.h"
 #include "kestrin/view/PackIndex.h"
 
+using namespace kestrin;
+
 const ScratchFolder& FreshViewFolder()
 {
     ClosePackFile();

@@ -23,6 +23,8 @@
 #include <string>
 #include <sys/resource.h>
 
+namespace kestrin {
+
 namespace {
 
 double CpuSeconds()
@@ -34,6 +36,10 @@ double CpuSeconds()
 }
 
 } // namespace
+
+}  // namespace kestrin
+
+using namespace kestrin;
 
 int main(int argc, char** argv)
 {

@@ -6,6 +6,8 @@
 
 #include <csignal>
 
+using namespace kestrin;
+
 int main(int argc, char** argv)
 {
     // A lost connection shows up as a failed send, never as a signal.

@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace testserver {
+
 namespace {
 constexpr int kTickMs = 500;
 }
@@ -68,3 +70,5 @@ void Acceptor::Loop()
         onAccept_(fd);
     }
 }
+
+}  // namespace testserver

@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+namespace testserver {
+
 class Acceptor {
 public:
     using OnAccept = std::function<void(int fd)>;  // takes ownership of fd
@@ -34,3 +36,5 @@ private:
     OnTick onTick_;
     std::thread thread_;
 };
+
+}  // namespace testserver

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <ctime>
 
+namespace testserver {
+
 EventLog::~EventLog()
 {
     if (file_)
@@ -52,3 +54,5 @@ std::vector<std::string> EventLog::Entries() const
     std::lock_guard lock(mutex_);
     return entries_;
 }
+
+}  // namespace testserver

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace testserver {
+
 class EventLog {
 public:
     EventLog() = default;
@@ -27,3 +29,5 @@ private:
     std::FILE* file_ = nullptr;
     bool stdout_ = false;
 };
+
+}  // namespace testserver

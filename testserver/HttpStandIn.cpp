@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace testserver {
+
 namespace {
 
 constexpr int kReadLimitMs = 5000;
@@ -206,3 +208,5 @@ bool HttpStandIn::Fixture(const std::string& name, Response& r)
     }
     return true;
 }
+
+}  // namespace testserver

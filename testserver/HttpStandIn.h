@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace testserver {
+
 class HttpStandIn {
 public:
     using Millis = std::chrono::milliseconds;
@@ -60,3 +62,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+}  // namespace testserver

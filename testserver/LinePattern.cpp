@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace testserver {
+
 namespace {
 
 std::string EscapeTrailBytes(const std::string& pattern)
@@ -32,3 +34,5 @@ bool LinePattern::Matches(const std::string& gbkText) const
 {
     return std::regex_search(gbkText, regex_);
 }
+
+}  // namespace testserver

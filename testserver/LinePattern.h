@@ -5,6 +5,8 @@
 #include <regex>
 #include <string>
 
+namespace testserver {
+
 class LinePattern {
 public:
     // Throws std::regex_error for a malformed pattern.
@@ -17,3 +19,5 @@ private:
     std::string text_;
     std::regex regex_;
 };
+
+}  // namespace testserver

@@ -1,5 +1,7 @@
 #include "testserver/LineReader.h"
 
+namespace testserver {
+
 std::vector<std::string> LineReader::Feed(std::string_view bytes)
 {
     std::vector<std::string> lines;
@@ -22,3 +24,5 @@ std::vector<std::string> LineReader::Feed(std::string_view bytes)
     }
     return lines;
 }
+
+}  // namespace testserver

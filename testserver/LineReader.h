@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace testserver {
+
 class LineReader {
 public:
     static constexpr std::size_t kMaxLine = 4096;
@@ -27,3 +29,5 @@ private:
     bool dropping_ = false;
     int overlong_ = 0;
 };
+
+}  // namespace testserver

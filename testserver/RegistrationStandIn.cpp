@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace testserver {
+
 namespace {
 
 constexpr int kQuietMs = 300;      // a request is whole after this long a silence
@@ -125,3 +127,5 @@ void RegistrationStandIn::Impl::Serve(int fd)
     log.Add("registration answered in " + std::to_string(options.replyPieces.size()) + " pieces");
     SocketIo::CloseGently(fd, wake, kLingerMs);
 }
+
+}  // namespace testserver

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace testserver {
+
 class RegistrationStandIn {
 public:
     using Millis = std::chrono::milliseconds;
@@ -41,3 +43,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+}  // namespace testserver

@@ -1,5 +1,7 @@
 #include "testserver/RoomTitle.h"
 
+namespace testserver {
+
 std::string RoomTitle::Of(const World::Room& room)
 {
     for (const std::string& record : room.records) {
@@ -23,3 +25,5 @@ std::string RoomTitle::ExitTowards(const World& world, const World::Room& here, 
     }
     return {};
 }
+
+}  // namespace testserver

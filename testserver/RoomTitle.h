@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace testserver {
+
 class RoomTitle {
 public:
     // Empty when the room has no room record with a name.
@@ -12,3 +14,5 @@ public:
     // The key of the room an exit of here leads to whose name is title; empty when none.
     static std::string ExitTowards(const World& world, const World::Room& here, const std::string& title);
 };
+
+}  // namespace testserver

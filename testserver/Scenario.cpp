@@ -6,6 +6,8 @@
 #include <regex>
 #include <sstream>
 
+namespace testserver {
+
 namespace {
 
 struct ParseError {
@@ -336,3 +338,5 @@ std::shared_ptr<const Scenario> Scenario::ParseFile(const std::string& path, std
     text << in.rdbuf();
     return Parse(text.str(), error);
 }
+
+}  // namespace testserver

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace testserver {
+
 class Scenario {
 public:
     enum class Op {
@@ -48,3 +50,5 @@ private:
     std::vector<Step> steps_;
     World world_;
 };
+
+}  // namespace testserver

@@ -12,6 +12,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace testserver {
+
 int SocketIo::ListenLoopback(uint16_t port, std::string* error)
 {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -137,3 +139,5 @@ void SocketIo::CloseGently(int fd, int wakeFd, int lingerMs)
     }
     ::close(fd);
 }
+
+}  // namespace testserver

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace testserver {
+
 class SocketIo {
 public:
     // Listening socket on 127.0.0.1:port (0: any free port); -1 and *error on failure.
@@ -26,3 +28,5 @@ public:
     // a reset that could swallow the last reply.
     static void CloseGently(int fd, int wakeFd, int lingerMs);
 };
+
+}  // namespace testserver

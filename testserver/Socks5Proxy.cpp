@@ -18,6 +18,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace testserver {
+
 namespace {
 
 constexpr int kReadLimitMs = 10000;
@@ -363,3 +365,5 @@ void Socks5Proxy::Impl::Relay(int client, int target)
         }
     }
 }
+
+}  // namespace testserver

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace testserver {
+
 class Socks5Proxy {
 public:
     using Millis = std::chrono::milliseconds;
@@ -75,3 +77,9 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+}  // namespace testserver
+
+// Pellor's tests still name this unqualified; they move to testserver::Socks5Proxy
+// when Pellor gets its namespace, and this line goes.
+using testserver::Socks5Proxy;

@@ -1,5 +1,7 @@
 #include "testserver/StandInCore.h"
 
+namespace testserver {
+
 bool StandInCore::Open(uint16_t port, const std::string& logFile, bool logToStdout, Acceptor::OnAccept onAccept,
                        Acceptor::OnTick onTick, const std::string& banner, std::string* error)
 {
@@ -38,3 +40,5 @@ uint16_t StandInCore::Port() const
     std::lock_guard lock(mutex);
     return running ? acceptor.Port() : 0;
 }
+
+}  // namespace testserver

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <string>
 
+namespace testserver {
+
 class StandInCore {
 public:
     // Opens the log, then listens; banner is logged with the port appended.
@@ -25,3 +27,5 @@ public:
     EventLog log;
     Acceptor acceptor;
 };
+
+}  // namespace testserver

@@ -15,6 +15,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace testserver {
+
 namespace {
 
 constexpr int kSplitGapMs = 10;
@@ -532,3 +534,5 @@ void TestServer::Impl::RunScenario(Connection& c)
     }
     finish();
 }
+
+}  // namespace testserver

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace testserver {
+
 class Scenario;
 
 class TestServer {
@@ -108,3 +110,9 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+}  // namespace testserver
+
+// Pellor's tests still name this unqualified; they move to testserver::TestServer
+// when Pellor gets its namespace, and this line goes.
+using testserver::TestServer;

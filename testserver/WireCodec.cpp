@@ -1,5 +1,7 @@
 #include "testserver/WireCodec.h"
 
+namespace testserver {
+
 WireCodec::WireCodec(const ProtocolKey& key, bool graphic)
     : key_(graphic ? key.GraphicKey() : key.Standard()), graphic_(graphic)
 {
@@ -19,3 +21,5 @@ std::string WireCodec::Scramble(std::string_view text) const
     }
     return out;
 }
+
+}  // namespace testserver

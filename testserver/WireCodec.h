@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace testserver {
+
 class WireCodec {
 public:
     WireCodec(const ProtocolKey& key, bool graphic);
@@ -24,3 +26,5 @@ private:
     ProtocolKey::Bytes key_{};
     bool graphic_ = false;
 };
+
+}  // namespace testserver

@@ -1,5 +1,7 @@
 #include "testserver/WorkerThreads.h"
 
+namespace testserver {
+
 void WorkerThreads::Add(std::function<void()> body)
 {
     Worker& w = workers_.emplace_back();
@@ -27,3 +29,5 @@ void WorkerThreads::JoinAll()
         w.thread.join();
     workers_.clear();
 }
+
+}  // namespace testserver

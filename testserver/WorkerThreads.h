@@ -6,6 +6,8 @@
 #include <list>
 #include <thread>
 
+namespace testserver {
+
 class WorkerThreads {
 public:
     WorkerThreads() = default;
@@ -26,3 +28,5 @@ private:
     };
     std::list<Worker> workers_;
 };
+
+}  // namespace testserver

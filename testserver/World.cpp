@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+namespace testserver {
+
 namespace {
 
 std::string TextRecord(const std::string& gbkText)
@@ -88,3 +90,5 @@ std::vector<std::string> World::Answer(const std::string& gbkLine, std::string& 
         return {};
     return {TextRecord("什么？")};
 }
+
+}  // namespace testserver

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace testserver {
+
 class World {
 public:
     struct Room {
@@ -30,3 +32,5 @@ private:
     std::map<std::string, Room> rooms_;
     std::vector<std::string> order_;
 };
+
+}  // namespace testserver

@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+namespace testserver {
+
 namespace {
 
 void Usage()
@@ -50,6 +52,10 @@ bool ParsePort(const char* text, int& out)
 }
 
 } // namespace
+
+}  // namespace testserver
+
+using namespace testserver;
 
 int main(int argc, char** argv)
 {

@@ -11,6 +11,8 @@
 #include <queue>
 #include <vector>
 
+using namespace testserver;
+
 struct WalkDataGenerator::Graph {
     struct Room {
         std::string name, alias;  // GBK

@@ -2,6 +2,8 @@
 
 #include "kestrin/view/EngineState.h"
 
+namespace kestrin {
+
 bool SkipTick(int32_t& lastClock, int32_t n)
 {
     const int32_t clock = theEngine.AnimationClock;
@@ -10,3 +12,5 @@ bool SkipTick(int32_t& lastClock, int32_t n)
     lastClock = clock;
     return false;
 }
+
+}  // namespace kestrin

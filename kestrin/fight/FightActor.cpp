@@ -2,8 +2,12 @@
 
 #include "kestrin/fight/AnimationPace.h"
 
+namespace kestrin {
+
 void FightActor::Tick()
 {
     if (!SkipTick(lastClock, 3))
         ++tick;
 }
+
+}  // namespace kestrin

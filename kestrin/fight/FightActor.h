@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace kestrin {
+
 // One fighter of the fight view.
 class FightActor {
 public:
@@ -24,3 +26,5 @@ public:
     int32_t isUser = 0;
     int32_t lastClock = -1;
 };
+
+}  // namespace kestrin

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace kestrin {
+
 // One record of the fight animation table: where its sheet is and, per pose, the
 // first frame, frames per cycle, ticks per frame and a value kept but not used.
 struct FightModelInfo {
@@ -14,3 +16,5 @@ struct FightModelInfo {
     char path[256] = {};
     Section attack, magic, defense, faint;
 };
+
+}  // namespace kestrin

@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace kestrin {
+
 namespace {
 
 constexpr int32_t kViewW = 384;
@@ -637,3 +639,5 @@ void DrawVitalsBar(OverlayCanvas& canvas, int32_t x, int32_t y, int32_t width, i
         canvas.FillRect({x, y, x + static_cast<int32_t>(width * cur / maxV), y + height}, fill);
     canvas.FrameRect({x, y, x + width, y + height}, manaStyle ? CanvasColor{120, 180, 240} : CanvasColor{210, 180, 100});
 }
+
+}  // namespace kestrin

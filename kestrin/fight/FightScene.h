@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+namespace kestrin {
+
 class GameConnection;
 class OverlayCanvas;
 class PropertySet;
@@ -123,3 +125,5 @@ private:
 // A health or mana bar on the overlay.
 void DrawVitalsBar(OverlayCanvas& canvas, int32_t x, int32_t y, int32_t width, int32_t height, int32_t current,
                    int32_t effective, int32_t maximum, bool blink, bool manaStyle);
+
+}  // namespace kestrin

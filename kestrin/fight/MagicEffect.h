@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace kestrin {
+
 // One running magic effect over a target point.
 class MagicEffect {
 public:
@@ -18,3 +20,5 @@ public:
     int32_t x, y; // target point, map pixels
     int32_t tick = 0;
 };
+
+}  // namespace kestrin

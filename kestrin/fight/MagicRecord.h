@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace kestrin {
+
 // One magic animation: its sheet and how it is played.
 struct MagicRecord {
     int32_t id = 0;
@@ -14,3 +16,5 @@ struct MagicRecord {
     int32_t initx = 0; // the sheet's top left lies initx left of and inity above the target point
     int32_t inity = 0;
 };
+
+}  // namespace kestrin

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <string>
 
+namespace kestrin {
+
 MagicTable::~MagicTable() = default;
 
 bool MagicTable::Load(const char* path)
@@ -83,3 +85,5 @@ void MagicTable::AdvanceAll()
     for (auto& e : effects_)
         e->Tick();
 }
+
+}  // namespace kestrin

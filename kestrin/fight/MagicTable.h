@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace kestrin {
+
 class OverlayCanvas;
 
 // The magic animations and the effects running in the fight view.
@@ -32,3 +34,5 @@ private:
     std::vector<std::unique_ptr<MagicRecord>> records_;
     std::list<std::unique_ptr<MagicEffect>> effects_;
 };
+
+}  // namespace kestrin

@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace kestrin {
+
 namespace {
 
 // "%ld <joiner> %ld" or a lone "%ld" (place 0); false for any other form.
@@ -265,3 +267,5 @@ int LocalCommands::Get(const char* command, const char* rest)
     Send(command);
     return 1;
 }
+
+}  // namespace kestrin

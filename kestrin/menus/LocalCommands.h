@@ -7,6 +7,8 @@
 
 #include "kestrin/menus/SubMenus.h"
 
+namespace kestrin {
+
 class GameSession;
 class MenuHost;
 
@@ -41,3 +43,5 @@ private:
     MenuHost& host_;
     SubMenus subMenus_;
 };
+
+}  // namespace kestrin

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace kestrin {
+
 class MenuHost {
 public:
     enum PromptResult { kCancelled = 0, kEntered = 1, kAll = 2 };
@@ -26,3 +28,5 @@ public:
     // Where refused commands are reported.
     virtual void Trace(const std::string& text) = 0;
 };
+
+}  // namespace kestrin

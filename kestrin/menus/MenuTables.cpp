@@ -1,5 +1,7 @@
 #include "kestrin/menus/MenuTables.h"
 
+namespace kestrin {
+
 const char* const MenuTables::kSkillKinds[kSkillKindCount] = {
     "music", "dagger", "lingfa", "leg",   "axe",   "unarmed", "hammer",   "sword",  "blade",
     "stick", "staff",  "club",   "throwing", "force", "parry", "dodge",   "whip",   "finger",
@@ -29,3 +31,5 @@ std::string MenuTables::ChannelLabel(std::string_view verb)
             return l.label;
     return {};
 }
+
+}  // namespace kestrin

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace kestrin {
+
 class MenuTables {
 public:
     static constexpr int kSkillKindCount = 27;
@@ -12,3 +14,5 @@ public:
     // Empty for a verb without a label.
     static std::string ChannelLabel(std::string_view verb);
 };
+
+}  // namespace kestrin

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+namespace kestrin {
+
 class MenuText {
 public:
     template <typename... Args>
@@ -18,3 +20,5 @@ public:
         return out;
     }
 };
+
+}  // namespace kestrin

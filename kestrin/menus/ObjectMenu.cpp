@@ -6,6 +6,8 @@
 #include "kestrin/session/model/Room.h"
 #include "kestrin/session/model/WorldObject.h"
 
+namespace kestrin {
+
 namespace {
 
 struct TargetAction {
@@ -193,3 +195,5 @@ int ObjectMenu::Build(GameSession& session)
             menu.Add(row.label, row.command, 0);
     return 1;
 }
+
+}  // namespace kestrin

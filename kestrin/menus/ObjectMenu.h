@@ -3,6 +3,8 @@
 // from its properties, where it lies and whether the room is a fight room.
 #include <cstdint>
 
+namespace kestrin {
+
 class GameSession;
 
 class ObjectMenu {
@@ -10,3 +12,5 @@ public:
     // Fills the session's command menu; 0 without a player (menu untouched).
     static int Build(GameSession& session);
 };
+
+}  // namespace kestrin

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <set>
 
+namespace kestrin {
+
 namespace {
 
 const std::string kRule46(46, '-');
@@ -285,3 +287,5 @@ PageRows::VendorTable PageRows::Vendor(const ValueTree& table, int32_t page)
     }
     return out;
 }
+
+}  // namespace kestrin

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrin {
+
 class Character;
 class GameSession;
 class Room;
@@ -56,3 +58,5 @@ public:
     // Highest page index for a total count: the pages that hold all of it.
     static int32_t LastPage(int32_t total, int32_t page);
 };
+
+}  // namespace kestrin

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <string>
 
+namespace kestrin {
+
 namespace {
 
 constexpr std::size_t kWordBuffer = 512;
@@ -302,3 +304,5 @@ void SubMenus::BuildSpellTip(const char* text)
     menu.AddExtra(spell->name, body);
     host_.ShowMenu(1);
 }
+
+}  // namespace kestrin

@@ -4,6 +4,8 @@
 // menu and ends by showing it through the host.
 #include <cstdint>
 
+namespace kestrin {
+
 class Character;
 class GameSession;
 class MenuHost;
@@ -30,3 +32,5 @@ private:
     GameSession& session_;
     MenuHost& host_;
 };
+
+}  // namespace kestrin

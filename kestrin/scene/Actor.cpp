@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+namespace kestrin {
+
 Actor::Actor() : frameCounter(std::rand() % 240) {}
 Actor::~Actor() = default;
 
@@ -80,3 +82,5 @@ bool Actor::BoxWalkableAt(int32_t fx, int32_t fy) const
     const ObstacleGrid* grid = ObstacleGrid::Current();
     return !grid || grid->IsAreaWalkable(fx + boxLeft, fy + boxTop, fx + boxRight - 1, fy + boxBottom - 1);
 }
+
+}  // namespace kestrin

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+namespace kestrin {
+
 class ModelSet;
 
 // Anything that walks on the map; its position is the foot point.
@@ -50,3 +52,5 @@ protected:
     // The state's operation, then the counter wrapped above 10000.
     void RunState();
 };
+
+}  // namespace kestrin

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace kestrin {
+
 ActorManager::ActorManager()
 {
     theEngine.mainCharacter = nullptr;
@@ -269,3 +271,5 @@ void ActorManager::DrawAll(uint32_t* view, int32_t pitch, OverlayCanvas* canvas)
     }
     UpdateAll();
 }
+
+}  // namespace kestrin

@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+namespace kestrin {
+
 class Actor;
 class OverlayCanvas;
 
@@ -36,3 +38,5 @@ private:
     std::vector<std::unique_ptr<Actor>> actors_;
     std::vector<Actor*> drawn_; // kept between frames to spare the allocation
 };
+
+}  // namespace kestrin

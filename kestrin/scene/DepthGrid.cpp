@@ -2,6 +2,8 @@
 
 #include <new>
 
+namespace kestrin {
+
 DepthGrid::~DepthGrid() = default;
 
 bool DepthGrid::Build(int32_t width, int32_t height)
@@ -34,3 +36,5 @@ int32_t DepthGrid::At(int32_t tx, int32_t ty) const
         return 0;
     return static_cast<int32_t>(values_[static_cast<std::size_t>(ty) * width_ + tx]);
 }
+
+}  // namespace kestrin

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace kestrin {
+
 // Per cell the base line of the scenery in front (pixels up from the map's
 // bottom edge), 0 for none; row by row.
 class DepthGrid : public DepthCells {
@@ -23,3 +25,5 @@ private:
     int32_t width_ = 0;
     int32_t height_ = 0;
 };
+
+}  // namespace kestrin

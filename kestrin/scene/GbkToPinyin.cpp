@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace kestrin {
+
 namespace {
 
 void ReplaceAll(std::string& s, std::string_view from, std::string_view to)
@@ -54,3 +56,5 @@ std::string ConvertAssetName(std::string_view text)
     ReplaceAll(name, "---", "");
     return name;
 }
+
+}  // namespace kestrin

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <limits>
 
+namespace kestrin {
+
 namespace {
 constexpr int32_t kFromStart = -1;
 constexpr int32_t kNever = std::numeric_limits<int32_t>::min();
@@ -95,3 +97,5 @@ void FindGridPath(const uint8_t* cells, int32_t width, int32_t height, int32_t s
     static GridPathSearch search;
     search.Find(cells, width, height, {startX, startY}, {targetX, targetY}, path);
 }
+
+}  // namespace kestrin

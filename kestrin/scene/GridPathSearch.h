@@ -3,6 +3,8 @@
 #include <deque>
 #include <vector>
 
+namespace kestrin {
+
 struct TilePoint {
     int32_t x, y;
     bool operator==(const TilePoint& o) const { return x == o.x && y == o.y; }
@@ -40,3 +42,5 @@ private:
 // The one search of the program.
 void FindGridPath(const uint8_t* cells, int32_t width, int32_t height, int32_t startX, int32_t startY,
                   int32_t targetX, int32_t targetY, std::deque<TilePoint>& path);
+
+}  // namespace kestrin

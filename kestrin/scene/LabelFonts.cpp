@@ -7,6 +7,8 @@
 #include "kestrin/scene/ObjectLayer.h"
 #include "kestrin/state/DisplayState.h"
 
+namespace kestrin {
+
 const CanvasFont* PlainLabelFont()
 {
     return dynamic_cast<const CanvasFont*>(theEngine.LabelFont);
@@ -45,3 +47,5 @@ void CreateUiFonts(int dpi, const char* plainFace)
     if (Map* map = Map::Current())
         map->ForgetLabelSizes();
 }
+
+}  // namespace kestrin

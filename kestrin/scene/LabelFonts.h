@@ -1,5 +1,7 @@
 #pragma once
 
+namespace kestrin {
+
 class CanvasFont;
 
 // The bold label font, or the plain one when there is no bold font (either may be null).
@@ -10,3 +12,5 @@ const CanvasFont* PlainLabelFont();
 // per inch (vertically), and has every cached label size measured again:
 // actors, ground objects and the map's exit label.
 void CreateUiFonts(int dpi, const char* plainFace = "SimSun");
+
+}  // namespace kestrin

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace kestrin {
+
 LocalAnimations::~LocalAnimations() = default;
 
 bool LocalAnimations::Load(const char* configPath)
@@ -97,3 +99,5 @@ void LocalAnimations::DrawAll(uint32_t* view, int32_t pitch)
             r.tick = 0;
     }
 }
+
+}  // namespace kestrin

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrin {
+
 class DepthGrid;
 class ObstacleGrid;
 
@@ -34,3 +36,5 @@ private:
     int32_t lastClock_ = -1;
     std::vector<AnIInfo> records_;
 };
+
+}  // namespace kestrin

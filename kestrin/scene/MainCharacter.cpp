@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace kestrin {
+
 int32_t MainCharacter::walkHalfStep = 0;
 
 namespace {
@@ -139,3 +141,5 @@ void MainCharacter::WalkTo(int32_t viewX, int32_t viewY)
     path.pop_front();
     SetStepTarget(first.x * 16 + 8, first.y * 16 + 8);
 }
+
+}  // namespace kestrin

@@ -4,6 +4,8 @@
 
 #include <deque>
 
+namespace kestrin {
+
 // The player's avatar: walks a grid path to where the player clicked.
 class MainCharacter : public Actor {
 public:
@@ -25,3 +27,5 @@ public:
     // Shared by every avatar: the walk animation advances every second move.
     static int32_t walkHalfStep;
 };
+
+}  // namespace kestrin

@@ -21,6 +21,8 @@
 
 #include <algorithm>
 
+namespace kestrin {
+
 namespace {
 
 bool Before(uint32_t now, uint32_t expiry)
@@ -381,3 +383,5 @@ void Map::ShowNotice(const std::string& text, uint32_t ms)
     noticeText = FieldText(text, 39);
     noticeExpiry = FrameClockNow() + ms;
 }
+
+}  // namespace kestrin

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace kestrin {
+
 class LocalAnimations;
 class OverlayCanvas;
 class XBitmap;
@@ -132,3 +134,5 @@ private:
     // The room's exits matched at least once since the arrival was asked for.
     bool arrivalSawExits_ = false;
 };
+
+}  // namespace kestrin

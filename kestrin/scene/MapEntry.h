@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+namespace kestrin {
+
 // A named point or exit of a map; x < 0 marks a point only.
 struct MapEntry {
     int32_t x = 0, y = 0, w = 0, h = 0;
@@ -14,3 +16,5 @@ struct MapEntry {
     int32_t CentreX() const { return x + w / 2; }
     int32_t CentreY() const { return y + h / 2; }
 };
+
+}  // namespace kestrin

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace kestrin {
+
 namespace {
 
 const char* const kStandardPoint = "标准点";
@@ -340,3 +342,5 @@ const MapEntry* Map::HitExit(int32_t x, int32_t y) const
             return &m;
     return nullptr;
 }
+
+}  // namespace kestrin

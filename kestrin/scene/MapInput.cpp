@@ -10,6 +10,8 @@
 #include "kestrin/scene/SceneSound.h"
 #include "kestrin/scene/SceneText.h"
 
+namespace kestrin {
+
 void Map::OnLButtonDown(int32_t x, int32_t y)
 {
     SceneHost& host = TheSceneHost();
@@ -107,3 +109,5 @@ void Map::OnKeyDown(int key)
 }
 
 void Map::OnKeyUp(int) {}
+
+}  // namespace kestrin

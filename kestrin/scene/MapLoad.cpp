@@ -23,6 +23,8 @@
 
 #include <algorithm>
 
+namespace kestrin {
+
 namespace {
 
 constexpr uint32_t kPictureKey = 0xFF0000F8;
@@ -518,3 +520,5 @@ void Map::LoadBuilding()
         PumpPaintMessages();
     }
 }
+
+}  // namespace kestrin

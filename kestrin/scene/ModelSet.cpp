@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <new>
 
+namespace kestrin {
+
 namespace {
 
 // A record needs some bytes of the file; a larger count is a damaged file.
@@ -113,3 +115,5 @@ const AnimInfo* ModelSet::RecordAt(int32_t modelId) const
         return nullptr;
     return &records_[static_cast<std::size_t>(modelId)];
 }
+
+}  // namespace kestrin

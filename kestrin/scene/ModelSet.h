@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrin {
+
 // One model's animation table: per state (stand, walk, faint, sleep, sit) the
 // first frame, frames per direction and frame-counter steps per frame.
 struct AnimInfo {
@@ -34,3 +36,5 @@ private:
     std::vector<std::unique_ptr<AnimateSprite>> sprites_;
     std::vector<AnimInfo> records_;
 };
+
+}  // namespace kestrin

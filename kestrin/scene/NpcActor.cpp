@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+namespace kestrin {
+
 namespace {
 
 constexpr int32_t kStepX[4] = {0, 1, 0, -1};
@@ -116,3 +118,5 @@ void NpcActor::StepToward(int32_t tx, int32_t ty)
     else
         direction = sx > 0 ? 1 : 3;
 }
+
+}  // namespace kestrin

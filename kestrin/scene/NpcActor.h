@@ -1,6 +1,8 @@
 #pragma once
 #include "kestrin/scene/Actor.h"
 
+namespace kestrin {
+
 // Another person in the room: wanders, bumps off others, turns to the player.
 class NpcActor : public Actor {
 public:
@@ -14,3 +16,5 @@ public:
 
     bool stuck = false;
 };
+
+}  // namespace kestrin

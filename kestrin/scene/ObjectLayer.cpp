@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace kestrin {
+
 ObjectLayer::~ObjectLayer() = default;
 
 ObjectLayer* ObjectLayer::Current()
@@ -176,3 +178,5 @@ void ObjectLayer::DrawAll(uint32_t* view, int32_t pitch, OverlayCanvas* canvas)
         canvas->Restore();
     }
 }
+
+}  // namespace kestrin

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrin {
+
 class OverlayCanvas;
 
 // One record of Object.txt: the picture of a ground item.
@@ -63,3 +65,5 @@ private:
     std::vector<GroundObject> objects_;
     int32_t originX_ = 100, originY_ = 100;
 };
+
+}  // namespace kestrin

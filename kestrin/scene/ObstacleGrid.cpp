@@ -4,6 +4,8 @@
 
 #include <new>
 
+namespace kestrin {
+
 ObstacleGrid::~ObstacleGrid() = default;
 
 ObstacleGrid* ObstacleGrid::Current()
@@ -71,3 +73,5 @@ bool ObstacleGrid::IsAreaWalkable(int32_t x0, int32_t y0, int32_t x1, int32_t y1
                 return false;
     return true;
 }
+
+}  // namespace kestrin

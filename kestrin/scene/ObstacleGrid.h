@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace kestrin {
+
 // Per cell of the current map: 1 blocked, anything else free; row by row.
 class ObstacleGrid : public EngineObject {
 public:
@@ -31,3 +33,5 @@ private:
     int32_t width_ = 0;
     int32_t height_ = 0;
 };
+
+}  // namespace kestrin

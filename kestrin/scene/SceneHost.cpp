@@ -1,5 +1,7 @@
 #include "kestrin/scene/SceneHost.h"
 
+namespace kestrin {
+
 SceneHost::~SceneHost() = default;
 bool SceneHost::HasObject(int32_t) { return false; }
 int32_t SceneHost::ObjectInt(int32_t, const char*) { return 0; }
@@ -45,3 +47,5 @@ void SetSceneHost(SceneHost* host)
 {
     Current() = host;
 }
+
+}  // namespace kestrin

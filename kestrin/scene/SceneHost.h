@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrin {
+
 // One exit of the current room as the server gave it.
 struct SceneExit {
     std::string id, name, dir;
@@ -49,3 +51,5 @@ public:
 SceneHost& TheSceneHost();
 // null brings back the default host.
 void SetSceneHost(SceneHost* host);
+
+}  // namespace kestrin

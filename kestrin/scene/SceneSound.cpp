@@ -4,6 +4,8 @@
 #include "kestrin/view/FrameDriver.h"
 #include "kestrin/scene/SceneHost.h"
 
+namespace kestrin {
+
 namespace {
 
 struct LastPlays {
@@ -56,3 +58,5 @@ void NoteLevel(int32_t level)
         PlaySceneSound(3);
     e.lastKnownLevel = level;
 }
+
+}  // namespace kestrin

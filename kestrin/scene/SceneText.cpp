@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace kestrin {
+
 bool ContainsBytes(std::string_view text, const char* bytes, int n)
 {
     if (text.empty() || !bytes || n <= 0)
@@ -69,3 +71,5 @@ std::string FieldText(std::string_view text, std::size_t limit)
         text = text.substr(0, nul);
     return TextCodec::Cut(text, limit);
 }
+
+}  // namespace kestrin

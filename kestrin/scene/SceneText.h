@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace kestrin {
+
 // Text helpers of the map scene; all text is GBK.
 
 // True when the n bytes occur at any byte offset of text (false for an empty
@@ -22,3 +24,5 @@ void TruncateGbk(std::string& text, int n);
 bool SameName(std::string_view a, std::string_view b);
 // At most limit bytes of text, cut as a char[limit + 1] field would be.
 std::string FieldText(std::string_view text, std::size_t limit);
+
+}  // namespace kestrin

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+namespace kestrin {
+
 // One tile sheet of GameData\TgaPixel\system.txt.
 struct TileInfo {
     int32_t brushType = 0;
@@ -14,3 +16,5 @@ struct TileInfo {
     int32_t TilesPerRow() const { return brushType == 0 || brushType == 11 ? 2 : brushType == 1 || brushType == 2 ? 3 : 4; }
     bool Blocks() const { return brushType == 2 || brushType == 3 || brushType == 11; }
 };
+
+}  // namespace kestrin

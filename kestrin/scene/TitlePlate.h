@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace kestrin {
+
 // A plate drawn behind exit labels: the picture's offset and the label's.
 struct TitlePlate {
     int32_t initX = 0, initY = 0;
@@ -11,3 +13,5 @@ struct TitlePlate {
     std::string name;
     XBitmap picture;
 };
+
+}  // namespace kestrin

@@ -9,6 +9,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+namespace kestrin {
+
 AmountDlg::AmountDlg(QWidget* parent) : QDialog(parent), edit_(new QLineEdit(this))
 {
     setWindowTitle(QtText::FromGbk("输入数量"));
@@ -34,3 +36,5 @@ void AmountDlg::OnOK()
     amount = DecimalText::ToInt32(QtText::ToGbk(edit_->text()));
     accept();
 }
+
+}  // namespace kestrin

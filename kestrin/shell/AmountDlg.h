@@ -4,6 +4,8 @@
 
 class QLineEdit;
 
+namespace kestrin {
+
 class AmountDlg : public QDialog {
 public:
     static constexpr int kAll = 1057;
@@ -15,3 +17,5 @@ public:
 private:
     QLineEdit* edit_;
 };
+
+}  // namespace kestrin

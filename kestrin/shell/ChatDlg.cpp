@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace kestrin {
+
 ChatDlg::ChatDlg(GameSession& session, MessageBoxes& boxes, QWidget* parent)
     : QWidget(parent), session_(session), boxes_(boxes), edit_(new QLineEdit(this)),
       channel_(new QPushButton(QtText::FromGbk("频道"), this)), target_(new QPushButton(QtText::FromGbk("无目标"), this)),
@@ -135,3 +137,5 @@ void ChatDlg::SetChannelCaption(const std::string& gbk)
 {
     channel_->setText(QtText::FromGbk(gbk));
 }
+
+}  // namespace kestrin

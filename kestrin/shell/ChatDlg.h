@@ -9,11 +9,14 @@
 #include <functional>
 #include <string>
 
-class GameSession;
 class MessageBoxes;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+
+namespace kestrin {
+
+class GameSession;
 
 class ChatDlg : public QWidget {
 public:
@@ -59,3 +62,5 @@ private:
     ReconnectCountdown countdown_;
     int blink_ = 0;
 };
+
+}  // namespace kestrin

@@ -35,6 +35,8 @@
 #include <fstream>
 #include <unistd.h>
 
+namespace kestrin {
+
 namespace {
 
 QIcon TrayPicture(bool lit)
@@ -283,3 +285,5 @@ void PumpPaintMessages()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
     RenderIfDue(40);
 }
+
+}  // namespace kestrin

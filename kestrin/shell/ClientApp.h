@@ -10,14 +10,17 @@
 #include <memory>
 #include <string>
 
-class LoginDlg;
 class QDialog;
 class QMenu;
-class MainWnd;
 class MessageBoxes;
 class QSystemTrayIcon;
 class QTimer;
 class QtUiPoster;
+
+namespace kestrin {
+
+class LoginDlg;
+class MainWnd;
 class RegisterClient;
 class UiSession;
 
@@ -89,3 +92,5 @@ private:
 // Repaints what waits to be painted and draws a due frame, between the
 // steps of a long load; queued records stay queued.
 void PumpPaintMessages();
+
+}  // namespace kestrin

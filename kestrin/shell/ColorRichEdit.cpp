@@ -9,6 +9,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+namespace kestrin {
+
 namespace {
 QColor FromRgb(uint32_t c)
 {
@@ -182,3 +184,5 @@ void ColorRichEdit::Clear()
 {
     clear();
 }
+
+}  // namespace kestrin

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace kestrin {
+
 class ColorRichEdit : public QTextEdit {
 public:
     static constexpr int kMaxLines = 400;
@@ -42,3 +44,5 @@ private:
     int lastPieces_ = 0;
     bool readerAway_ = false; // scrolled up by the reader
 };
+
+}  // namespace kestrin

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 
+namespace kestrin {
+
 ExpandDlg::ExpandDlg(QWidget* parent, const QString& collapsedCaption, const QString& expandedCaption,
                      bool canCollapseAgain)
     : QDialog(parent), collapsedCaption_(collapsedCaption), expandedCaption_(expandedCaption),
@@ -47,3 +49,5 @@ bool ExpandDlg::SetExpandedChecked(bool expanded)
     OnToggled(expanded_);
     return expanded_ == expanded;
 }
+
+}  // namespace kestrin

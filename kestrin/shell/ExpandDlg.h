@@ -7,6 +7,8 @@
 
 class QAbstractButton;
 
+namespace kestrin {
+
 class ExpandDlg : public QDialog {
 public:
     ExpandDlg(QWidget* parent, const QString& collapsedCaption, const QString& expandedCaption, bool canCollapseAgain);
@@ -31,3 +33,5 @@ private:
     QWidget* extra_ = nullptr;
     QAbstractButton* toggle_ = nullptr;
 };
+
+}  // namespace kestrin

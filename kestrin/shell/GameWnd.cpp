@@ -18,6 +18,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+namespace kestrin {
+
 GameWnd::GameWnd(QWidget* parent) : FrameWidget(parent)
 {
     setObjectName("GameWindows");
@@ -187,3 +189,5 @@ void PrintAndRender(GameWnd& view, const std::string& gbk)
         view.printLine(gbk);
     RenderIfDue(0);
 }
+
+}  // namespace kestrin

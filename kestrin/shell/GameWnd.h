@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+namespace kestrin {
+
 class GameConnection;
 
 class GameWnd : public FrameWidget {
@@ -41,3 +43,5 @@ private:
 
 // Prints and draws a frame at once, so a loading step shows before the next.
 void PrintAndRender(GameWnd& view, const std::string& gbk);
+
+}  // namespace kestrin

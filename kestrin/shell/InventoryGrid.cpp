@@ -2,6 +2,8 @@
 
 #include "kestrin/session/model/PropertySet.h"
 
+namespace kestrin {
+
 namespace {
 constexpr const char* kCellKey = "map/bx";
 }
@@ -41,3 +43,5 @@ int32_t InventoryGrid::At(int32_t cell) const
 {
     return cell >= 0 && cell < kCells ? cells_[static_cast<std::size_t>(cell)] : 0;
 }
+
+}  // namespace kestrin

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+namespace kestrin {
+
 class PropertySet;
 
 class InventoryGrid {
@@ -21,3 +23,5 @@ public:
 private:
     std::array<int32_t, kCells> cells_{};
 };
+
+}  // namespace kestrin

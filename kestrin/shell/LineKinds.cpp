@@ -3,6 +3,8 @@
 #include <cstring>
 #include <initializer_list>
 
+namespace kestrin {
+
 namespace {
 
 bool ContainsAny(const char* text, std::initializer_list<const char*> words)
@@ -35,3 +37,5 @@ bool IsFightLine(const char* text)
         return false;
     return ContainsAny(text, {"战斗", "膝击", "逃离", "耗时", "发动", "死了", "杀死", "结束", "跌在", "不动"});
 }
+
+}  // namespace kestrin

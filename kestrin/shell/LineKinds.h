@@ -1,4 +1,7 @@
 #pragma once
+
+namespace kestrin {
+
 // Which output view a line of server text belongs to when messages are
 // classified: chat in the general view, fight lines in the fight view.
 
@@ -8,3 +11,5 @@ bool ContainsText(const char* text, const char* word);
 bool IsChatLine(const char* text);
 // A chat line is never a fight line.
 bool IsFightLine(const char* text);
+
+}  // namespace kestrin

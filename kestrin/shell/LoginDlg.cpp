@@ -26,6 +26,8 @@
 
 #include <filesystem>
 
+namespace kestrin {
+
 namespace {
 
 QString T(const char* gbk)
@@ -310,7 +312,7 @@ void LoginDlg::OnOK()
     std::error_code ec;
     fs::create_directories(records, ec);
     recordsFolder_ = "Info\\Message\\" + account;
-    TextCodec::CopyField(::RecordsFolder, kRecordsFolderSize, recordsFolder_);
+    TextCodec::CopyField(kestrin::RecordsFolder, kRecordsFolderSize, recordsFolder_);
 
     const ServerEntry* server = selected_ >= 0 ? &servers_[static_cast<std::size_t>(selected_)] : nullptr;
     session_.SetServerName(server ? server->name.c_str() : "");
@@ -359,3 +361,5 @@ void LoginDlg::OnRegister()
     else
         dlg->exec();
 }
+
+}  // namespace kestrin

@@ -10,14 +10,17 @@
 #include <string>
 #include <vector>
 
-class GameConnection;
 class MessageBoxes;
-class RegisterClient;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+
+namespace kestrin {
+
+class GameConnection;
+class RegisterClient;
 
 class LoginDlg : public ExpandDlg {
 public:
@@ -83,3 +86,5 @@ private:
     QLineEdit* proxyUser_;
     QLineEdit* proxyPassword_;
 };
+
+}  // namespace kestrin

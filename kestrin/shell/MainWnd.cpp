@@ -54,6 +54,8 @@
 
 #include <algorithm>
 
+namespace kestrin {
+
 MainWnd* MainWindowHandle = nullptr;
 
 namespace {
@@ -802,3 +804,5 @@ void MainWnd::FitView(int width, int height)
         view_->setGeometry(0, 0, d.viewWidth, d.viewHeight);
     LayoutChildren();
 }
+
+}  // namespace kestrin

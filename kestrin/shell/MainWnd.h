@@ -15,22 +15,25 @@
 #include <memory>
 #include <string>
 
-class ChatDlg;
-class GameWnd;
 class MessageBoxes;
-class OutputDlg;
-class CPropertyFrame;
-class FriendsWindow;
 class QDialog;
-class UserListDlg;
-class ItemExitDlg;
-class PopupMenuDlg;
-class TradeDlg;
 class QAction;
 class QFrame;
 class QListWidget;
 class QMenu;
 class TimerSet;
+
+namespace kestrin {
+
+class ChatDlg;
+class GameWnd;
+class OutputDlg;
+class CPropertyFrame;
+class FriendsWindow;
+class UserListDlg;
+class ItemExitDlg;
+class PopupMenuDlg;
+class TradeDlg;
 class UiSession;
 
 class MainWnd : public QMainWindow, public WalkWindow {
@@ -163,3 +166,5 @@ private:
 
 // The main window while it exists; the session asks for it at every call.
 extern MainWnd* MainWindowHandle;
+
+}  // namespace kestrin

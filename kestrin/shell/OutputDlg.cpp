@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace kestrin {
+
 OutputDlg::OutputDlg(const std::string& colorFile, QWidget* parent)
     : QWidget(parent), general_(new ColorRichEdit(this)), fight_(new ColorRichEdit(this)), tabs_(new QTabBar(this))
 {
@@ -144,3 +146,5 @@ void OutputDlg::SetFontHeight(int twips)
         v->update();
     }
 }
+
+}  // namespace kestrin

@@ -6,8 +6,11 @@
 #include <string>
 #include <string_view>
 
-class ColorRichEdit;
 class QTabBar;
+
+namespace kestrin {
+
+class ColorRichEdit;
 
 class OutputDlg : public QWidget {
 public:
@@ -44,3 +47,5 @@ private:
     int generalUnread_ = 0;
     int fightUnread_ = 0;
 };
+
+}  // namespace kestrin

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <string>
 
+namespace kestrin {
+
 namespace {
 
 FightScene* Fight()
@@ -258,3 +260,5 @@ void SceneHooks::FightAction(WorldObject* attacker, WorldObject* victim, int32_t
             PlaySceneSound(3);
     }
 }
+
+}  // namespace kestrin

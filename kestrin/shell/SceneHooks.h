@@ -4,6 +4,8 @@
 // Each step is skipped while the view object it needs is not there.
 #include <cstdint>
 
+namespace kestrin {
+
 class Character;
 class GameConnection;
 class WorldObject;
@@ -29,3 +31,5 @@ public:
 private:
     GameConnection& session_;
 };
+
+}  // namespace kestrin

@@ -12,6 +12,8 @@
 
 #include <filesystem>
 
+namespace kestrin {
+
 bool ServerListDownload::Run(const QString& site, const std::string& folder, Limits limits, std::string* why)
 {
     auto fail = [&](const std::string& text) {
@@ -81,3 +83,5 @@ bool ServerListDownload::Run(const QString& site, const std::string& folder, Lim
         return fail("not a server list");
     return true;
 }
+
+}  // namespace kestrin

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace kestrin {
+
 class ServerListDownload {
 public:
     static constexpr const char* kAgent = "vornek-clientlist";
@@ -22,3 +24,5 @@ public:
     // the folder was replaced. *why says what went wrong otherwise.
     static bool Run(const QString& site, const std::string& folder, Limits limits, std::string* why);
 };
+
+}  // namespace kestrin

@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QCursor>
 
+namespace kestrin {
+
 bool ShellSceneHost::HasObject(int32_t id)
 {
     return session_.FindObject(id) != nullptr;
@@ -140,3 +142,5 @@ bool ShellSceneHost::ReplayEffect(int slot)
     GameSound& s = theGameSound;
     return s.ReplayEffect(slot, s.x, s.y, s.z, 0) != 0;
 }
+
+}  // namespace kestrin

@@ -4,6 +4,8 @@
 // caption and timers through the main window of the moment.
 #include "kestrin/scene/SceneHost.h"
 
+namespace kestrin {
+
 class UiSession;
 
 class ShellSceneHost : public SceneHost {
@@ -35,3 +37,5 @@ public:
 private:
     UiSession& session_;
 };
+
+}  // namespace kestrin

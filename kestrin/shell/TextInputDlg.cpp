@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace kestrin {
+
 TextInputDlg::TextInputDlg(QWidget* parent) : QDialog(parent), edit_(new QLineEdit(this))
 {
     setWindowTitle(QtText::FromGbk("输入文字"));
@@ -19,3 +21,5 @@ TextInputDlg::TextInputDlg(QWidget* parent) : QDialog(parent), edit_(new QLineEd
         accept();
     });
 }
+
+}  // namespace kestrin

@@ -6,6 +6,8 @@
 
 class QLineEdit;
 
+namespace kestrin {
+
 class TextInputDlg : public QDialog {
 public:
     explicit TextInputDlg(QWidget* parent = nullptr);
@@ -15,3 +17,5 @@ public:
 private:
     QLineEdit* edit_;
 };
+
+}  // namespace kestrin

@@ -16,6 +16,8 @@
 #include "platform/text/TextCodec.h"
 #include "kestrin/scene/Map.h"
 
+namespace kestrin {
+
 UiSession::UiSession()
     : walk_(std::make_unique<WalkBinding>(*this, [] { return static_cast<WalkWindow*>(MainWindowHandle); })),
       local_(*this, *this)
@@ -515,3 +517,5 @@ void UiSession::Trace(const std::string& text)
 {
     DebugTrace("%s", text.c_str());
 }
+
+}  // namespace kestrin

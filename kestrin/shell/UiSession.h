@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+namespace kestrin {
+
 class AmountDlg;
 class TextInputDlg;
 class WalkBinding;
@@ -108,3 +110,5 @@ private:
     LocalCommands local_;
     int32_t shopRequest_ = 0;
 };
+
+}  // namespace kestrin

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <map>
 
+namespace kestrin {
+
 namespace {
 
 std::string Padded(const std::string& text, std::size_t width)
@@ -231,3 +233,5 @@ std::string FriendBook::EmoteLabel(std::string_view verb)
     auto it = EmoteTable().find(AsciiFold::Lower(verb));
     return it == EmoteTable().end() ? std::string(verb) : std::string(it->second);
 }
+
+}  // namespace kestrin

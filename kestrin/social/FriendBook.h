@@ -11,6 +11,8 @@
 #include "kestrin/social/TellHistory.h"
 #include "kestrin/social/TellRecord.h"
 
+namespace kestrin {
+
 class GameSession;
 class WorldObject;
 
@@ -64,3 +66,5 @@ private:
     std::vector<Entry> entries_;
     std::deque<TellRecord> queue_;
 };
+
+}  // namespace kestrin

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace kestrin {
+
 namespace {
 
 bool IsAsciiLetter(unsigned char b) { return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z'); }
@@ -85,3 +87,5 @@ std::string RegisterChecks::CheckAttributes(int strength, int constitution, int 
         return "四项属性之和不能大于84";
     return {};
 }
+
+}  // namespace kestrin

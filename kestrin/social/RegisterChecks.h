@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace kestrin {
+
 class RegisterChecks {
 public:
     static std::string CheckName(std::string_view name);
@@ -12,3 +14,5 @@ public:
     // In the order 力量, 体质, 智慧, 敏捷.
     static std::string CheckAttributes(int strength, int constitution, int wisdom, int agility);
 };
+
+}  // namespace kestrin

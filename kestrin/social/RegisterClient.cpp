@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdio>
 
+namespace kestrin {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -146,3 +148,5 @@ void RegisterClient::Run(std::string host, int port, std::string bytes, Done don
             done(reply);
         });
 }
+
+}  // namespace kestrin

@@ -15,6 +15,8 @@
 class NetCancel;
 class UiPoster;
 
+namespace kestrin {
+
 class RegisterClient {
 public:
     static constexpr int kLimitMs = 10000;
@@ -61,3 +63,5 @@ private:
     std::shared_ptr<std::atomic<bool>> busy_;
     std::thread thread_;
 };
+
+}  // namespace kestrin

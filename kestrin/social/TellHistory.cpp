@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <memory>
 
+namespace kestrin {
+
 namespace {
 
 struct FileCloser {
@@ -136,3 +138,5 @@ int TellHistory::RemoveAll() const
     }
     return removed;
 }
+
+}  // namespace kestrin

@@ -7,6 +7,8 @@
 
 #include "kestrin/social/TellRecord.h"
 
+namespace kestrin {
+
 class TellHistory {
 public:
     // folder: the records folder on this file system ("" keeps nothing).
@@ -47,3 +49,5 @@ private:
 
     std::string folder_;
 };
+
+}  // namespace kestrin

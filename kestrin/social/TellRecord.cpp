@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace kestrin {
+
 TellRecord TellRecord::Make(std::string_view name, std::string_view id, std::string_view text)
 {
     TellRecord r;
@@ -22,3 +24,5 @@ std::string TellRecord::Row() const
 {
     return "【" + Name() + "(" + Id() + ")】" + Text();
 }
+
+}  // namespace kestrin

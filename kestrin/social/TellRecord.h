@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace kestrin {
+
 struct TellRecord {
     char name[64] = {};
     char id[32] = {};
@@ -23,3 +25,5 @@ private:
     static std::string Field(const char* field, std::size_t size);
 };
 static_assert(sizeof(TellRecord) == 608);
+
+}  // namespace kestrin

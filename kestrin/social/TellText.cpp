@@ -2,6 +2,8 @@
 
 #include "platform/text/TextCodec.h"
 
+namespace kestrin {
+
 std::string TellText::Join(std::string_view typed)
 {
     std::string joined;
@@ -19,3 +21,5 @@ std::string TellText::Join(std::string_view typed)
     }
     return TextCodec::Cut(joined, kTextMax);
 }
+
+}  // namespace kestrin

@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+namespace kestrin {
+
 GameSound theGameSound;
 
 namespace {
@@ -313,3 +315,5 @@ void GameSound::MusicThreadProc(UiPoster* poster, std::function<void()> onSongEn
     }
     idleSignal_.notify_all();
 }
+
+}  // namespace kestrin

@@ -13,6 +13,8 @@
 
 class UiPoster;
 
+namespace kestrin {
+
 // The program's sounds: six effects in 3D buffers, played at the listener, and
 // background music, one song per music thread, the songs of the sound folder in
 // turn. Effects and the music calls belong to the UI thread.
@@ -95,3 +97,5 @@ private:
 void ReportSoundError(int code, const char* sourceFile, int line);
 
 extern GameSound theGameSound;
+
+}  // namespace kestrin

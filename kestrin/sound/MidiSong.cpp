@@ -8,6 +8,8 @@
 #include <limits>
 #include <memory>
 
+namespace kestrin {
+
 namespace {
 
 bool Fail(std::string* error, std::string text)
@@ -191,3 +193,5 @@ std::vector<SongEvent> MidiSong::ToSongEvents(const std::vector<MidiEvent>& even
         song.push_back({e.time, e.message});
     return song;
 }
+
+}  // namespace kestrin

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrin {
+
 // Standard MIDI Files read whole into the events of a song in time order. A
 // damaged header or chunk head refuses the song; a track that breaks off keeps
 // the events before the break.
@@ -22,3 +24,5 @@ public:
     // What the song output plays.
     static std::vector<SongEvent> ToSongEvents(const std::vector<MidiEvent>& events);
 };
+
+}  // namespace kestrin

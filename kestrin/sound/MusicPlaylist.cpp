@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+namespace kestrin {
+
 namespace {
 
 std::string BaseName(const std::string& path)
@@ -68,3 +70,5 @@ int32_t MusicPlaylist::BuildMusicPlaylist(std::vector<std::string>& list)
                 std::swap(list[i], list[j]);
     return static_cast<int32_t>(list.size());
 }
+
+}  // namespace kestrin

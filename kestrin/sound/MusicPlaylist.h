@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrin {
+
 // The songs beside the program, in playing order.
 class MusicPlaylist {
 public:
@@ -18,3 +20,5 @@ public:
     static int32_t LeadingNumber(const std::string& baseName);
     static bool SortsBefore(const std::string& a, const std::string& b);
 };
+
+}  // namespace kestrin

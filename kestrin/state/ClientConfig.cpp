@@ -8,6 +8,8 @@
 #include <fstream>
 #include <vector>
 
+namespace kestrin {
+
 namespace {
 
 int32_t GetInt(const uint8_t* b, std::size_t at)
@@ -137,3 +139,5 @@ bool ClientConfig::WriteDisplay(const std::string& path, const DisplaySettings& 
     ok = std::fclose(f) == 0 && ok;
     return ok;
 }
+
+}  // namespace kestrin

@@ -8,6 +8,8 @@
 
 #include "kestrin/state/DisplaySettings.h"
 
+namespace kestrin {
+
 struct LoginConfig {
     std::string account;
     int32_t useCard = 0;
@@ -53,3 +55,5 @@ public:
     // In place, only when the file exists.
     static bool WriteDisplay(const std::string& path, const DisplaySettings& display);
 };
+
+}  // namespace kestrin

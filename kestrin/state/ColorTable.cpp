@@ -7,6 +7,8 @@
 #include <iterator>
 #include <vector>
 
+namespace kestrin {
+
 namespace {
 
 constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16; }
@@ -86,3 +88,5 @@ std::optional<uint32_t> ColorTable::Background() const
     auto it = entries_.find("GND");
     return it == entries_.end() ? 0u : it->second;
 }
+
+}  // namespace kestrin

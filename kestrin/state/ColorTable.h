@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace kestrin {
+
 class ColorTable {
 public:
     static constexpr std::size_t kNameMax = 39;
@@ -30,3 +32,5 @@ private:
     std::map<std::string, uint32_t, std::less<>> entries_;
     bool fileRead_ = false;
 };
+
+}  // namespace kestrin

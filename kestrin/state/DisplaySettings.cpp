@@ -2,6 +2,8 @@
 
 #include "kestrin/state/DisplayState.h"
 
+namespace kestrin {
+
 DisplaySettings DisplaySettings::FromBytes(const uint8_t bytes[4])
 {
     return DisplaySettings{bytes[0], bytes[1], bytes[2], bytes[3]};
@@ -29,3 +31,5 @@ DisplaySettings DisplaySettings::FromState(const DisplayState& state)
                            static_cast<uint8_t>(state.imagesHidden),
                            static_cast<uint8_t>(state.messageClassification ? 1 : 0)};
 }
+
+}  // namespace kestrin

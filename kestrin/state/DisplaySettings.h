@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace kestrin {
+
 class DisplayState;
 
 // The 4-byte record of the display choices inside client.cfg.
@@ -18,3 +20,5 @@ struct DisplaySettings {
     static DisplaySettings FromState(const DisplayState& state);
 };
 static_assert(sizeof(DisplaySettings) == 4);
+
+}  // namespace kestrin

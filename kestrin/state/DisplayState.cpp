@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace kestrin {
+
 DisplayState theDisplayState;
 
 int MulDiv(int number, int numerator, int denominator)
@@ -61,3 +63,5 @@ void DisplayState::FitFreeStretchView(int width, int height)
     viewHeight = std::max(viewHeight, 64);
     scaledInterface = true;
 }
+
+}  // namespace kestrin

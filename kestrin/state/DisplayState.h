@@ -1,5 +1,7 @@
 #pragma once
 
+namespace kestrin {
+
 // The display values every window and the game view read: the mode with the sizes
 // that follow from it, and the three switches kept in client.cfg.
 class DisplayState {
@@ -26,3 +28,5 @@ public:
 int MulDiv(int number, int numerator, int denominator);
 
 extern DisplayState theDisplayState;
+
+}  // namespace kestrin

@@ -1,5 +1,7 @@
 #include "kestrin/state/EnterWorldWait.h"
 
+namespace kestrin {
+
 EnterWorldWait::Result EnterWorldWait::Poll(uint32_t nowMs, bool sceneEntered)
 {
     if (!running_)
@@ -13,3 +15,5 @@ EnterWorldWait::Result EnterWorldWait::Poll(uint32_t nowMs, bool sceneEntered)
     running_ = false;
     return Result::TimedOut;
 }
+
+}  // namespace kestrin

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace kestrin {
+
 // The main window's wait for the first room after connecting: polled every
 // 100 ms, it ends when the scene is on screen or 25 s have passed.
 class EnterWorldWait {
@@ -21,3 +23,5 @@ private:
     uint32_t start_ = 0;
     bool running_ = false;
 };
+
+}  // namespace kestrin

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace kestrin {
+
 // Program-wide flags (0 or 1) that tie start-up, frames, the connection and the
 // windows together; UI thread only.
 extern int AppActive;
@@ -8,3 +10,5 @@ extern int PreLoginRender;
 extern int SceneEntered;
 extern int ClientClosing;
 extern int ManualReconnect;
+
+}  // namespace kestrin

@@ -1,5 +1,7 @@
 #include "kestrin/state/ReconnectCountdown.h"
 
+namespace kestrin {
+
 bool ReconnectCountdown::Tick(bool closing, bool linkBusy)
 {
     if (count_ <= 0)
@@ -15,3 +17,5 @@ bool ReconnectCountdown::Tick(bool closing, bool linkBusy)
     ++count_;
     return false;
 }
+
+}  // namespace kestrin

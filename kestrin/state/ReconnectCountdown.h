@@ -1,4 +1,7 @@
 #pragma once
+
+namespace kestrin {
+
 // The countdown before connecting again after a lost connection: one tick
 // every half second, a new attempt on the 30th.
 class ReconnectCountdown {
@@ -18,3 +21,5 @@ public:
 private:
     int count_ = 0;
 };
+
+}  // namespace kestrin

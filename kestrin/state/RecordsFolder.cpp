@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+namespace kestrin {
+
 char RecordsFolder[kRecordsFolderSize] = {};
 
 int DeleteTxtFiles(const std::string& folder)
@@ -24,3 +26,5 @@ int DeleteTxtFiles(const std::string& folder)
     }
     return deleted;
 }
+
+}  // namespace kestrin

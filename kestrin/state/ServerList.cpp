@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+namespace kestrin {
+
 namespace {
 
 bool IsPort(const std::string& text)
@@ -120,3 +122,5 @@ bool ServerList::ReadFile(const std::string& path, std::string& bytes)
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;
 }
+
+}  // namespace kestrin

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kestrin {
+
 struct ServerEntry {
     std::string host;             // at most 63 bytes
     std::string gamePort;         // decimal text, 1-65535
@@ -38,3 +40,5 @@ public:
     // The whole file; false when it cannot be read.
     static bool ReadFile(const std::string& path, std::string& bytes);
 };
+
+}  // namespace kestrin

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace kestrin {
+
 bool SizingRect::MovesLeft(Edge edge)
 {
     return edge == Edge::Left || edge == Edge::TopLeft || edge == Edge::BottomLeft;
@@ -50,3 +52,5 @@ SizingRect::Rect SizingRect::Adjust(const Rect& dragged, int frameWidth, int fra
         out.bottom = out.top + height + frameHeight;
     return out;
 }
+
+}  // namespace kestrin

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace kestrin {
+
 // A free-resize drag bent to the 635:520 client of the unscaled layout: the
 // dragged window rectangle in, the one to take out, built from the edges the
 // user is not holding.
@@ -21,3 +23,5 @@ public:
     static bool MovesLeft(Edge edge);
     static bool MovesTop(Edge edge);
 };
+
+}  // namespace kestrin

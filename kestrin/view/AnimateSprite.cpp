@@ -4,6 +4,8 @@
 #include "kestrin/view/EngineState.h"
 #include "kestrin/view/ViewClip.h"
 
+namespace kestrin {
+
 namespace {
 int32_t FloorDiv16(int32_t v)
 {
@@ -71,3 +73,5 @@ void AnimateSprite::DrawFrameBehind(int32_t frame, int32_t x, int32_t y, uint32_
         }
     }
 }
+
+}  // namespace kestrin

@@ -1,6 +1,8 @@
 #pragma once
 #include "kestrin/view/SpriteSheet.h"
 
+namespace kestrin {
+
 // Frames of a character model, fighter, ground object or local animation, with an
 // 8-byte header (frame count int32, frame width and height uint16).
 class AnimateSprite : public SpriteSheet {
@@ -22,3 +24,5 @@ private:
     uint32_t redMask_ = 0x00FF0000;
     uint32_t greenMask_ = 0x0000FF00;
 };
+
+}  // namespace kestrin

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace kestrin {
+
 // A font for the overlay canvas (the name-label fonts); the canvas falls back to
 // an installed CJK face when the named one is missing.
 class CanvasFont : public EngineObject {
@@ -15,3 +17,5 @@ public:
     int32_t pixelHeight;
     bool bold;
 };
+
+}  // namespace kestrin

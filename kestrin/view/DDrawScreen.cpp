@@ -12,6 +12,8 @@
 #include <cstring>
 #include <new>
 
+namespace kestrin {
+
 namespace {
 bool LayOverlay(const uint32_t* over, const uint32_t* under, uint32_t* out, int32_t count)
 {
@@ -396,3 +398,5 @@ void DDrawScreen::Present()
     if (ViewWindow* window = theEngine.gameViewWindow)
         window->ShowFrame(display_.data(), displayWidth_, displayHeight_, displayWidth_);
 }
+
+}  // namespace kestrin

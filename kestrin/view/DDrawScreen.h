@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+namespace kestrin {
+
 class OverlayCanvas;
 
 // The game view's surfaces: the fixed 384x320 back buffer that the scene code
@@ -89,3 +91,5 @@ private:
     CanvasFactory canvasFactory_;
     std::unique_ptr<OverlayCanvas> canvas_;
 };
+
+}  // namespace kestrin

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+namespace kestrin {
+
 namespace {
 std::function<void(const std::string&)>& Sink()
 {
@@ -28,3 +30,5 @@ void SetDebugTraceSink(std::function<void(const std::string&)> sink)
 {
     Sink() = std::move(sink);
 }
+
+}  // namespace kestrin

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace kestrin {
+
 // Per-cell depth values of the current map, row by row, the map's width in
 // tiles to a row; read by the blend behind scenery.
 class DepthCells {
@@ -20,3 +22,5 @@ public:
         return index < CellCount() ? cells[index] : 0;
     }
 };
+
+}  // namespace kestrin

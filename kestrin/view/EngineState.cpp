@@ -1,5 +1,7 @@
 #include "kestrin/view/EngineState.h"
 
+namespace kestrin {
+
 EngineState theEngine;
 std::recursive_mutex RenderLock;
 uint32_t LastFrameTime = 0;
@@ -37,3 +39,5 @@ void ResetEngineState()
     LastFrameTime = 0;
     theFrameCounters = FrameCounters{};
 }
+
+}  // namespace kestrin

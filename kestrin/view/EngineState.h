@@ -3,6 +3,8 @@
 #include <mutex>
 #include <vector>
 
+namespace kestrin {
+
 class ActorManager;
 class Actor;
 class DDrawScreen;
@@ -67,3 +69,5 @@ struct FrameCounters {
 extern FrameCounters theFrameCounters;
 
 void ResetEngineState();
+
+}  // namespace kestrin

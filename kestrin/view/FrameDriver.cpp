@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cstdio>
 
+namespace kestrin {
+
 FrameHooks theFrameHooks;
 
 namespace {
@@ -145,3 +147,5 @@ void ReleaseEngine()
         DeleteAndClear(p);
     e.packIndex.clear();
 }
+
+}  // namespace kestrin

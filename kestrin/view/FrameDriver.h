@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace kestrin {
+
 class OverlayCanvas;
 
 // What the frame driver calls outside the view: the mini map on the overlay and
@@ -25,3 +27,5 @@ void RenderIfDue(uint32_t ms);
 float DrawFps(OverlayCanvas* canvas);
 // Frees the engine objects at shut-down.
 void ReleaseEngine();
+
+}  // namespace kestrin

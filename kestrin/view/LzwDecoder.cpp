@@ -4,6 +4,8 @@
 
 #include <new>
 
+namespace kestrin {
+
 LzwDecoder::LzwDecoder()
 {
     try {
@@ -103,3 +105,5 @@ LzwDecoder& GetLzwDecoder()
     static LzwDecoder decoder;
     return decoder;
 }
+
+}  // namespace kestrin

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace kestrin {
+
 // Decoder of LZW-packed data.pk members: 16-bit little-endian codes, 0-255 literal
 // bytes, 256 the end, 257-65535 dictionary entries in order of definition.
 class LzwDecoder {
@@ -34,3 +36,5 @@ private:
 
 // The process's decoder, made on first use.
 LzwDecoder& GetLzwDecoder();
+
+}  // namespace kestrin

@@ -1,6 +1,8 @@
 #pragma once
 #include "kestrin/view/OverlayCanvas.h"
 
+namespace kestrin {
+
 // A canvas that draws nothing and measures every text as empty: for frames whose
 // text does not matter (benchmarks) and as a base for test canvases.
 class NullCanvas : public OverlayCanvas {
@@ -18,3 +20,5 @@ public:
     void Save() override {}
     void Restore() override {}
 };
+
+}  // namespace kestrin

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace kestrin {
+
 class CanvasFont;
 
 struct CanvasColor {
@@ -42,3 +44,5 @@ public:
     virtual void Save() = 0;
     virtual void Restore() = 0;
 };
+
+}  // namespace kestrin

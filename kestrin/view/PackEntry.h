@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace kestrin {
+
 // One 1040-byte record of the data.pk index, kept exactly as read.
 struct PackEntry {
     char name[1024];
@@ -10,3 +12,5 @@ struct PackEntry {
     int32_t storedLength;
 };
 static_assert(sizeof(PackEntry) == 1040);
+
+}  // namespace kestrin

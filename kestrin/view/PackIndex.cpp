@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+namespace kestrin {
+
 namespace {
 std::FILE* g_pack = nullptr;
 int64_t g_packSize = 0;
@@ -80,3 +82,5 @@ void ClosePackFile()
     g_pack = nullptr;
     g_packSize = 0;
 }
+
+}  // namespace kestrin

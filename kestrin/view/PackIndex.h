@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace kestrin {
+
 // Reads the data.pk index into the engine state; true when every record was read.
 // A truncated or damaged index is traced; the records read before the fault stay.
 bool LoadPackIndex();
@@ -13,3 +15,5 @@ std::FILE* OpenPackFile();
 int64_t PackFileSize();
 // Closes the shared handle, for a switch of program folder.
 void ClosePackFile();
+
+}  // namespace kestrin

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace kestrin {
+
 void PixelOps::Copy(const ClipRect& r, const uint32_t* src, int32_t srcPitch, uint32_t* dst, int32_t dstPitch)
 {
     const uint32_t* s = src + static_cast<int64_t>(r.sy) * srcPitch + r.sx;
@@ -67,3 +69,5 @@ void PixelOps::CopyKeyed(const ClipRect& r, const uint32_t* src, int32_t srcPitc
                 d[x] = s[x];
     }
 }
+
+}  // namespace kestrin

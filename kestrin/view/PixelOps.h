@@ -4,6 +4,8 @@
 
 #include "kestrin/view/ViewClip.h"
 
+namespace kestrin {
+
 // The per-pixel loops shared by every picture class, over an already clipped rectangle.
 struct PixelOps {
     static void Copy(const ClipRect& r, const uint32_t* src, int32_t srcPitch, uint32_t* dst, int32_t dstPitch);
@@ -15,3 +17,5 @@ struct PixelOps {
     static void Fill(uint32_t* out, std::size_t count, uint32_t value);
     static bool KeyedSelect(const uint32_t* over, const uint32_t* under, uint32_t* out, int32_t count, uint32_t key);
 };
+
+}  // namespace kestrin

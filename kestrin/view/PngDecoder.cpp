@@ -7,6 +7,8 @@
 #include <new>
 #include <png.h>
 
+namespace kestrin {
+
 void pngReaderCallback(png_structp png, png_bytep bytes, png_size_t length)
 {
     auto* file = static_cast<ResourceFile*>(png_get_io_ptr(png));
@@ -79,3 +81,5 @@ bool DecodePng(const char* path, std::vector<uint32_t>& pixels, int32_t& width, 
     DebugTrace("png %s %s", path, ok ? "loaded" : "failed");
     return ok;
 }
+
+}  // namespace kestrin

@@ -16,6 +16,8 @@
 #include <new>
 #include <strings.h>
 
+namespace kestrin {
+
 namespace {
 
 bool IsSeparator(uint8_t c)
@@ -227,3 +229,5 @@ int32_t ResourceFile::GetString(const char* key, char* buffer, int32_t bufferSiz
     ReadToken(buffer, bufferSize);
     return 0;
 }
+
+}  // namespace kestrin

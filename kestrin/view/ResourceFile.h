@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace kestrin {
+
 // A whole game-data file in memory: a loose file under the program folder or a
 // member of data.pk; read as bytes or as key/value text tokens.
 class ResourceFile {
@@ -38,3 +40,5 @@ private:
     int32_t size_ = 0;
     std::unique_ptr<uint8_t[]> data_;
 };
+
+}  // namespace kestrin

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace kestrin {
+
 class OverlayCanvas;
 
 // What the frame driver asks of the map scene and of the fight view.
@@ -12,3 +14,5 @@ public:
     // Runs after the frame, outside the render lock.
     virtual void AfterFrame() {}
 };
+
+}  // namespace kestrin

@@ -1,5 +1,7 @@
 #include "kestrin/view/SpriteImage.h"
 
+namespace kestrin {
+
 SpriteImage::~SpriteImage() = default;
 
 bool SpriteImage::Load(const char* headerPath)
@@ -12,3 +14,5 @@ void SpriteImage::DrawFrame(int32_t frame, int32_t x, int32_t y, uint32_t* view,
 {
     DrawFrameKeyed(frame, x, y, view, pitch);
 }
+
+}  // namespace kestrin

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+namespace kestrin {
+
 SpriteSheet::~SpriteSheet() = default;
 
 bool SpriteSheet::LoadSheet(const char* headerPath, uint8_t* header, int32_t headerSize, int32_t fieldOffset)
@@ -61,3 +63,5 @@ void SpriteSheet::DrawFrameKeyed(int32_t frame, int32_t x, int32_t y, uint32_t* 
     if (PlaceFrame(frame, x, y, view, r))
         PixelOps::CopyKeyed(r, pixels_.data(), sheetWidth_, view, pitch, colorKey_);
 }
+
+}  // namespace kestrin

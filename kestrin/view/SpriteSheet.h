@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace kestrin {
+
 struct ClipRect;
 
 // A sheet of equally sized frames side by side, described by a binary header file
@@ -37,3 +39,5 @@ protected:
     std::vector<uint32_t> pixels_;
     uint32_t colorKey_ = 0;
 };
+
+}  // namespace kestrin

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace kestrin {
+
 namespace {
 // Cuts one axis: [s, s+len) within [lo, hi) of the source, [d, d+len) within [0, dstLen).
 bool CutAxis(int32_t& d32, int32_t& s32, int32_t& len32, int64_t lo, int64_t hi, int64_t dstLen)
@@ -57,3 +59,5 @@ bool ClipRect::ClipWhole(int32_t dstW, int32_t dstH, int32_t srcW, int32_t srcH)
 {
     return CutAxisWhole(dx, sx, w, srcW, dstW) && CutAxisWhole(dy, sy, h, srcH, dstH);
 }
+
+}  // namespace kestrin

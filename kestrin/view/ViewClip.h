@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace kestrin {
+
 // Size of the logical picture that every scene draws into.
 constexpr int32_t kViewWidth = 384;
 constexpr int32_t kViewHeight = 320;
@@ -18,3 +20,5 @@ struct ClipRect {
     // Tiles are taken from their sheets this way: a block half off its sheet is no tile.
     bool ClipWhole(int32_t dstW, int32_t dstH, int32_t srcW, int32_t srcH);
 };
+
+}  // namespace kestrin

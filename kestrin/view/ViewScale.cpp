@@ -2,6 +2,8 @@
 
 #include "kestrin/state/DisplayState.h"
 
+namespace kestrin {
+
 bool ViewScale::OverlayScaled()
 {
     const DisplayState& d = theDisplayState;
@@ -30,3 +32,5 @@ void ViewScale::ToView(int32_t& x, int32_t& y, bool onlyWhenInterfaceScaled)
     if (d.viewHeight > 0)
         y = MulDiv(y, 320, d.viewHeight);
 }
+
+}  // namespace kestrin

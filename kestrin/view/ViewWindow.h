@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+namespace kestrin {
+
 // The game view window as the screen sees it.
 class ViewWindow {
 public:
@@ -13,3 +15,5 @@ public:
     // Shows the message box (GBK text, OK only) and ends the program with exitCode.
     virtual void EndProgram(const std::string& gbkMessage, int exitCode) = 0;
 };
+
+}  // namespace kestrin

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <new>
 
+namespace kestrin {
+
 XBitmap::~XBitmap() = default;
 
 bool XBitmap::LoadPng(const char* path)
@@ -72,3 +74,5 @@ void XBitmap::DrawKeyed(const XBitmap& source, int32_t x, int32_t y)
         return;
     PixelOps::CopyKeyed(r, source.pixels_.data(), source.width_, pixels_.data(), width_, colorKey_);
 }
+
+}  // namespace kestrin

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace kestrin {
+
 // One 32-bit 0xAARRGGBB picture: the splash, map backgrounds, tiles, buildings.
 class XBitmap {
 public:
@@ -36,3 +38,5 @@ private:
     std::vector<uint32_t> pixels_;
     uint32_t colorKey_ = 0xFF0000F8;
 };
+
+}  // namespace kestrin

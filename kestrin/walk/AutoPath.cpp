@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <strings.h>
 
+namespace kestrin {
+
 namespace {
 
 bool StartsNoCase(std::string_view s, std::string_view prefix)
@@ -269,3 +271,5 @@ std::string AutoPath::RouteProgressText() const
         std::snprintf(text, sizeof text, "%d/%d", stepIndex_ + 1, totalSteps_);
     return text;
 }
+
+}  // namespace kestrin

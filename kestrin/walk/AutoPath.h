@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrin {
+
 class AutoPath {
 public:
     // What the walk needs of the program around it.
@@ -80,3 +82,5 @@ private:
     std::string lastStepFrom_;
     int failedSteps_ = 0;
 };
+
+}  // namespace kestrin

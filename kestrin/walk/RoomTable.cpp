@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+namespace kestrin {
+
 namespace {
 
 bool KeyIs(std::string_view key, std::string_view word)
@@ -202,3 +204,5 @@ std::vector<std::string> RoomTable::FindRoute(std::string_view from, std::string
         route.push_back(rooms_[r].name);
     return {route.rbegin(), route.rend()};
 }
+
+}  // namespace kestrin

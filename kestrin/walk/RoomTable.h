@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace kestrin {
+
 struct RoomEntry {
     std::string name;                // at most 63 bytes
     std::vector<std::string> exits;  // at most 32, each at most 63 bytes
@@ -49,3 +51,5 @@ private:
     mutable std::vector<std::vector<int>> links_;
     mutable bool linksValid_ = false;
 };
+
+}  // namespace kestrin

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 
+namespace kestrin {
+
 namespace {
 
 constexpr std::size_t kNameInputMax = 80;
@@ -168,3 +170,5 @@ bool WebMap::MapNodesFar(int a, int b) const
     const float dx = nodes_[a].x - nodes_[b].x, dy = nodes_[a].y - nodes_[b].y;
     return dx * dx + dy * dy > kFarSquared;
 }
+
+}  // namespace kestrin

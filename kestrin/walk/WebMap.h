@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kestrin {
+
 struct MapNode {
     char name[64] = {};
     float x = 0, y = 0;
@@ -43,3 +45,5 @@ private:
     std::vector<MapNode> nodes_;
     std::vector<int32_t> sorted_;
 };
+
+}  // namespace kestrin

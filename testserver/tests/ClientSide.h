@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace testserver {
+
 class ClientSide {
 public:
     // One buffer, key index from 0, advancing on every byte.
@@ -47,3 +49,5 @@ public:
         return out;
     }
 };
+
+}  // namespace testserver

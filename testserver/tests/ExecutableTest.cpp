@@ -17,6 +17,8 @@
 
 extern char** environ;
 
+namespace testserver {
+
 namespace {
 
 // The executable started with its output on a pipe.
@@ -220,3 +222,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+}  // namespace testserver

@@ -10,6 +10,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace testserver {
+
 class LoopbackClient {
 public:
     explicit LoopbackClient(uint16_t port)
@@ -113,3 +115,5 @@ private:
     bool closed_ = false;
     std::string pending_;
 };
+
+}  // namespace testserver

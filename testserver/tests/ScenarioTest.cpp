@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testserver {
+
 namespace {
 
 struct ErrorCase {
@@ -143,3 +145,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+}  // namespace testserver

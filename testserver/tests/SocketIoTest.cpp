@@ -10,6 +10,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace testserver {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -114,3 +116,5 @@ TEST_F(SendPair, ABrokenConnectionEndsTheSendAtOnce)
 }
 
 } // namespace
+
+}  // namespace testserver

@@ -10,6 +10,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace testserver {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -301,3 +303,5 @@ TEST_F(Socks5ProxyTest, StopsWhileClientsWaitOrRelay)
 }
 
 } // namespace
+
+}  // namespace testserver

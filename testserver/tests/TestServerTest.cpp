@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+namespace testserver {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -322,3 +324,5 @@ TEST(TestServerOptions, DestroyedWhileAClientTalks)
 }
 
 } // namespace
+
+}  // namespace testserver

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testserver {
+
 namespace {
 
 const ProtocolKey kKey = ProtocolKey::Default();
@@ -131,3 +133,5 @@ TEST(LineReader, GraphicServerReadsGraphicLines)
 }
 
 } // namespace
+
+}  // namespace testserver

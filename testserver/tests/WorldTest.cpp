@@ -7,6 +7,8 @@
 
 #include <set>
 
+namespace testserver {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -134,3 +136,5 @@ TEST(DemoWorld, WalkedOverTheWire)
 }
 
 } // namespace
+
+}  // namespace testserver

@@ -34,4 +34,13 @@ TEST(PinyinTableBuilder, SourceListsTheRowsInOrder)
     EXPECT_NE(source.find("kPinyinSyllables[kPinyinSyllableCount]"), std::string::npos);
 }
 
+TEST(PinyinTableBuilder, SourceDefinesTheTableInKestrinsNamespace)
+{
+    const std::string source = PinyinTableBuilder::Source({{"a", -20319}});
+    const size_t open = source.find("namespace kestrin {");
+    ASSERT_NE(open, std::string::npos);
+    EXPECT_LT(open, source.find("kPinyinSyllables["));
+    EXPECT_NE(source.find("}  // namespace kestrin", source.find("kPinyinSyllables[")), std::string::npos);
+}
+
 } // namespace

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrin {
+
 namespace {
 
 // The generated fight data: models 0 and 1 (defense 0 2 6, attack 4 3 4, magic
@@ -326,3 +328,5 @@ TEST_F(FightSceneTest, OfTwoOnOneLineTheLaterIsDrawnBehind)
 }
 
 } // namespace
+
+}  // namespace kestrin

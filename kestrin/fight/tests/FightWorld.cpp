@@ -2,6 +2,8 @@
 
 #include "kestrin/session/model/Character.h"
 
+namespace kestrin {
+
 WorldObject* FightWorld::Add(int32_t id, const std::string& gbkName, int32_t icon, bool isUser, int32_t hp,
                              int32_t effective, int32_t maximum)
 {
@@ -23,3 +25,5 @@ void FightWorld::MakePlayer(int32_t id, int32_t mp, int32_t maxMp)
     o->SetInt("max_mp", maxMp);
     SetPlayer(static_cast<Character*>(o));
 }
+
+}  // namespace kestrin

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace kestrin {
+
 class WorldObject;
 
 // A session without a server, holding the objects a fight test needs.
@@ -12,3 +14,5 @@ public:
                      int32_t maximum);
     void MakePlayer(int32_t id, int32_t mp, int32_t maxMp);
 };
+
+}  // namespace kestrin

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+namespace kestrin {
+
 namespace {
 
 // One effect "spark": a sheet of frames 8x8, frame n filled with the colour 0xFF0000nn
@@ -127,3 +129,5 @@ TEST_F(MagicTableTest, GeneratedTableAndAMissingOne)
 }
 
 } // namespace
+
+}  // namespace kestrin

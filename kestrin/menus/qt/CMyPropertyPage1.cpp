@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace kestrin {
+
 CMyPropertyPage1::CMyPropertyPage1(PageHost& host, QWidget* parent)
     : QWidget(parent), host_(host), session_(host.Session()), list_(new RowList(this))
 {
@@ -112,3 +114,5 @@ void CMyPropertyPage1::paintEvent(QPaintEvent*)
         bar(mpBar_, PageRows::BarEdge(mpBar_.left(), mpBar_.width(), c->GetInt("mp"), maxMp), QColor(0, 0, 255));
     }
 }
+
+}  // namespace kestrin

@@ -3,6 +3,8 @@
 // player's HP and MP bars.
 #include <QWidget>
 
+namespace kestrin {
+
 class GameSession;
 class PageHost;
 class RowList;
@@ -32,3 +34,5 @@ private:
     QRect hpBar_, mpBar_, group_;
     QRect hpLabel_, mpLabel_;
 };
+
+}  // namespace kestrin

@@ -6,6 +6,8 @@
 #include "kestrin/session/game/GameSession.h"
 #include "kestrin/session/model/Character.h"
 
+namespace kestrin {
+
 CMyPropertyPage2::CMyPropertyPage2(PageHost& host, QWidget* parent)
     : QWidget(parent), session_(host.Session()), list_(new RowList(this))
 {
@@ -24,3 +26,5 @@ void CMyPropertyPage2::resizeEvent(QResizeEvent*)
     if (width() >= 20 && height() >= 20)
         list_->setGeometry(0, 0, width(), height());
 }
+
+}  // namespace kestrin

@@ -2,6 +2,8 @@
 // The person page: a fixed sheet of the player's character values.
 #include <QWidget>
 
+namespace kestrin {
+
 class GameSession;
 class PageHost;
 class RowList;
@@ -19,3 +21,5 @@ private:
     GameSession& session_;
     RowList* list_;
 };
+
+}  // namespace kestrin

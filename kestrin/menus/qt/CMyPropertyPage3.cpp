@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+namespace kestrin {
+
 CMyPropertyPage3::CMyPropertyPage3(PageHost& host, QWidget* parent)
     : QWidget(parent), host_(host), session_(host.Session()), list_(new RowList(this)), skills_(new QRadioButton(QStringLiteral("技能"), this)),
       magic_(new QRadioButton(QStringLiteral("法术"), this))
@@ -111,3 +113,5 @@ void CMyPropertyPage3::resizeEvent(QResizeEvent*)
     magic_->setGeometry(X + GP + W, Y, W, H);
     list_->setGeometry(0, 0, w, h - B);
 }
+
+}  // namespace kestrin

@@ -3,9 +3,12 @@
 // a selected row shows its tooltip, a double-clicked spell is cast.
 #include <QWidget>
 
+class QRadioButton;
+
+namespace kestrin {
+
 class GameSession;
 class PageHost;
-class QRadioButton;
 class RowList;
 
 class CMyPropertyPage3 : public QWidget {
@@ -30,3 +33,5 @@ private:
     QRadioButton* magic_;
     int mode_ = 0;
 };
+
+}  // namespace kestrin

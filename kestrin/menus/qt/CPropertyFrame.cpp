@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+namespace kestrin {
+
 CPropertyFrame::CPropertyFrame(PageHost& host, MessageBoxes& boxes, const std::string& site, QWidget* parent)
     : QFrame(parent), sheet_(new QTabWidget(this))
 {
@@ -87,3 +89,5 @@ void CPropertyFrame::resizeEvent(QResizeEvent* event)
     QFrame::resizeEvent(event);
     LayoutSheet();
 }
+
+}  // namespace kestrin

@@ -5,13 +5,16 @@
 
 #include <string>
 
+class MessageBoxes;
+class QTabWidget;
+
+namespace kestrin {
+
 class CMyPropertyPage1;
 class CMyPropertyPage2;
 class CMyPropertyPage3;
 class FriendsWindow;
-class MessageBoxes;
 class PageHost;
-class QTabWidget;
 
 class CPropertyFrame : public QFrame {
 public:
@@ -42,3 +45,5 @@ private:
     CMyPropertyPage3* skill_;
     FriendsWindow* friends_;
 };
+
+}  // namespace kestrin

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace kestrin {
+
 ItemExitDlg::ItemExitDlg(PageHost& host, QWidget* parent)
     : QWidget(parent), host_(host), session_(host.Session()), list_(new RowList(this)), items_(new QRadioButton(QStringLiteral("物品"), this)),
       exits_(new QRadioButton(QStringLiteral("出口"), this))
@@ -105,3 +107,5 @@ void ItemExitDlg::OnDblClk()
     if (session_.Player() && list_->Selected(&item))
         host_.OpenObjectMenu();
 }
+
+}  // namespace kestrin

@@ -3,9 +3,12 @@
 // with its load, or the room's exits; two radio buttons switch.
 #include <QWidget>
 
+class QRadioButton;
+
+namespace kestrin {
+
 class GameSession;
 class PageHost;
-class QRadioButton;
 class RowList;
 
 class ItemExitDlg : public QWidget {
@@ -32,3 +35,5 @@ private:
     QRadioButton* exits_;
     int mode_ = 0;
 };
+
+}  // namespace kestrin

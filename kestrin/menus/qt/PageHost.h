@@ -1,4 +1,7 @@
 #pragma once
+
+namespace kestrin {
+
 // What the side pages, the pop-up panel, the items panel and the trade
 // dialog need of the program: the session, its action menus, and the
 // main window's pop-up panel (which may not exist).
@@ -17,3 +20,5 @@ public:
     // Shows or hides the pop-up panel; nothing without a main window.
     virtual void ShowPopup(bool show, bool textMode) = 0;
 };
+
+}  // namespace kestrin

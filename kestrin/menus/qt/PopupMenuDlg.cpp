@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <chrono>
 
+namespace kestrin {
+
 PopupMenuDlg::PopupMenuDlg(PageHost& host, QWidget* parent) : QWidget(parent), host_(host), session_(host.Session())
 {
     setObjectName("popupMenu");
@@ -260,3 +262,5 @@ void PopupMenuDlg::Click(int x, int y)
         update();
     }
 }
+
+}  // namespace kestrin

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrin {
+
 class GameSession;
 class PageHost;
 
@@ -83,3 +85,5 @@ private:
     int64_t guardTime_ = 0;
     int64_t shownTime_ = 0;
 };
+
+}  // namespace kestrin

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace kestrin {
+
 namespace {
 constexpr int kItemRole = Qt::UserRole;
 constexpr int kKeyRole = Qt::UserRole + 1;
@@ -83,3 +85,5 @@ void RowList::SelectRowObject(PageHost& host) const
     if (item != 0)
         session.SelectObject(item == -1 ? 0 : item);
 }
+
+}  // namespace kestrin

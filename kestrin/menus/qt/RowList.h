@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace kestrin {
+
 class PageHost;
 
 class RowList : public QListWidget {
@@ -25,3 +27,5 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
+
+}  // namespace kestrin

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+namespace kestrin {
+
 TradeDlg::TradeDlg(PageHost& host, QWidget* parent)
     : QDialog(parent), session_(host.Session()), table_(new QTreeWidget(this)), inventory_(new RowList(this)),
       minWidths_{80, 60, 60, 80, 60, 60, 60, 60, 60, 60}
@@ -150,3 +152,5 @@ void TradeDlg::reject()
 {
     OnOK();
 }
+
+}  // namespace kestrin

@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <vector>
 
-class GameSession;
-class PageHost;
 class QPushButton;
 class QTreeWidget;
+
+namespace kestrin {
+
+class GameSession;
+class PageHost;
 class RowList;
 
 class TradeDlg : public QDialog {
@@ -39,3 +42,5 @@ private:
     std::vector<int> minWidths_;
     bool filled_ = false;  // the columns are ours, not the empty view's
 };
+
+}  // namespace kestrin

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace kestrin {
+
 namespace {
 
 struct Case {
@@ -174,3 +176,5 @@ TEST(LocalCommandsTest, EnteredTextIsCutOnACharacterBoundary)
 }
 
 }  // namespace
+
+}  // namespace kestrin

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrin {
+
 class MenuSession : public GameSession {
 public:
     using GameConnection::SetPlayer;
@@ -115,3 +117,5 @@ inline std::string Joined(const std::vector<std::string>& rows)
         out << r << "\n";
     return out.str();
 }
+
+}  // namespace kestrin

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace kestrin {
+
 namespace {
 
 std::vector<std::string> Texts(const PageRows::Rows& rows)
@@ -211,3 +213,5 @@ TEST(PageRowsTest, VendorTablePagesAndColumns)
 }
 
 }  // namespace
+
+}  // namespace kestrin

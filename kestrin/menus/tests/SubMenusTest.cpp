@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace kestrin {
+
 namespace {
 
 Skill* NamedSkill(MenuWorld& w, const char* key, const char* name, const char* validEnable = "")
@@ -230,3 +232,5 @@ TEST(SubMenusTest, SpellTipForBothAttributeSetsAndAMissingKey)
 }
 
 }  // namespace
+
+}  // namespace kestrin

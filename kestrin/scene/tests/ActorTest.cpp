@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <ostream>
 
+namespace kestrin {
+
 inline std::ostream& operator<<(std::ostream& out, const TilePoint& p)
 {
     return out << "(" << p.x << "," << p.y << ")";
@@ -312,3 +314,5 @@ TEST_F(ActorTest, AModelWithoutASheetOrTableIsNotDrawn)
 }
 
 } // namespace
+
+}  // namespace kestrin

@@ -11,6 +11,8 @@
 #include <ostream>
 #include <vector>
 
+namespace kestrin {
+
 inline std::ostream& operator<<(std::ostream& out, const TilePoint& p)
 {
     return out << "(" << p.x << "," << p.y << ")";
@@ -133,3 +135,5 @@ TEST(FindGridPath, TablesFollowTheMapSize)
 }
 
 } // namespace
+
+}  // namespace kestrin

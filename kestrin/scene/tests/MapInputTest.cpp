@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kestrin {
+
 namespace {
 
 class MapInputTest : public SceneFixture {
@@ -439,3 +441,5 @@ TEST_F(MapInputTest, OverlayFrameScanlinesMarkerAndBanner)
 }
 
 } // namespace
+
+}  // namespace kestrin

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kestrin {
+
 namespace {
 
 class MapLoadTest : public SceneFixture {
@@ -303,3 +305,5 @@ TEST_F(MapLoadTest, FrameDelayZeroAnimatesEveryTenthClockValue)
 }
 
 } // namespace
+
+}  // namespace kestrin

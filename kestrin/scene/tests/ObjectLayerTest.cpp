@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kestrin {
+
 namespace {
 
 class ObjectLayerTest : public SceneFixture {
@@ -195,3 +197,5 @@ TEST_F(ObjectLayerTest, NewLabelFontsHaveEveryLabelMeasuredAgain)
 }
 
 } // namespace
+
+}  // namespace kestrin

@@ -1,5 +1,7 @@
 #include "kestrin/scene/tests/RecordingSceneHost.h"
 
+namespace kestrin {
+
 int32_t RecordingSceneHost::ObjectInt(int32_t id, const char* key)
 {
     auto o = objects.find(id);
@@ -68,3 +70,5 @@ void RecordingSceneHost::AddExit(const std::string& id, const std::string& name,
 {
     exits.push_back({id, name, dir});
 }
+
+}  // namespace kestrin

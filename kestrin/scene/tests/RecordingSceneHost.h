@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrin {
+
 // A session and windows for scene tests: objects and exits set by the test,
 // every command line, selection and window call recorded in order.
 class RecordingSceneHost : public SceneHost {
@@ -62,3 +64,5 @@ public:
     std::vector<int> effects;      // every slot asked to play
     std::set<int> failingSlots;    // slots that cannot play
 };
+
+}  // namespace kestrin

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+namespace kestrin {
+
 void SceneFixture::SetUp()
 {
     ViewFixture::SetUp();
@@ -96,3 +98,5 @@ std::string SceneFixture::BackMap(int32_t w, int32_t h, uint8_t tile, uint8_t pi
     }
     return bytes;
 }
+
+}  // namespace kestrin

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrin {
+
 class Map;
 class ObjectLayer;
 
@@ -34,3 +36,5 @@ protected:
     std::vector<uint32_t> view = std::vector<uint32_t>(384 * 320, 0xFF000000u);
     uint32_t now = 1000;
 };
+
+}  // namespace kestrin

@@ -10,6 +10,8 @@
 #include <string>
 #include <tuple>
 
+namespace kestrin {
+
 namespace {
 
 std::string SyllableFor(int32_t v)
@@ -163,3 +165,5 @@ TEST(PickTitlePlate, TopRightBottomLeft)
 }
 
 } // namespace
+
+}  // namespace kestrin

@@ -5,6 +5,8 @@
 
 #include "platform/net/TcpIo.h"
 
+namespace kestrin {
+
 bool FdLineSocket::WaitWritable(int timeoutMs)
 {
     return TcpIo::WaitWritable(fd_.load(), timeoutMs, nullptr) == TcpIo::Status::Ok;
@@ -23,3 +25,5 @@ long FdLineSocket::Send(const char* data, std::size_t len)
         return 0;
     return n;
 }
+
+}  // namespace kestrin

@@ -4,6 +4,8 @@
 
 #include "kestrin/session/connection/LineSocket.h"
 
+namespace kestrin {
+
 class FdLineSocket : public LineSocket {
 public:
     // Reads the descriptor at each use, so it follows the connection.
@@ -14,3 +16,5 @@ public:
 private:
     const std::atomic<int>& fd_;
 };
+
+}  // namespace kestrin

@@ -20,6 +20,8 @@
 #include "platform/text/TextCodec.h"
 #include "platform/ui/UiPoster.h"
 
+namespace kestrin {
+
 struct GameConnection::ThreadSettings {
     uint32_t number = 0;
     bool useProxy = false;
@@ -687,3 +689,5 @@ WorldObject* GameConnection::SelectFriendById(const char* id)
     }
     return nullptr;
 }
+
+}  // namespace kestrin

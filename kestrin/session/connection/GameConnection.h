@@ -21,11 +21,14 @@
 #include "kestrin/session/model/Room.h"
 #include "kestrin/session/model/ValueTree.h"
 
+class NetCancel;
+class UiPoster;
+
+namespace kestrin {
+
 class Character;
 class LineSocket;
-class NetCancel;
 class Skill;
-class UiPoster;
 class WorldObject;
 
 class GameConnection {
@@ -216,3 +219,5 @@ private:
     int connectTimeoutMs_ = 15000;
     int proxyReplyMs_ = 10000;
 };
+
+}  // namespace kestrin

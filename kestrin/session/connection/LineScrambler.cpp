@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace kestrin {
+
 LineScrambler::LineScrambler(const ProtocolKey& key)
 {
     SetKey(key);
@@ -94,3 +96,5 @@ std::size_t LineScrambler::Apply(char* buffer, const Mode& mode)
     ApplyBytes(buffer, len, mode);
     return len;
 }
+
+}  // namespace kestrin

@@ -7,6 +7,8 @@
 
 #include "platform/net/ProtocolKey.h"
 
+namespace kestrin {
+
 class LineScrambler {
 public:
     explicit LineScrambler(const ProtocolKey& key = ProtocolKey::Default());
@@ -36,3 +38,5 @@ private:
     Mode standard_;
     Mode graphic_;
 };
+
+}  // namespace kestrin

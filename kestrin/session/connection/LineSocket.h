@@ -2,6 +2,8 @@
 // What sending a line needs from a socket; tests put a recorder behind it.
 #include <cstddef>
 
+namespace kestrin {
+
 class LineSocket {
 public:
     virtual ~LineSocket() = default;
@@ -10,3 +12,5 @@ public:
     // Hands bytes to the socket; the count taken, or -1 on error.
     virtual long Send(const char* data, std::size_t len) = 0;
 };
+
+}  // namespace kestrin

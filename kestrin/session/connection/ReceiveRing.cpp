@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace kestrin {
+
 ReceiveRing::ReceiveRing()
     : slots_(new char[static_cast<std::size_t>(kSlots) * kSlotSize]), busy_(new bool[kSlots]())
 {
@@ -59,3 +61,5 @@ void ReceiveRing::Resume()
     std::lock_guard<std::mutex> lock(mutex_);
     stopped_ = false;
 }
+
+}  // namespace kestrin

@@ -8,6 +8,8 @@
 #include <memory>
 #include <mutex>
 
+namespace kestrin {
+
 class ReceiveRing {
 public:
     static constexpr int kSlots = 1024;
@@ -44,3 +46,5 @@ private:
     std::mutex mutex_;
     std::condition_variable room_;
 };
+
+}  // namespace kestrin

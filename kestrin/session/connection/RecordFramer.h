@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
+namespace kestrin {
+
 class RecordFramer {
 public:
     static constexpr int kBufferSize = 4096;
@@ -58,3 +60,5 @@ private:
     std::size_t count_ = 0;
     bool overflow_ = false;
 };
+
+}  // namespace kestrin

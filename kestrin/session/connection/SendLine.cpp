@@ -5,6 +5,8 @@
 
 #include "platform/text/TextCodec.h"
 
+namespace kestrin {
+
 namespace {
 constexpr std::size_t kLineCut = 1022;
 constexpr int kDefaultTimeoutSeconds = 3;
@@ -35,3 +37,5 @@ bool SendLine(LineSocket& socket, const char* text, int timeoutSeconds)
     }
     return true;
 }
+
+}  // namespace kestrin

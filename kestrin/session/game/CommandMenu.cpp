@@ -1,5 +1,7 @@
 #include "kestrin/session/game/CommandMenu.h"
 
+namespace kestrin {
+
 void CommandMenu::Clear()
 {
     for (Level& level : levels_) {
@@ -63,3 +65,5 @@ const CommandMenu::Level* CommandMenu::Back()
         ++levelIndex_;
     return level;
 }
+
+}  // namespace kestrin

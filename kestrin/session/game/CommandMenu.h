@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrin {
+
 // Model of the pop-up command list: five levels of (label, command, data)
 // entries with a title each, extra (text, command) lines and a tag that the
 // menu builders leave for the panel.
@@ -49,3 +51,5 @@ private:
     int32_t extraCursor_ = 0;
     int32_t tag_ = 0;
 };
+
+}  // namespace kestrin

@@ -5,6 +5,8 @@
 
 #include "platform/text/TextCodec.h"
 
+namespace kestrin {
+
 void ReplaceAll(char* text, const char* pattern, const char* replacement, std::size_t capacity)
 {
     if (!text || capacity == 0)
@@ -46,3 +48,5 @@ void SplitFirstWord(char* text, char* rest, std::size_t size)
     std::memcpy(rest, after, keep);
     rest[keep] = '\0';
 }
+
+}  // namespace kestrin

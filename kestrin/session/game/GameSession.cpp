@@ -20,6 +20,8 @@
 #include "platform/text/TextCodec.h"
 #include "kestrin/session/model/WorldObject.h"
 
+namespace kestrin {
+
 namespace {
 
 // Kinds under which a skill can be used, in the order that settles ties.
@@ -917,3 +919,5 @@ int GameSession::HandleTablePage()
         OnTableChanged();
     return 1;
 }
+
+}  // namespace kestrin

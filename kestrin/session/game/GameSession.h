@@ -17,6 +17,8 @@
 #include "kestrin/session/game/GoodsEntry.h"
 #include "kestrin/session/model/ValueTree.h"
 
+namespace kestrin {
+
 class Character;
 class RoomExit;
 class Skill;
@@ -165,3 +167,5 @@ private:
     int32_t tableRow_ = 0;
     AutoPathHandler autoPath_;
 };
+
+}  // namespace kestrin

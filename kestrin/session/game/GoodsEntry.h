@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+namespace kestrin {
+
 // One line of a shop's goods list.
 struct GoodsEntry {
     int32_t id = 0;
@@ -9,3 +11,5 @@ struct GoodsEntry {
     std::string text;
     int32_t amount = 0;
 };
+
+}  // namespace kestrin

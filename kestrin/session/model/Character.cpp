@@ -1,5 +1,7 @@
 #include "kestrin/session/model/Character.h"
 
+namespace kestrin {
+
 Character::Character()
 {
     SetString("name", "某人");
@@ -61,3 +63,5 @@ void Character::ClearSkillData()
     skillMap_.Clear();
     prepared_.Clear();
 }
+
+}  // namespace kestrin

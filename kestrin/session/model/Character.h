@@ -7,6 +7,8 @@
 #include "kestrin/session/model/ValueTree.h"
 #include "kestrin/session/model/WorldObject.h"
 
+namespace kestrin {
+
 class Character : public WorldObject {
 public:
     Character();
@@ -36,3 +38,5 @@ private:
     ValueTree skillMap_;
     ValueTree prepared_;
 };
+
+}  // namespace kestrin

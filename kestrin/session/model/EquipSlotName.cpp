@@ -1,5 +1,7 @@
 #include "kestrin/session/model/EquipSlotName.h"
 
+namespace kestrin {
+
 namespace {
 
 const char* const kSlotNames[20] = {
@@ -13,3 +15,5 @@ const char* EquipSlotName(int slot)
 {
     return slot >= 0 && slot < 20 ? kSlotNames[slot] : "";
 }
+
+}  // namespace kestrin

@@ -1,5 +1,7 @@
 #include "kestrin/session/model/Item.h"
 
+namespace kestrin {
+
 Item::Item()
 {
     SetString("name", "物品");
@@ -11,3 +13,5 @@ bool Item::IsKind(int kind) const
 {
     return kind == 3;
 }
+
+}  // namespace kestrin

@@ -2,6 +2,8 @@
 // A thing that can be carried, worn or put into a container.
 #include "kestrin/session/model/WorldObject.h"
 
+namespace kestrin {
+
 class Item : public WorldObject {
 public:
     Item();
@@ -9,3 +11,5 @@ public:
 
     bool IsKind(int kind) const override;
 };
+
+}  // namespace kestrin

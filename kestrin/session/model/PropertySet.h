@@ -7,6 +7,8 @@
 
 #include "kestrin/session/model/ValueTree.h"
 
+namespace kestrin {
+
 class PropertySet {
 public:
     PropertySet() = default;
@@ -28,3 +30,5 @@ public:
     ValueTree props;       // written by the record handlers
     ValueTree localProps;  // values the server never sends
 };
+
+}  // namespace kestrin

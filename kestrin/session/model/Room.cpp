@@ -1,5 +1,7 @@
 #include "kestrin/session/model/Room.h"
 
+namespace kestrin {
+
 Room::Room()
 {
     SetString("name", "标准房间");
@@ -35,3 +37,5 @@ std::string Room::FindExit(std::string_view id) const
     const RoomExit* exit = FindExitById(id);
     return exit ? exit->GetString("name") : std::string("out");
 }
+
+}  // namespace kestrin

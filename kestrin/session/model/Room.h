@@ -8,6 +8,8 @@
 #include "kestrin/session/model/RoomExit.h"
 #include "kestrin/session/model/WorldObject.h"
 
+namespace kestrin {
+
 class Room : public WorldObject {
 public:
     using ExitList = std::vector<std::unique_ptr<RoomExit>>;
@@ -26,3 +28,5 @@ public:
 private:
     ExitList exits_;
 };
+
+}  // namespace kestrin

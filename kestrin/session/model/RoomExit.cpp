@@ -1,3 +1,7 @@
 #include "kestrin/session/model/RoomExit.h"
 
+namespace kestrin {
+
 RoomExit::~RoomExit() = default;
+
+}  // namespace kestrin

@@ -1,5 +1,7 @@
 #include "kestrin/session/model/Skill.h"
 
+namespace kestrin {
+
 Skill::Skill()
 {
     SetString("name", "普通技能");
@@ -26,3 +28,5 @@ SkillSpell* Skill::FindSpell(std::string_view key) const
     auto it = spells_.find(key);
     return it == spells_.end() ? nullptr : it->second.get();
 }
+
+}  // namespace kestrin

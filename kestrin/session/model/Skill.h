@@ -8,6 +8,8 @@
 #include "kestrin/session/model/PropertySet.h"
 #include "kestrin/session/model/SkillSpell.h"
 
+namespace kestrin {
+
 class Skill : public PropertySet {
 public:
     using SpellMap = std::map<std::string, std::unique_ptr<SkillSpell>, std::less<>>;
@@ -24,3 +26,5 @@ public:
 private:
     SpellMap spells_;
 };
+
+}  // namespace kestrin

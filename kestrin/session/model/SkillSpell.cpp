@@ -1,3 +1,7 @@
 #include "kestrin/session/model/SkillSpell.h"
 
+namespace kestrin {
+
 SkillSpell::SkillSpell() = default;
+
+}  // namespace kestrin

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace kestrin {
+
 class SkillSpell {
 public:
     SkillSpell();
@@ -15,3 +17,5 @@ public:
     int32_t value5 = 0;   // bit 1: outside fights, bit 2: in fights
     int32_t value6 = 0;   // target: 1 oneself, 2 another
 };
+
+}  // namespace kestrin

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace kestrin {
+
 void ValueArray::AddUnique(std::string_view value)
 {
     if (!Contains(value))
@@ -17,3 +19,5 @@ bool ValueArray::Contains(std::string_view value) const
 {
     return std::find(items_.begin(), items_.end(), value) != items_.end();
 }
+
+}  // namespace kestrin

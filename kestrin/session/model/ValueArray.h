@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kestrin {
+
 class ValueArray {
 public:
     ValueArray() = default;
@@ -33,3 +35,5 @@ private:
     std::vector<std::string> items_;
     mutable std::string text_;
 };
+
+}  // namespace kestrin

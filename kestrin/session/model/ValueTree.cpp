@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+namespace kestrin {
+
 namespace {
 
 // Splits a key path at its first '/'; false for a plain key.
@@ -525,3 +527,5 @@ int ValueTree::ParseArray(std::string_view text, ValueArray& array)
         return -1;
     return ParseArrayBody(text, 2, array);
 }
+
+}  // namespace kestrin

@@ -11,6 +11,8 @@
 
 #include "kestrin/session/model/ValueArray.h"
 
+namespace kestrin {
+
 class ValueTree {
 public:
     using ChildMap = std::map<std::string, std::unique_ptr<ValueTree>, std::less<>>;
@@ -100,3 +102,5 @@ private:
     ArrayMap arrays_;
     mutable std::string text_;
 };
+
+}  // namespace kestrin

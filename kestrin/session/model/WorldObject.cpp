@@ -4,6 +4,8 @@
 #include <chrono>
 #include <utility>
 
+namespace kestrin {
+
 namespace {
 
 WorldObject::Clock& ClockSlot()
@@ -105,3 +107,5 @@ int64_t WorldObject::Now()
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
+
+}  // namespace kestrin

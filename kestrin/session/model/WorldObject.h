@@ -9,6 +9,8 @@
 
 #include "kestrin/session/model/PropertySet.h"
 
+namespace kestrin {
+
 class WorldObject : public PropertySet {
 public:
     using ContentList = std::list<WorldObject*>;
@@ -54,3 +56,5 @@ private:
     ContentList contents_;
     WorldObject* owner_ = nullptr;
 };
+
+}  // namespace kestrin

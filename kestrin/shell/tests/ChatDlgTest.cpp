@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace kestrin {
+
 namespace {
 
 TEST(ChatDlgTest, LinesAreCutOrRefusedAtTheirLimits)
@@ -112,3 +114,5 @@ TEST(ChatDlgTest, TrayTipNamesTheSenderAndBlinks)
 }
 
 } // namespace
+
+}  // namespace kestrin

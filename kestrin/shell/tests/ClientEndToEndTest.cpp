@@ -31,6 +31,10 @@
 #include <iterator>
 #include <unistd.h>
 
+using namespace testserver;
+
+namespace kestrin {
+
 namespace {
 
 std::string FileBytes(const std::string& path)
@@ -388,3 +392,5 @@ TEST(ClientStartTest, EmbeddingSwitchesEndWithoutAWindow)
 }
 
 } // namespace
+
+}  // namespace kestrin

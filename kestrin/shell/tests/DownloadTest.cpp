@@ -8,6 +8,10 @@
 #include <chrono>
 #include <fstream>
 
+using namespace testserver;
+
+namespace kestrin {
+
 namespace {
 
 TEST(ServerListDownloadTest, OnlyAGoodAnswerReplacesTheList)
@@ -77,3 +81,5 @@ TEST(ServerListDownloadTest, NoServerKeepsTheOldList)
 }
 
 } // namespace
+
+}  // namespace kestrin

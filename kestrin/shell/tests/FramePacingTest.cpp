@@ -11,6 +11,8 @@
 
 #include <QTest>
 
+namespace kestrin {
+
 namespace {
 
 // Paint requests and a due frame, but a queued record stays queued.
@@ -52,3 +54,5 @@ TEST(FramePacingTest, PumpPaintMessagesRunsNoQueuedCall)
 }
 
 } // namespace
+
+}  // namespace kestrin

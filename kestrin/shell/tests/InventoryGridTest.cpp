@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+namespace kestrin {
+
 namespace {
 
 class InventoryGridTest : public ::testing::Test {
@@ -85,3 +87,5 @@ TEST_F(InventoryGridTest, CellsKeepIdsSoAFreedObjectIsNeverReached)
 }
 
 } // namespace
+
+}  // namespace kestrin

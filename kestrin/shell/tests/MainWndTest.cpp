@@ -45,6 +45,10 @@
 #include <memory>
 #include <mutex>
 
+using namespace testserver;
+
+namespace kestrin {
+
 namespace {
 
 // Keeps what the session sends, descrambled, one line a TAB.
@@ -583,3 +587,5 @@ TEST(GameWndTest, WindowPointsBecomePicturePoints)
 }
 
 } // namespace
+
+}  // namespace kestrin

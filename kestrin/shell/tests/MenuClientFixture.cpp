@@ -15,6 +15,8 @@
 
 #include <fstream>
 
+namespace kestrin {
+
 namespace {
 
 void ResetFlags()
@@ -101,3 +103,5 @@ bool MenuClientFixture::ClickRow(const std::string& label)
     }
     return false;
 }
+
+}  // namespace kestrin

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+namespace kestrin {
+
 class ScratchFolder;
 
 class MenuClientFixture {
@@ -23,7 +25,7 @@ public:
     // Clicks the pop-up row with this label (GBK), paging as needed.
     bool ClickRow(const std::string& label);
 
-    TestServer game;
+    testserver::TestServer game;
     MessageBoxRecorder boxes;
     std::unique_ptr<ScratchFolder> dir;
     std::unique_ptr<ClientApp> app;
@@ -31,3 +33,5 @@ public:
     // The display mode the client starts in (kept in client.cfg before the start).
     int displayMode = 0;
 };
+
+}  // namespace kestrin

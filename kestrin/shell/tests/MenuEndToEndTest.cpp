@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace kestrin {
+
 namespace {
 
 TEST(MenuEndToEndTest, ActionMenuAndGiveSubMenuSendTheCommand)
@@ -90,3 +92,5 @@ TEST(MenuEndToEndTest, ActionMenuAndGiveSubMenuSendTheCommand)
 }
 
 }  // namespace
+
+}  // namespace kestrin

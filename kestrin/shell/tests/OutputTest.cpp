@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrin {
+
 namespace {
 
 struct ColourRun {
@@ -210,3 +212,5 @@ TEST(ColorRichEditTest, FollowsTheEndUntilTheReaderMovesAway)
 }
 
 } // namespace
+
+}  // namespace kestrin

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrin {
+
 namespace {
 
 TEST(SceneHooksTest, ShownDamageOfABlow)
@@ -104,3 +106,5 @@ TEST(SceneHooksTest, MagicEffectNotices)
 }
 
 } // namespace
+
+}  // namespace kestrin

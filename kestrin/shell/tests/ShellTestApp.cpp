@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+namespace kestrin {
+
 QApplication& ShellApp()
 {
     static int argc = 1;
@@ -37,3 +39,5 @@ std::string ShotPath(const std::string& name)
     std::filesystem::create_directories(dir);
     return (dir / name).string();
 }
+
+}  // namespace kestrin

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace kestrin {
+
 QApplication& ShellApp();
 
 class ScratchFolder {
@@ -20,3 +22,5 @@ private:
 
 // Where tests leave pictures for a person to look at.
 std::string ShotPath(const std::string& name);
+
+}  // namespace kestrin

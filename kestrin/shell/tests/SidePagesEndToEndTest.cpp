@@ -29,6 +29,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+namespace kestrin {
+
 namespace {
 
 using std::chrono::milliseconds;
@@ -317,3 +319,5 @@ TEST(SidePagesEndToEndTest, TradeWithTheWaiterBothWays)
 }
 
 }  // namespace
+
+}  // namespace kestrin

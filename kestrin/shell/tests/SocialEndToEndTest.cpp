@@ -45,6 +45,10 @@
 #include <fstream>
 #include <iterator>
 
+using namespace testserver;
+
+namespace kestrin {
+
 namespace {
 
 using std::chrono::milliseconds;
@@ -394,3 +398,5 @@ TEST_F(SocialClient, RegistrationAnsweredCancelOpensNothing)
 }
 
 }  // namespace
+
+}  // namespace kestrin

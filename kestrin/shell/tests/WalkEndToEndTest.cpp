@@ -36,6 +36,10 @@
 #include <iterator>
 #include <memory>
 
+using namespace testserver;
+
+namespace kestrin {
+
 namespace {
 
 std::string FileText(const std::string& path)
@@ -381,3 +385,5 @@ TEST_F(WalkingClient, AFightClosesTheMapWindowAndHidesTheMiniMap)
 }
 
 } // namespace
+
+}  // namespace kestrin

@@ -6,6 +6,8 @@
 
 class QListWidget;
 
+namespace kestrin {
+
 class AboutDlg : public QDialog {
 public:
     explicit AboutDlg(QWidget* parent = nullptr);
@@ -15,3 +17,5 @@ public:
 private:
     QListWidget* list_;
 };
+
+}  // namespace kestrin

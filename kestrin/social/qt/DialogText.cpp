@@ -8,6 +8,8 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
+namespace kestrin {
+
 QString DialogText::Q(std::string_view gbk) { return QtText::FromGbk(gbk); }
 
 QFont DialogText::Font(int pointSize) { return CjkFonts::ForFamily(Q("宋体"), pointSize); }
@@ -29,3 +31,4 @@ QListWidget* DialogText::ListDialog(QDialog* dialog, const std::string& caption,
     return list;
 }
 
+}  // namespace kestrin

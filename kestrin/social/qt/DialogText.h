@@ -10,6 +10,8 @@
 class QDialog;
 class QListWidget;
 
+namespace kestrin {
+
 class DialogText {
 public:
     static QString Q(std::string_view gbk);
@@ -18,3 +20,5 @@ public:
     // Fills a dialog with a caption, a list of rows, OK and Cancel.
     static QListWidget* ListDialog(QDialog* dialog, const std::string& caption, const std::vector<std::string>& rows);
 };
+
+}  // namespace kestrin

@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+namespace kestrin {
+
 namespace {
 constexpr int kItemRole = Qt::UserRole;
 constexpr int kVerbRole = Qt::UserRole + 1;
@@ -199,3 +201,5 @@ void FriendsWindow::OnFriendDblClk()
     if (PendingTellFrom == 0)
         OpenSendDialog(name, id);
 }
+
+}  // namespace kestrin

@@ -10,10 +10,13 @@
 
 #include "kestrin/social/FriendBook.h"
 
-class GameSession;
 class MessageBoxes;
 class QListWidget;
 class QRadioButton;
+
+namespace kestrin {
+
+class GameSession;
 class TellRecvDlg;
 class TellSendDlg;
 
@@ -77,3 +80,5 @@ private:
     QRadioButton* emotesRadio_;
     QListWidget* list_;
 };
+
+}  // namespace kestrin

@@ -20,6 +20,8 @@
 #include <chrono>
 #include <cstdio>
 
+namespace kestrin {
+
 namespace {
 
 QComboBox* AttributeBox(QWidget* parent, const char* name)
@@ -222,3 +224,5 @@ void RegisterDlg::ShowReply(MessageBoxes& boxes, const RegisterClient::Reply& re
         break;
     }
 }
+
+}  // namespace kestrin

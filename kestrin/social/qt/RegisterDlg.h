@@ -19,6 +19,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace kestrin {
+
 class RegisterDlg : public QDialog {
 public:
     // host and port: the server's registration endpoint; name: its display name.
@@ -64,3 +66,5 @@ private:
     std::unique_ptr<RegisterClient> ownClient_;
     RegisterClient* client_;
 };
+
+}  // namespace kestrin

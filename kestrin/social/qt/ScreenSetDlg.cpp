@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+namespace kestrin {
+
 ScreenSetDlg::ScreenSetDlg(DisplayState& display, std::string configPath, Ask ask, QWidget* parent)
     : QDialog(parent), display_(display), configPath_(std::move(configPath)), ask_(std::move(ask))
 {
@@ -58,3 +60,5 @@ void ScreenSetDlg::OnOK()
     display_.ApplyDisplayMode(mode_);
     accept();
 }
+
+}  // namespace kestrin

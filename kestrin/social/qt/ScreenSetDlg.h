@@ -5,8 +5,11 @@
 #include <functional>
 #include <string>
 
-class DisplayState;
 class QRadioButton;
+
+namespace kestrin {
+
+class DisplayState;
 
 class ScreenSetDlg : public QDialog {
 public:
@@ -28,3 +31,5 @@ private:
     int mode_ = 0;
     QRadioButton* radios_[4] = {};
 };
+
+}  // namespace kestrin

@@ -5,6 +5,8 @@
 
 #include <QListWidget>
 
+namespace kestrin {
+
 std::vector<std::string> SiteDlg::Rows(const std::string& site)
 {
     return {" ", "《Duskvale》", std::string("客户端版本:") + GameConnection::kVersionTag, " ", "官方网站 " + site, " ",
@@ -16,3 +18,4 @@ SiteDlg::SiteDlg(const std::string& site, QWidget* parent) : QDialog(parent)
     list_ = DialogText::ListDialog(this, "官方网站", Rows(site));
 }
 
+}  // namespace kestrin

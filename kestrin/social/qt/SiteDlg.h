@@ -6,6 +6,8 @@
 
 class QListWidget;
 
+namespace kestrin {
+
 class SiteDlg : public QDialog {
 public:
     // site: the official site's address as the user should see it.
@@ -16,3 +18,5 @@ public:
 private:
     QListWidget* list_;
 };
+
+}  // namespace kestrin

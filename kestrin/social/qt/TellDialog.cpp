@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace kestrin {
+
 TellDialog::TellDialog(const TellHistory& history, const std::string& site, QWidget* parent)
     : QDialog(parent), historyFiles_(history)
 {
@@ -98,3 +100,5 @@ void TellDialog::Present()
     raise();
     LoadHistory();
 }
+
+}  // namespace kestrin

@@ -12,6 +12,9 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+
+namespace kestrin {
+
 class WebStrip;
 
 class TellDialog : public QDialog {
@@ -50,3 +53,5 @@ protected:
     QListWidget* history_;
     bool expanded_ = true;
 };
+
+}  // namespace kestrin

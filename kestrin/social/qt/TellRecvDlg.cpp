@@ -7,6 +7,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+namespace kestrin {
+
 TellRecvDlg::TellRecvDlg(FriendsWindow& page, MessageBoxes& boxes, const TellHistory& history,
                          const std::string& site, QWidget* parent)
     : TellDialog(history, site, parent), page_(page), boxes_(boxes)
@@ -48,3 +50,5 @@ void TellRecvDlg::OnNext()
     if (!page_.ShowNextTell(Name(), Account()))
         boxes_.Show("消息显示完毕!", "Duskvale");
 }
+
+}  // namespace kestrin

@@ -2,8 +2,11 @@
 // Reading a private message from a friend, with Reply and Next.
 #include "kestrin/social/qt/TellDialog.h"
 
-class FriendsWindow;
 class MessageBoxes;
+
+namespace kestrin {
+
+class FriendsWindow;
 class TellSendDlg;
 
 class TellRecvDlg : public TellDialog {
@@ -20,3 +23,5 @@ private:
     MessageBoxes& boxes_;
     TellSendDlg* target_ = nullptr;
 };
+
+}  // namespace kestrin

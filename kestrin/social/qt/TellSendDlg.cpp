@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+namespace kestrin {
+
 TellSendDlg::TellSendDlg(FriendsWindow& page, GameSession& session, MessageBoxes& boxes, const TellHistory& history,
                          const std::string& site, QWidget* parent)
     : TellDialog(history, site, parent), page_(page), session_(session), boxes_(boxes)
@@ -74,3 +76,5 @@ void TellSendDlg::OnHistoryDblClk()
         return;
     SetMessageText(TextCodec::Cut(QtText::ToGbk(item->text()), TellText::kTextMax));
 }
+
+}  // namespace kestrin

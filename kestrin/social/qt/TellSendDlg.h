@@ -2,9 +2,12 @@
 // Writing a private message to one friend.
 #include "kestrin/social/qt/TellDialog.h"
 
+class MessageBoxes;
+
+namespace kestrin {
+
 class FriendsWindow;
 class GameSession;
-class MessageBoxes;
 
 class TellSendDlg : public TellDialog {
 public:
@@ -23,3 +26,5 @@ private:
     GameSession& session_;
     MessageBoxes& boxes_;
 };
+
+}  // namespace kestrin

@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+namespace kestrin {
+
 namespace {
 
 constexpr int kItemRole = Qt::UserRole;
@@ -127,3 +129,5 @@ void UserListDlg::OnToggleFriend()
         return;
     session_.ChangeFriend(id, user->GetInt("is_friend") == 0);
 }
+
+}  // namespace kestrin

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
-class GameSession;
 class QListWidget;
 class QPushButton;
+
+namespace kestrin {
+
+class GameSession;
 
 class UserListDlg : public QDialog {
 public:
@@ -36,3 +39,5 @@ private:
     QListWidget* list_;
     QPushButton* toggle_;
 };
+
+}  // namespace kestrin

@@ -9,6 +9,8 @@
 #include <QToolTip>
 #include <QUrl>
 
+namespace kestrin {
+
 namespace {
 constexpr int kFetchLimitMs = 10000;
 
@@ -123,3 +125,5 @@ void WebStrip::End(QNetworkReply* reply)
         reply->abort();
     reply->deleteLater();
 }
+
+}  // namespace kestrin

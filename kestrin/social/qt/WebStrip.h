@@ -10,6 +10,8 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 
+namespace kestrin {
+
 class WebStrip : public QTextBrowser {
 public:
     static constexpr qint64 kPageMax = 256 * 1024;
@@ -38,3 +40,5 @@ private:
     QString address_;
     bool loaded_ = false;
 };
+
+}  // namespace kestrin

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+namespace kestrin {
+
 namespace {
 
 // A session with two friends (objects 501 "Kai01" and 502 "mo") and a book
@@ -128,3 +130,5 @@ TEST_F(FriendBookTest, EmoteLabels)
 }
 
 } // namespace
+
+}  // namespace kestrin

@@ -10,6 +10,10 @@
 #include <chrono>
 #include <optional>
 
+using namespace testserver;
+
+namespace kestrin {
+
 namespace {
 
 TEST(RegisterChecksTest, Names)
@@ -152,3 +156,5 @@ TEST_F(RegisterClientTest, RefusedConnectAndSilentServer)
 }
 
 } // namespace
+
+}  // namespace kestrin

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <unistd.h>
 
+namespace kestrin {
+
 namespace {
 
 class TellHistoryTest : public ::testing::Test {
@@ -194,3 +196,5 @@ TEST_F(TellHistoryTest, AFileUnderAnotherCaseIsReadAndKeptInOnePiece)
     EXPECT_EQ(history.RemoveAll(), 1);
     EXPECT_TRUE(history.Rows("Kai01").empty());
 }
+
+}  // namespace kestrin

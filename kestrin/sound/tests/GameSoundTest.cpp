@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <mutex>
 
+namespace kestrin {
+
 namespace {
 
 const char* const kEffectFiles[] = {"Message.wav", "MsgSent.wav", "sfx_click.wav",
@@ -159,3 +161,5 @@ TEST_F(GameSoundTest, PlayLeavesAPlayingEffectAloneAndReplayRestartsIt)
 }
 
 } // namespace
+
+}  // namespace kestrin

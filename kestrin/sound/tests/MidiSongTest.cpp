@@ -6,6 +6,8 @@
 
 #include <ostream>
 
+namespace kestrin {
+
 bool operator==(const MidiEvent& a, const MidiEvent& b)
 {
     return a.time == b.time && a.message == b.message && a.tempo == b.tempo;
@@ -216,3 +218,5 @@ TEST_F(MidiSongFileTest, TheFileIsReadWhole)
 }
 
 } // namespace
+
+}  // namespace kestrin

@@ -15,6 +15,8 @@
 #include <mutex>
 #include <thread>
 
+namespace kestrin {
+
 namespace {
 
 using Result = SongOutput::Result;
@@ -451,3 +453,5 @@ TEST_F(MusicTest, AParsedSongSoundsAndStops)
 }
 
 } // namespace
+
+}  // namespace kestrin

@@ -8,6 +8,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace kestrin {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -160,3 +162,5 @@ TEST(ClientConfigTest, DisplayBytesWrittenInPlaceOnlyWhenTheFileExists)
 }
 
 } // namespace
+
+}  // namespace kestrin

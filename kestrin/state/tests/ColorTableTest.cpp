@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kestrin {
+
 namespace {
 
 TEST(ColorTableTest, BuiltInPaletteWithoutAFile)
@@ -48,3 +50,5 @@ TEST(ColorTableTest, FileEntriesReplaceThePalette)
 }
 
 } // namespace
+
+}  // namespace kestrin

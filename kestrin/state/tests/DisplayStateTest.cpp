@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kestrin {
+
 namespace {
 
 void ExpectGeometry(const DisplayState& s, int clientW, int clientH, int viewW, int viewH, int num, int den)
@@ -131,3 +133,5 @@ TEST(DisplaySettings, WritesCurrentStateWithClassificationAsZeroOrOne)
     EXPECT_EQ(bytes[2], 0);
     EXPECT_EQ(bytes[3], 1);
 }
+
+}  // namespace kestrin

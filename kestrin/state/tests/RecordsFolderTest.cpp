@@ -6,6 +6,8 @@
 #include <fstream>
 #include <unistd.h>
 
+namespace kestrin {
+
 namespace {
 
 TEST(RecordsFolderTest, DeletesTextFilesInEveryFolderBelow)
@@ -29,3 +31,5 @@ TEST(RecordsFolderTest, DeletesTextFilesInEveryFolderBelow)
 }
 
 } // namespace
+
+}  // namespace kestrin

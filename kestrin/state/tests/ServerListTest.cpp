@@ -8,6 +8,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace kestrin {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -108,3 +110,5 @@ TEST(ServerListTest, DownloadedBytesAreCheckedBeforeTheyReplaceTheList)
 }
 
 } // namespace
+
+}  // namespace kestrin

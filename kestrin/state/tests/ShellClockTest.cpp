@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kestrin {
+
 namespace {
 
 TEST(ReconnectCountdownTest, ConnectsOnTheThirtiethTickOnlyWhenTheLinkIsIdle)
@@ -64,3 +66,5 @@ TEST(EnterWorldWaitTest, EndsOnceEitherWay)
 }
 
 } // namespace
+
+}  // namespace kestrin

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kestrin {
+
 namespace {
 
 using Edge = SizingRect::Edge;
@@ -46,3 +48,5 @@ TEST(SizingRectTest, KeepsTheClientAt635To520FromTheHeldEdges)
 }
 
 } // namespace
+
+}  // namespace kestrin

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace kestrin {
+
 FrameWidget::FrameWidget(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -54,3 +56,5 @@ void FrameWidget::paintEvent(QPaintEvent*)
     if (!frame_.isNull())
         painter.drawImage(0, 0, frame_);
 }
+
+}  // namespace kestrin

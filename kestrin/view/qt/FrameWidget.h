@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <functional>
 
+namespace kestrin {
+
 // Where the composed frames reach the screen: shows the latest one 1:1.
 class FrameWidget : public QWidget, public ViewWindow {
 public:
@@ -24,3 +26,5 @@ protected:
 private:
     QImage frame_;
 };
+
+}  // namespace kestrin

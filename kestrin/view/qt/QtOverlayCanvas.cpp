@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QHash>
 
+namespace kestrin {
+
 namespace {
 // Pure black is the overlay key: take the nearest colour that is not.
 QColor Visible(int r, int g, int b)
@@ -182,3 +184,5 @@ DDrawScreen::CanvasFactory QtOverlayCanvas::Factory()
         return std::make_unique<QtOverlayCanvas>(pixels, width, height, pitch);
     };
 }
+
+}  // namespace kestrin

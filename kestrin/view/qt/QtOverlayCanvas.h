@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <vector>
 
+namespace kestrin {
+
 // The overlay canvas over QPainter with a CJK font. Drawn pixels never equal the
 // overlay key, so black still shows; untouched pixels let the picture through.
 class QtOverlayCanvas : public OverlayCanvas {
@@ -47,3 +49,5 @@ private:
     State state_;
     std::vector<State> saved_;
 };
+
+}  // namespace kestrin

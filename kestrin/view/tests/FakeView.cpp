@@ -1,5 +1,7 @@
 #include "kestrin/view/tests/FakeView.h"
 
+namespace kestrin {
+
 void FakeWindow::ShowFrame(const uint32_t* pixels, int w, int h, int pitch)
 {
     frame.resize(static_cast<std::size_t>(w) * h);
@@ -28,3 +30,5 @@ FakeCanvas::Factory(std::vector<std::string>* texts)
         return std::make_unique<FakeCanvas>(px, w, pitch, texts);
     };
 }
+
+}  // namespace kestrin

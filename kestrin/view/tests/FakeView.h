@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrin {
+
 // Shared log of what the screen and the scene did, in order.
 using EventLog = std::vector<std::string>;
 
@@ -51,3 +53,5 @@ private:
     std::vector<std::string>* texts_;
     uint32_t colour_ = 0xFF000001;
 };
+
+}  // namespace kestrin

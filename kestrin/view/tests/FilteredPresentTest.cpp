@@ -13,6 +13,8 @@
 #include <random>
 #include <vector>
 
+namespace kestrin {
+
 namespace {
 
 struct Tap {
@@ -177,3 +179,5 @@ TEST(PixelOpsTest, KeyedCopyKeepsTheDestinationUnderKeyPixels)
 }
 
 } // namespace
+
+}  // namespace kestrin

@@ -15,6 +15,8 @@
 #include <functional>
 #include <future>
 
+namespace kestrin {
+
 namespace {
 
 class FakeScene : public SceneView {
@@ -404,3 +406,5 @@ TEST(EngineStateTest, ResetGivesTheStartValues)
 }
 
 } // namespace
+
+}  // namespace kestrin

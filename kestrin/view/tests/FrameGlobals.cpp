@@ -4,6 +4,8 @@
 #include "kestrin/view/EngineState.h"
 #include "kestrin/view/FrameDriver.h"
 
+namespace kestrin {
+
 void FrameGlobals::Release()
 {
     ReleaseEngine();
@@ -12,3 +14,5 @@ void FrameGlobals::Release()
     theFrameCounters = FrameCounters{};
     PreLoginRender = AppActive = 0;
 }
+
+}  // namespace kestrin

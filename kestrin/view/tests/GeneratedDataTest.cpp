@@ -19,6 +19,8 @@
 #include <string>
 #include <map>
 
+namespace kestrin {
+
 namespace {
 
 class GeneratedDataTest : public ::testing::TestWithParam<const char*> {
@@ -185,3 +187,5 @@ INSTANTIATE_TEST_SUITE_P(Folders, GeneratedDataTest, ::testing::Values("", "/pac
                          [](const auto& info) { return std::string(info.index ? "ArchiveOnly" : "LooseAndArchive"); });
 
 } // namespace
+
+}  // namespace kestrin

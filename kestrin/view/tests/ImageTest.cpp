@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace kestrin {
+
 namespace {
 
 constexpr uint32_t kBlank = 0x12345678;
@@ -366,3 +368,5 @@ TEST_F(BlendTest, NoDepthRightOfTheMap)
 }
 
 } // namespace
+
+}  // namespace kestrin

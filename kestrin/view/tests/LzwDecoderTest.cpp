@@ -7,6 +7,8 @@
 #include <random>
 #include <string>
 
+namespace kestrin {
+
 namespace {
 
 struct StreamCase {
@@ -104,3 +106,5 @@ TEST(LzwDecoder, RoundTripPastAFullDictionary)
 }
 
 } // namespace
+
+}  // namespace kestrin

@@ -70,6 +70,8 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept
     std::free(p);
 }
 
+namespace kestrin {
+
 namespace {
 
 class PackAllocation : public ViewFixture {};
@@ -91,3 +93,5 @@ TEST_F(PackAllocation, ATinyPackClaimingTwoGigabytesCostsNothing)
 }
 
 } // namespace
+
+}  // namespace kestrin

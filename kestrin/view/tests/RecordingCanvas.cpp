@@ -1,5 +1,7 @@
 #include "kestrin/view/tests/RecordingCanvas.h"
 
+namespace kestrin {
+
 std::vector<RecordingCanvas::Text> RecordingCanvas::TextsOf(const std::string& text) const
 {
     std::vector<Text> out;
@@ -16,3 +18,5 @@ int RecordingCanvas::Count(char kind) const
         n += s.kind == kind;
     return n;
 }
+
+}  // namespace kestrin

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrin {
+
 class CanvasFont;
 
 // Records what the scene draws on the overlay; texts measure 6 pixels a byte by 12.
@@ -55,3 +57,5 @@ private:
     CanvasColor colour_{0, 0, 0};
     const CanvasFont* font_ = nullptr;
 };
+
+}  // namespace kestrin

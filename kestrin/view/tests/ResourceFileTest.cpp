@@ -13,6 +13,8 @@
 #include <cstring>
 #include <string>
 
+namespace kestrin {
+
 namespace {
 
 std::string Contents(ResourceFile& f)
@@ -350,3 +352,5 @@ TEST_F(ReaderTest, ReadIntTakesSignAndLeadingDigits)
 }
 
 } // namespace
+
+}  // namespace kestrin

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace kestrin {
+
 namespace {
 
 class ScreenTest : public ::testing::Test {
@@ -250,3 +252,5 @@ TEST_F(ScreenTest, OverlayTextLastsOneFrame)
 }
 
 } // namespace
+
+}  // namespace kestrin

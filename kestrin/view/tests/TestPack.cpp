@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fstream>
 
+namespace kestrin {
+
 std::vector<uint8_t> TestPack::Codes(const std::vector<uint16_t>& codes)
 {
     std::vector<uint8_t> out;
@@ -47,3 +49,5 @@ void TestPack::Write(const std::string& path, std::optional<int32_t> countOverri
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
                                                 static_cast<std::streamsize>(file.size()));
 }
+
+}  // namespace kestrin

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrin {
+
 // Writes small data.pk files for tests.
 class TestPack {
 public:
@@ -27,3 +29,5 @@ public:
 private:
     std::vector<Member> members_;
 };
+
+}  // namespace kestrin

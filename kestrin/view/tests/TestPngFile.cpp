@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <png.h>
 
+namespace kestrin {
+
 void TestPngFile::Write(const std::string& path, int width, int height, int colorType, int bitDepth,
                       const std::vector<uint8_t>& samples, const std::vector<uint8_t>& paletteRgb,
                       const std::vector<uint8_t>& paletteAlpha)
@@ -47,3 +49,5 @@ void TestPngFile::WriteRgb(const std::string& path, int width, int height, const
     }
     Write(path, width, height, PNG_COLOR_TYPE_RGB, 8, samples);
 }
+
+}  // namespace kestrin

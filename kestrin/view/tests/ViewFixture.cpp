@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace kestrin {
+
 void ViewFixture::SetUp()
 {
     char tmpl[] = "/tmp/kestrinviewXXXXXX";
@@ -45,3 +47,5 @@ bool ViewFixture::ReloadIndex()
     theEngine.packIndex.clear();
     return LoadPackIndex();
 }
+
+}  // namespace kestrin

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kestrin {
+
 // A scratch program folder with no data.pk index loaded; collects trace lines.
 class ViewFixture : public ::testing::Test {
 protected:
@@ -17,3 +19,5 @@ protected:
     std::string root;
     std::vector<std::string> traces;
 };
+
+}  // namespace kestrin

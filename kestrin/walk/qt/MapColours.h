@@ -2,6 +2,8 @@
 // The map views' colours.
 #include <QColor>
 
+namespace kestrin {
+
 namespace MapColours {
 inline const QColor kBackground{16, 12, 8};
 inline const QColor kFrame{168, 132, 64};
@@ -15,3 +17,5 @@ inline const QColor kZoomFill{26, 20, 12};
 inline const QColor kMiniBorder{138, 107, 48};
 inline const QColor kMiniDot{180, 150, 96};
 } // namespace MapColours
+
+}  // namespace kestrin

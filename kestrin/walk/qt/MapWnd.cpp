@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <deque>
 
+namespace kestrin {
+
 namespace {
 
 QPointer<MapWnd> theMapWnd;
@@ -612,3 +614,5 @@ void MapWnd::Click(QPoint at)
     if (best >= 0)
         PreviewRoute(m.Node(best).name);
 }
+
+}  // namespace kestrin

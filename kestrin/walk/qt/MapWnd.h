@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrin {
+
 class WalkBinding;
 
 class MapWnd : public QWidget {
@@ -88,3 +90,5 @@ private:
         float minX, minY, spanX, spanY;
     } bounds_{0, 0, 1, 1};
 };
+
+}  // namespace kestrin

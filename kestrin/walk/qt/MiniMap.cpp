@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace kestrin {
+
 void MiniMap::DrawThickLine(QPainter& p, QPoint from, QPoint to, const QColor& colour)
 {
     // Each pixel with its right and lower neighbour, at most 900 steps.
@@ -157,3 +159,5 @@ void MiniMap::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && !theEngine.FightMode)
         MapWnd::MiniMapClick(walk_);
 }
+
+}  // namespace kestrin

@@ -9,6 +9,9 @@
 #include <vector>
 
 class QPainter;
+
+namespace kestrin {
+
 class WalkBinding;
 
 class MiniMap : public QWidget {
@@ -33,3 +36,5 @@ private:
     WalkBinding& walk_;
     QFont font_;
 };
+
+}  // namespace kestrin

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <strings.h>
 
+namespace kestrin {
+
 namespace {
 
 // Beside the program first, else in the working folder.
@@ -109,3 +111,5 @@ std::string WalkBinding::RoomsFile() const
 {
     return BesideProgram("rooms.dat");
 }
+
+}  // namespace kestrin

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrin {
+
 class GameConnection;
 class WalkWindow;
 
@@ -54,3 +56,5 @@ private:
     WebMap map_;
     std::vector<std::function<void()>> listeners_;
 };
+
+}  // namespace kestrin

@@ -7,6 +7,8 @@
 class QWidget;
 class TimerSet;
 
+namespace kestrin {
+
 class WalkWindow {
 public:
     virtual ~WalkWindow() = default;
@@ -16,3 +18,5 @@ public:
     // null when the view could not be made.
     virtual QWidget* GameView() const = 0;
 };
+
+}  // namespace kestrin

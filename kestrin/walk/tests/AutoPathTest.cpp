@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace kestrin {
+
 namespace {
 
 // A line of rooms 村口 -> 小路 -> 后院, back and forth, and a one-way 客栈.
@@ -187,3 +189,5 @@ TEST_F(Walk, TextOnlySettlesLongerAndPreviewPlansWithoutWalking)
 }
 
 } // namespace
+
+}  // namespace kestrin

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrin {
+
 namespace {
 
 const std::string kDir = SUITE_WALKDATA_DIR;
@@ -42,3 +44,5 @@ TEST(GeneratedWorldsTest, LargeWorldCornerToCorner)
 }
 
 } // namespace
+
+}  // namespace kestrin

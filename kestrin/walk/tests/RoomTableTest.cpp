@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrin {
+
 namespace {
 
 using Route = std::vector<std::string>;
@@ -132,3 +134,5 @@ TEST(RoomTableTest, ResolvePlaceAfterAStrayLeadByte)
 }
 
 } // namespace
+
+}  // namespace kestrin

@@ -9,6 +9,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace kestrin {
+
 namespace {
 
 std::string U8(const char8_t* s)
@@ -150,3 +152,5 @@ TEST(WebMapTest, FileIsReadOnceAndWithinItsSizeLimit)
 }
 
 } // namespace
+
+}  // namespace kestrin

@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <memory>
 
+namespace kestrin {
+
 namespace {
 
 QApplication& App()
@@ -155,3 +157,5 @@ TEST_P(FightFrameTest, MagicEffectsOverTheFighters)
 INSTANTIATE_TEST_SUITE_P(Modes, FightFrameTest, ::testing::Values(0, 2));
 
 } // namespace
+
+}  // namespace kestrin

@@ -15,6 +15,8 @@
 
 #include <filesystem>
 
+namespace kestrin {
+
 namespace {
 
 std::string ShotPath(const std::string& name)
@@ -214,3 +216,5 @@ TEST(PopupMenuDlgTest, SizeInTheScaledModes)
 }
 
 }  // namespace
+
+}  // namespace kestrin

@@ -21,6 +21,8 @@
 #include <QApplication>
 #include <memory>
 
+namespace kestrin {
+
 namespace {
 
 QApplication& App()
@@ -205,3 +207,5 @@ TEST_F(SceneFrameTest, ARoomSmallerThanTheViewAndAScaledView)
 }
 
 } // namespace
+
+}  // namespace kestrin

@@ -10,6 +10,8 @@
 #include "platform/ui/EventQueue.h"
 #include "kestrin/session/connection/GameConnection.h"
 
+namespace kestrin {
+
 class ConnectionFixture : public ::testing::Test {
 protected:
     using Event = GameConnection::NetEvent;
@@ -73,3 +75,5 @@ protected:
     Probe c;
     std::vector<Event> events;
 };
+
+}  // namespace kestrin

@@ -8,6 +8,8 @@
 #include "kestrin/session/connection/tests/LoopbackPeer.h"
 #include "kestrin/state/ProgramFlags.h"
 
+namespace kestrin {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -212,3 +214,5 @@ TEST_F(Loopback, ConnectAnnouncesItselfUnlessTheFlagsSayOtherwise)
 }
 
 } // namespace
+
+}  // namespace kestrin

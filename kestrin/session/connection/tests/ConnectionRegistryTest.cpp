@@ -8,6 +8,8 @@
 #include "kestrin/session/model/Item.h"
 #include "kestrin/session/connection/tests/RecordingLineSocket.h"
 
+namespace kestrin {
+
 namespace {
 
 // A connection with a player standing in the room.
@@ -174,3 +176,5 @@ TEST_F(Registry, ConnectWhileLoggedInQuitsInsteadOfConnecting)
 }
 
 } // namespace
+
+}  // namespace kestrin

@@ -10,6 +10,8 @@
 #include "kestrin/session/connection/tests/ConnectionFixture.h"
 #include "kestrin/session/connection/tests/LoopbackPeer.h"
 
+namespace kestrin {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -193,3 +195,5 @@ TEST_F(SocksStream, DisconnectDoesNotWaitForASilentProxy)
 }
 
 } // namespace
+
+}  // namespace kestrin

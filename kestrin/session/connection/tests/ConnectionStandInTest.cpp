@@ -9,6 +9,10 @@
 #include "testserver/Socks5Proxy.h"
 #include "testserver/TestServer.h"
 
+using namespace testserver;
+
+namespace kestrin {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -114,3 +118,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+}  // namespace kestrin

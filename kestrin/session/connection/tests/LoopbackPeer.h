@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+namespace kestrin {
+
 class LoopbackPeer {
 public:
     LoopbackPeer()
@@ -117,3 +119,5 @@ private:
     int listen_ = -1;
     int port_ = 0;
 };
+
+}  // namespace kestrin

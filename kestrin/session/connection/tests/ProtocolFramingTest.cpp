@@ -6,6 +6,8 @@
 
 #include "kestrin/session/connection/RecordFramer.h"
 
+namespace kestrin {
+
 namespace {
 
 struct FramingCase {
@@ -82,3 +84,5 @@ TEST(ProtocolFraming, ResetDropsAnUnfinishedRecordAndTheOverflow)
 }
 
 } // namespace
+
+}  // namespace kestrin

@@ -10,6 +10,8 @@
 #include "kestrin/session/connection/GameConnection.h"
 #include "platform/fs/ProgramFolder.h"
 
+namespace kestrin {
+
 namespace {
 
 struct NameCase {
@@ -132,3 +134,5 @@ TEST(ProtocolScrambleMode, AnyNonZeroFlagIsOne)
 }
 
 } // namespace
+
+}  // namespace kestrin

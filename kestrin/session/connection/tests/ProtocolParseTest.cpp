@@ -6,6 +6,8 @@
 
 #include "kestrin/session/connection/GameConnection.h"
 
+namespace kestrin {
+
 namespace {
 
 struct ParseCase {
@@ -88,3 +90,5 @@ TEST(ProtocolParse, OnReceivedDescramblesBeforeTheHook)
 }
 
 } // namespace
+
+}  // namespace kestrin

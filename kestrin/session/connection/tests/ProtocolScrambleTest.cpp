@@ -8,6 +8,8 @@
 #include "kestrin/session/connection/GameConnection.h"
 #include "kestrin/session/connection/LineScrambler.h"
 
+namespace kestrin {
+
 namespace {
 
 struct Vector {
@@ -89,3 +91,5 @@ TEST(ProtocolScramble, WorksOnlyUpToTheNul)
     EXPECT_EQ(s.Standard(buf), 3u);
     EXPECT_EQ(std::string(buf + 4, 3), "xyz");
 }
+
+}  // namespace kestrin

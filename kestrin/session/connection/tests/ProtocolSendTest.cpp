@@ -12,6 +12,8 @@
 #include "kestrin/session/connection/SendLine.h"
 #include "kestrin/session/model/Skill.h"
 
+namespace kestrin {
+
 namespace {
 
 class Sending : public ::testing::Test {
@@ -295,3 +297,5 @@ TEST(ProtocolSendLine, CutsAt1022BytesNeverInsideACharacter)
 }
 
 } // namespace
+
+}  // namespace kestrin

@@ -5,6 +5,8 @@
 
 #include "kestrin/session/connection/LineSocket.h"
 
+namespace kestrin {
+
 class RecordingLineSocket : public LineSocket {
 public:
     bool WaitWritable(int timeoutMs) override
@@ -43,3 +45,5 @@ public:
     bool failSends = false;
     int sends = 0;
 };
+
+}  // namespace kestrin

@@ -9,6 +9,8 @@
 #include "platform/ui/EventQueue.h"
 #include "kestrin/session/game/tests/RecordingSession.h"
 
+namespace kestrin {
+
 class NetSession : public RecordingSession {
 public:
     NetSession() : RecordingSession(false)
@@ -51,3 +53,5 @@ public:
 
     EventQueue queue;
 };
+
+}  // namespace kestrin

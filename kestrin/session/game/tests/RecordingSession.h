@@ -13,6 +13,8 @@
 #include "kestrin/session/model/Skill.h"
 #include "kestrin/session/model/WorldObject.h"
 
+namespace kestrin {
+
 class LineRecorder : public LineSocket {
 public:
     bool WaitWritable(int timeoutMs) override { return next ? next->WaitWritable(timeoutMs) : true; }
@@ -217,3 +219,5 @@ private:
     FdLineSocket wire_;
     LineRecorder socket_;
 };
+
+}  // namespace kestrin

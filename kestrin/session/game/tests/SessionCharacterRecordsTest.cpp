@@ -7,6 +7,8 @@
 #include "kestrin/session/game/tests/RecordingSession.h"
 #include "kestrin/session/model/Skill.h"
 
+namespace kestrin {
+
 using Calls = std::vector<std::string>;
 using Lines = std::vector<std::string>;
 
@@ -124,3 +126,5 @@ TEST(SessionSkillInfo, DescribesAndMarksTheSkill)
     EXPECT_EQ(s.calls, (Calls{"SkillChanged(Sword)"}));
     EXPECT_TRUE(s.Sent().empty());
 }
+
+}  // namespace kestrin

@@ -6,6 +6,8 @@
 #include "kestrin/session/game/CommandMenu.h"
 #include "kestrin/session/game/CommandText.h"
 
+namespace kestrin {
+
 TEST(SessionCommandMenu, CurrentEntriesShowsOnlyAFilledLevel)
 {
     CommandMenu menu;
@@ -129,3 +131,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, SessionSplitFirstWord,
                                            SplitCase{"give 10 gold", 16, "give", "10 gold"},
                                            SplitCase{"say abcdefghij", 5, "say", "abcd"},
                                            SplitCase{"say \xC4\xE3\xBA\xC3", 4, "say", "\xC4\xE3"}));
+
+}  // namespace kestrin

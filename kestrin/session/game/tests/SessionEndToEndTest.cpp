@@ -9,6 +9,10 @@
 #include "kestrin/session/model/SkillSpell.h"
 #include "testserver/TestServer.h"
 
+using namespace testserver;
+
+namespace kestrin {
+
 using Calls = std::vector<std::string>;
 
 TEST(SessionEndToEnd, PlaysAWholeVisit)
@@ -156,3 +160,5 @@ TEST(SessionEndToEnd, GraphicLineScramblesBothWays)
     EXPECT_GE(server.FindLine("^100 look$"), 1);
     EXPECT_TRUE(server.Failures().empty()) << ::testing::PrintToString(server.Failures());
 }
+
+}  // namespace kestrin

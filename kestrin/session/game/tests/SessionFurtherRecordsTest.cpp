@@ -8,6 +8,8 @@
 #include "kestrin/session/model/Skill.h"
 #include "kestrin/session/model/SkillSpell.h"
 
+namespace kestrin {
+
 using Calls = std::vector<std::string>;
 using Lines = std::vector<std::string>;
 
@@ -260,3 +262,5 @@ TEST_F(KindsFixture, TablePagesRun)
     EXPECT_EQ(s.calls.size(), 1u);
     EXPECT_EQ(table.GetString("  1/a"), "more");
 }
+
+}  // namespace kestrin

@@ -7,6 +7,8 @@
 #include "kestrin/session/game/PendingTell.h"
 #include "kestrin/session/game/tests/RecordingSession.h"
 
+namespace kestrin {
+
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -100,3 +102,5 @@ TEST_F(RequestFixture, BestSkillKindTakesTheHighestMappedKind)
     player->SetSkillLevel("parry", 0);
     EXPECT_EQ(s.BestSkillKind(player, "taiji"), "taiji");
 }
+
+}  // namespace kestrin

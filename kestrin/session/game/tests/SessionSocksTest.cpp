@@ -8,6 +8,10 @@
 #include "testserver/Socks5Proxy.h"
 #include "testserver/TestServer.h"
 
+using namespace testserver;
+
+namespace kestrin {
+
 namespace {
 
 struct LoginCase {
@@ -151,3 +155,5 @@ TEST(SessionSocks, ProxyNotListening)
     ASSERT_TRUE(s.RunUntil([&] { return s.Called("Disconnected()"); }));
     EXPECT_EQ(s.LastConnectError(), "[SOCKS] Connection refused!");
 }
+
+}  // namespace kestrin

@@ -13,6 +13,8 @@
 #include "kestrin/session/game/tests/RecordingSession.h"
 #include "kestrin/session/model/WorldObject.h"
 
+namespace kestrin {
+
 using Calls = std::vector<std::string>;
 
 namespace {
@@ -338,3 +340,5 @@ TEST_F(WorldFixture, StatusWritesPlayerValuesOnlyForThePlayerAndSkipsItems)
     EXPECT_TRUE(s.FindObject(8)->props.IsMissing("status"));
     EXPECT_EQ(s.calls, (Calls{"Status(#100,0,0)", "Status(#5,0,0)"}));
 }
+
+}  // namespace kestrin

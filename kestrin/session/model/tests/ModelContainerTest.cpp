@@ -8,6 +8,8 @@
 #include "kestrin/session/model/Item.h"
 #include "kestrin/session/model/Room.h"
 
+namespace kestrin {
+
 namespace {
 
 // A room with a person in it; the clock is ours.
@@ -182,3 +184,5 @@ TEST(ModelClock, DefaultClockIsMonotonicMilliseconds)
 }
 
 } // namespace
+
+}  // namespace kestrin

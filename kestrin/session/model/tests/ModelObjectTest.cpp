@@ -12,6 +12,8 @@
 #include "kestrin/session/model/RoomExit.h"
 #include "kestrin/session/model/Skill.h"
 
+namespace kestrin {
+
 namespace {
 
 constexpr int kNoKind = -100;
@@ -193,3 +195,5 @@ TEST(ModelEquipSlots, NamesFitFourBytesAndOutsideSlotsAreEmpty)
 }
 
 } // namespace
+
+}  // namespace kestrin

@@ -5,6 +5,8 @@
 
 #include "kestrin/session/model/ValueTree.h"
 
+namespace kestrin {
+
 namespace {
 
 TEST(ValueTreePath, SetStringThroughAPathCreatesTheChild)
@@ -287,3 +289,5 @@ TEST(ValueTreeCopy, SetChildWithNoneStoresAnEmptyChild)
 }
 
 } // namespace
+
+}  // namespace kestrin

@@ -7,6 +7,8 @@
 
 #include "kestrin/session/model/ValueTree.h"
 
+namespace kestrin {
+
 namespace {
 
 struct MappingCase {
@@ -214,3 +216,5 @@ TEST(ValueTreeText, KeyWithQuoteIsWrittenAsItIs)
 }
 
 } // namespace
+
+}  // namespace kestrin

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kestrin {
+
 class DialogsFixture : public ::testing::Test {
 public:
     DialogsFixture() { TestApp(); }
@@ -54,3 +56,5 @@ protected:
 
     std::filesystem::path folder_;
 };
+
+}  // namespace kestrin

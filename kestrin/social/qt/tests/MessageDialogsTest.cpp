@@ -12,6 +12,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+using namespace testserver;
+
+namespace kestrin {
+
 namespace {
 
 // The session of the windows, as the program's own will be: private
@@ -199,3 +203,5 @@ TEST_F(FriendPageTest, DeleteRemovesThePairAfterItsClick)
 }
 
 } // namespace
+
+}  // namespace kestrin

@@ -11,6 +11,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+using namespace testserver;
+
+namespace kestrin {
+
 namespace {
 
 class RegisterDlgTest : public DialogsFixture {
@@ -122,3 +126,5 @@ TEST_F(RegisterDlgTest, SilentServerNeverBlocksTheWindowAndEndsInAMessage)
 }
 
 } // namespace
+
+}  // namespace kestrin

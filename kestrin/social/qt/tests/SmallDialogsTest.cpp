@@ -22,6 +22,10 @@
 #include <fstream>
 #include <iterator>
 
+using namespace testserver;
+
+namespace kestrin {
+
 namespace {
 
 class SmallDialogsTest : public DialogsFixture {};
@@ -234,3 +238,5 @@ TEST_F(SmallDialogsTest, WebStripTooltipsShowTheirCharacters)
         QToolTip::hideText();
     }
 }
+
+}  // namespace kestrin

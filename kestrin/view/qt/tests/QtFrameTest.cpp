@@ -18,6 +18,8 @@
 #include <functional>
 #include <memory>
 
+namespace kestrin {
+
 namespace {
 
 constexpr uint32_t kKey = DDrawScreen::kOverlayKey;
@@ -289,3 +291,5 @@ TEST_P(SplashFrameTest, SplashWithFrameRate)
 INSTANTIATE_TEST_SUITE_P(Modes, SplashFrameTest, ::testing::Values(0, 1, 2));
 
 } // namespace
+
+}  // namespace kestrin

@@ -14,6 +14,8 @@
 #include <memory>
 #include <set>
 
+namespace kestrin {
+
 namespace {
 
 std::string ShotPath(const std::string& name)
@@ -110,3 +112,5 @@ TEST_F(LargeMap, ShortDragSelectsLongDragOnlyPans)
 }
 
 } // namespace
+
+}  // namespace kestrin
