@@ -58,4 +58,7 @@ private:
     QTimer* timer_;
     ReconnectCountdown countdown_;
     int blink_ = 0;
+    // What the tray was given last.
+    bool traySent_ = false, trayLit_ = false;
+    std::string trayTip_;
 };
