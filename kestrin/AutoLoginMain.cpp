@@ -88,13 +88,14 @@ int main(int argc, char** argv)
     // Idle from here on: nothing is typed; only frames and the timers run.
     double cpuStart = 0;
     auto wallStart = std::chrono::steady_clock::now();
-    int64_t presentsStart = 0;
+    int64_t presentsStart = 0, drawnStart = 0;
     const auto presents = [] { return theEngine.screen ? theEngine.screen->PresentCount() : 0; };
     const int settleMs = measure ? 1000 : 0;
     QTimer::singleShot(settleMs, [&] {
         cpuStart = CpuSeconds();
         wallStart = std::chrono::steady_clock::now();
         presentsStart = presents();
+        drawnStart = theFrameCounters.framesDrawn;
     });
     QTimer::singleShot(settleMs + holdMs, [&] {
         if (!mainShot.empty() && client.Main() && !client.Main()->grab().save(QString::fromStdString(mainShot)))
@@ -103,9 +104,10 @@ int main(int argc, char** argv)
             const double wall =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
             const double cpu = CpuSeconds() - cpuStart;
-            std::printf("idle client: %.1f s, %.1f frames a second, %.1f presented, CPU %.1f %% of one core\n", wall,
-                        theFrameCounters.lastRate, static_cast<double>(presents() - presentsStart) / wall,
-                        100.0 * cpu / wall);
+            std::printf("idle client: %.1f s, %.1f frames a second, %.1f drawn, %.1f presented, CPU %.1f %% of one core\n",
+                        wall, theFrameCounters.lastRate,
+                        static_cast<double>(theFrameCounters.framesDrawn - drawnStart) / wall,
+                        static_cast<double>(presents() - presentsStart) / wall, 100.0 * cpu / wall);
         }
         QCoreApplication::exit(0);
     });

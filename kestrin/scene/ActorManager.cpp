@@ -4,6 +4,7 @@
 #include "kestrin/view/DebugTrace.h"
 #include "kestrin/view/EngineState.h"
 #include "kestrin/view/FrameDriver.h"
+#include "kestrin/view/FrameKey.h"
 #include "kestrin/scene/LabelFonts.h"
 #include "kestrin/scene/MainCharacter.h"
 #include "kestrin/scene/Map.h"
@@ -200,7 +201,27 @@ void ActorManager::UpdateAll()
 
 void ActorManager::DrawAll(uint32_t* view, int32_t pitch, OverlayCanvas* canvas)
 {
+    UpdateHover();
+    DrawActors(view, pitch, canvas);
+    UpdateAll();
+}
+
+void ActorManager::UpdateHover()
+{
     EngineState& e = theEngine;
+    int32_t mx = 0, my = 0;
+    e.hoveredObjectId = 0;
+    if (TheSceneHost().MousePosition(mx, my)) {
+        ViewScale::ToView(mx, my, false);
+        Actor* hovered = HitTest(mx + e.cameraX, my + e.cameraY);
+        if (hovered && hovered->kind != Actor::kAvatar)
+            e.hoveredObjectId = hovered->objectId;
+    }
+}
+
+void ActorManager::CollectDrawn()
+{
+    const EngineState& e = theEngine;
     drawn_.clear();
     for (const auto& a : actors_) {
         if (drawn_.size() >= 512)
@@ -208,16 +229,44 @@ void ActorManager::DrawAll(uint32_t* view, int32_t pitch, OverlayCanvas* canvas)
         if (a->x > e.cameraX - 50 && a->x < e.cameraX + 434 && a->y > e.cameraY - 50 && a->y < e.cameraY + 370)
             drawn_.push_back(a.get());
     }
-    SceneHost& host = TheSceneHost();
-    int32_t mx = 0, my = 0;
-    e.hoveredObjectId = 0;
-    if (host.MousePosition(mx, my)) {
-        ViewScale::ToView(mx, my, false);
-        Actor* hovered = HitTest(mx + e.cameraX, my + e.cameraY);
-        if (hovered && hovered->kind != Actor::kAvatar)
-            e.hoveredObjectId = hovered->objectId;
-    }
     std::stable_sort(drawn_.begin(), drawn_.end(), [](const Actor* a, const Actor* b) { return a->y < b->y; });
+}
+
+bool ActorManager::LowHealth(const Actor& a)
+{
+    SceneHost& host = TheSceneHost();
+    if (a.kind != Actor::kAvatar || !host.HasObject(a.objectId))
+        return false;
+    const int32_t maxHp = host.ObjectInt(a.objectId, "max_hp");
+    return maxHp > 0 && static_cast<int64_t>(host.ObjectInt(a.objectId, "hp")) * 100 / maxHp <= 25;
+}
+
+void ActorManager::AddToKey(FrameKey& key)
+{
+    const EngineState& e = theEngine;
+    CollectDrawn();
+    const ModelSet* models = ModelSet::Current();
+    key.Add(static_cast<const void*>(models)).Add(static_cast<const void*>(BoldLabelFont()));
+    key.Add(int64_t{e.hoveredObjectId});
+    const uint32_t now = FrameClockNow();
+    for (const Actor* a : drawn_) {
+        const AnimateSprite* sprite = models ? models->FindModel(a->modelId) : nullptr;
+        if (!sprite)
+            continue;
+        key.Add(static_cast<const void*>(sprite)).Add(int64_t{a->Frame(*models)});
+        key.Add(int64_t{a->x - e.cameraX}).Add(int64_t{a->y - e.cameraY}).Add(int64_t{a->kind});
+        key.Add(int64_t{a->objectId}).Add(int64_t{a->isUser}).Add(a->name);
+        key.Add(int64_t{a->labelWidth}).Add(int64_t{a->labelHeight});
+        // The avatar's name blinks on low health.
+        if (LowHealth(*a))
+            key.Add(int64_t{(now / 180) % 2 + 1});
+    }
+}
+
+void ActorManager::DrawActors(uint32_t* view, int32_t pitch, OverlayCanvas* canvas)
+{
+    const EngineState& e = theEngine;
+    CollectDrawn();
     const ModelSet* models = ModelSet::Current();
     const CanvasFont* font = BoldLabelFont();
     const uint32_t now = FrameClockNow();
@@ -240,11 +289,7 @@ void ActorManager::DrawAll(uint32_t* view, int32_t pitch, OverlayCanvas* canvas)
         if (!canvas)
             continue;
         canvas->SetTransparentBackground(true);
-        bool lowHealth = false;
-        if (a->kind == Actor::kAvatar && host.HasObject(a->objectId)) {
-            const int32_t maxHp = host.ObjectInt(a->objectId, "max_hp");
-            lowHealth = maxHp > 0 && static_cast<int64_t>(host.ObjectInt(a->objectId, "hp")) * 100 / maxHp <= 25;
-        }
+        const bool lowHealth = LowHealth(*a);
         const int32_t vx = a->x - e.cameraX, vy = a->y - e.cameraY;
         if (a->kind == Actor::kHighlighted) {
             canvas->Ellipse({ViewScale::ToOverlayX(vx - 20), ViewScale::ToOverlayY(vy - 8),
@@ -269,7 +314,6 @@ void ActorManager::DrawAll(uint32_t* view, int32_t pitch, OverlayCanvas* canvas)
                                  ViewScale::ToOverlayY(top + a->labelHeight)},
                                 a->name);
     }
-    UpdateAll();
 }
 
 }  // namespace kestrin

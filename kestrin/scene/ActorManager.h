@@ -6,6 +6,7 @@
 namespace kestrin {
 
 class Actor;
+class FrameKey;
 class OverlayCanvas;
 
 // The actors of the current map: added and removed as people come and go,
@@ -30,11 +31,21 @@ public:
     // New label fonts: every name is measured again at its next frame.
     void ForgetLabelSizes();
     void UpdateAll();
+    // UpdateHover, DrawActors, then UpdateAll.
     void DrawAll(uint32_t* view, int32_t pitch, OverlayCanvas* canvas);
+    // The actor under the mouse highlighted and noted in the engine state.
+    void UpdateHover();
+    // The actors in view by depth with their names, as they stand.
+    void DrawActors(uint32_t* view, int32_t pitch, OverlayCanvas* canvas);
+    // What DrawActors would show now.
+    void AddToKey(FrameKey& key);
 
     const std::vector<std::unique_ptr<Actor>>& Actors() const { return actors_; }
 
 private:
+    void CollectDrawn();
+    static bool LowHealth(const Actor& a);
+
     std::vector<std::unique_ptr<Actor>> actors_;
     std::vector<Actor*> drawn_; // kept between frames to spare the allocation
 };

@@ -3,6 +3,7 @@
 #include "kestrin/view/DebugTrace.h"
 #include "kestrin/scene/DepthGrid.h"
 #include "kestrin/view/EngineState.h"
+#include "kestrin/view/FrameKey.h"
 #include "kestrin/scene/ObstacleGrid.h"
 #include "kestrin/view/ResourceFile.h"
 
@@ -82,22 +83,48 @@ bool LocalAnimations::LoadPointFile(const std::string& pointFile, int32_t x, int
 
 void LocalAnimations::DrawAll(uint32_t* view, int32_t pitch)
 {
+    DrawFrames(view, pitch);
+    Advance();
+}
+
+bool LocalAnimations::InView(const AnIInfo& r) const
+{
     const EngineState& e = theEngine;
-    const bool advance = e.AnimationClock % 3 == 0 && e.AnimationClock != lastClock_;
-    if (advance)
-        lastClock_ = e.AnimationClock;
-    for (AnIInfo& r : records_) {
-        if (!r.sprite || r.sprite->FrameCount() < 1)
-            continue;
-        const int32_t delay = std::max(r.frameDelay, 1);
-        const int32_t frame = (r.tick / delay) % r.sprite->FrameCount();
-        const int32_t fw = r.sprite->FrameWidth(), fh = r.sprite->FrameHeight();
-        if (r.x >= e.cameraX - 2 * fw && r.x <= e.cameraX + 384 + 2 * fw && r.y >= e.cameraY - 2 * fh &&
-            r.y <= e.cameraY + 320 + 2 * fh)
-            r.sprite->DrawFrame(frame, r.x - e.cameraX, r.y - e.cameraY, view, pitch);
-        if (advance && ++r.tick > 1000000)
+    const int32_t fw = r.sprite->FrameWidth(), fh = r.sprite->FrameHeight();
+    return r.x >= e.cameraX - 2 * fw && r.x <= e.cameraX + 384 + 2 * fw && r.y >= e.cameraY - 2 * fh &&
+           r.y <= e.cameraY + 320 + 2 * fh;
+}
+
+int32_t LocalAnimations::FrameOf(const AnIInfo& r)
+{
+    return (r.tick / std::max(r.frameDelay, 1)) % r.sprite->FrameCount();
+}
+
+void LocalAnimations::DrawFrames(uint32_t* view, int32_t pitch) const
+{
+    const EngineState& e = theEngine;
+    for (const AnIInfo& r : records_)
+        if (r.sprite && r.sprite->FrameCount() >= 1 && InView(r))
+            r.sprite->DrawFrame(FrameOf(r), r.x - e.cameraX, r.y - e.cameraY, view, pitch);
+}
+
+void LocalAnimations::Advance()
+{
+    const EngineState& e = theEngine;
+    if (e.AnimationClock % 3 != 0 || e.AnimationClock == lastClock_)
+        return;
+    lastClock_ = e.AnimationClock;
+    for (AnIInfo& r : records_)
+        if (r.sprite && r.sprite->FrameCount() >= 1 && ++r.tick > 1000000)
             r.tick = 0;
-    }
+}
+
+void LocalAnimations::AddToKey(FrameKey& key) const
+{
+    const EngineState& e = theEngine;
+    for (const AnIInfo& r : records_)
+        if (r.sprite && r.sprite->FrameCount() >= 1 && InView(r))
+            key.Add(int64_t{r.index}).Add(int64_t{FrameOf(r)}).Add(int64_t{r.x - e.cameraX}).Add(int64_t{r.y - e.cameraY});
 }
 
 }  // namespace kestrin

@@ -9,6 +9,7 @@
 namespace kestrin {
 
 class DepthGrid;
+class FrameKey;
 class ObstacleGrid;
 
 // One small animated decoration of a map.
@@ -29,10 +30,19 @@ public:
 
     bool Load(const char* configPath);
     bool LoadPointFile(const std::string& pointFile, int32_t x, int32_t y);
+    // DrawFrames, then Advance.
     void DrawAll(uint32_t* view, int32_t pitch);
+    void DrawFrames(uint32_t* view, int32_t pitch) const;
+    // Every animation on by one at each third clock value.
+    void Advance();
+    // What DrawFrames would show now.
+    void AddToKey(FrameKey& key) const;
     const std::vector<AnIInfo>& Records() const { return records_; }
 
 private:
+    bool InView(const AnIInfo& r) const;
+    static int32_t FrameOf(const AnIInfo& r);
+
     int32_t lastClock_ = -1;
     std::vector<AnIInfo> records_;
 };

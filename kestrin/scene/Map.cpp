@@ -7,6 +7,7 @@
 #include "kestrin/view/DebugTrace.h"
 #include "kestrin/view/EngineState.h"
 #include "kestrin/view/FrameDriver.h"
+#include "kestrin/view/FrameKey.h"
 #include "kestrin/scene/LabelFonts.h"
 #include "kestrin/scene/LocalAnimations.h"
 #include "kestrin/scene/MainCharacter.h"
@@ -84,11 +85,18 @@ void Map::CopyBackground(uint32_t* view, int32_t pitch)
 
 void Map::Draw(uint32_t* view, int pitch, OverlayCanvas* canvas)
 {
-    EngineState& e = theEngine;
     if (busy) {
         CopyBackground(view, pitch);
         return;
     }
+    UpdateBeforeDraw();
+    DrawOnly(view, pitch, canvas);
+    UpdateAfterDraw();
+}
+
+void Map::UpdateBeforeDraw()
+{
+    EngineState& e = theEngine;
     if (e.mainCharacter && walkToExit) {
         std::string name;
         int32_t ax = 0, ay = 0;
@@ -100,18 +108,87 @@ void Map::Draw(uint32_t* view, int pitch, OverlayCanvas* canvas)
             targetExitName.clear();
         }
     }
-    CopyBackground(view, pitch);
-    if (ObjectLayer* layer = ObjectLayer::Current())
-        layer->DrawAll(view, pitch, canvas);
-    if (localAnimations)
-        localAnimations->DrawAll(view, pitch);
     if (ActorManager* actors = ActorManager::Current())
-        actors->DrawAll(view, pitch, canvas);
+        actors->UpdateHover();
     MatchExits();
     ResolvePendingArrival();
+    UpdateHoveredExit();
+}
+
+void Map::DrawOnly(uint32_t* view, int pitch, OverlayCanvas* canvas)
+{
+    CopyBackground(view, pitch);
+    if (busy)
+        return;
+    if (ObjectLayer* layer = ObjectLayer::Current())
+        layer->DrawObjects(view, pitch, canvas);
+    if (localAnimations)
+        localAnimations->DrawFrames(view, pitch);
+    if (ActorManager* actors = ActorManager::Current())
+        actors->DrawActors(view, pitch, canvas);
     DrawExits(view, pitch, canvas);
     DrawOverlay(canvas);
     DrawHoverLabel(view, pitch, canvas);
+}
+
+void Map::UpdateAfterDraw()
+{
+    if (busy)
+        return;
+    if (ObjectLayer* layer = ObjectLayer::Current())
+        layer->Advance();
+    if (localAnimations)
+        localAnimations->Advance();
+    if (ActorManager* actors = ActorManager::Current())
+        actors->UpdateAll();
+    if (scanlineFrames > 0)
+        --scanlineFrames;
+}
+
+bool Map::PrepareFrame(FrameKey& key)
+{
+    if (busy)
+        return false;
+    UpdateBeforeDraw();
+    // A picture still rendered bit by bit changes under the key: draw it.
+    if (moreToRender)
+        return false;
+    const EngineState& e = theEngine;
+    key.Add(static_cast<const void*>(e.mapPicture)).Add(mapName).Add(int64_t{e.cameraX}).Add(int64_t{e.cameraY});
+    if (ObjectLayer* layer = ObjectLayer::Current())
+        layer->AddToKey(key);
+    if (localAnimations)
+        localAnimations->AddToKey(key);
+    if (ActorManager* actors = ActorManager::Current())
+        actors->AddToKey(key);
+    // The exits: their plates grow near the avatar.
+    const bool exits = TheSceneHost().HasRoomExits();
+    key.Add(int64_t{exits});
+    if (exits) {
+        if (e.mainCharacter)
+            key.Add(int64_t{e.mainCharacter->x}).Add(int64_t{e.mainCharacter->y});
+        for (const MapEntry& m : entries)
+            if (m.IsExit())
+                key.Add(m.name).Add(m.label).Add(int64_t{m.CentreX()}).Add(int64_t{m.CentreY()});
+    }
+    for (const TitlePlate& plate : titlePlates)
+        key.Add(static_cast<const void*>(plate.picture.Pixels()));
+    // The overlay's frame, timed pictures and the hover label.
+    const uint32_t now = FrameClockNow();
+    key.Add(int64_t{ViewScale::OverlayScaled()})
+        .Add(int64_t{theDisplayState.viewWidth})
+        .Add(int64_t{theDisplayState.viewHeight})
+        .Add(int64_t{scanlineFrames > 0});
+    if (Before(now, markerExpiry))
+        key.Add(int64_t{markerX}).Add(int64_t{markerY});
+    if (Before(now, bannerExpiry))
+        key.Add(bannerText);
+    if (Before(now, noticeExpiry))
+        key.Add(noticeText);
+    key.Add(hoveredExitName);
+    if (!hoveredExitName.empty())
+        key.Add(hoverLabel).Add(int64_t{hoverX_}).Add(int64_t{hoverY_}).Add(int64_t{hoverWidth}).Add(int64_t{hoverHeight});
+    return true;
 }
 
 void Map::AfterFrame()
@@ -267,7 +344,6 @@ void Map::DrawOverlay(OverlayCanvas* canvas)
     if (scanlineFrames > 0) {
         for (int32_t y = 0; y < vh; y += 3)
             canvas->FillRect({0, y, vw, y + 1}, {12, 14, 20});
-        --scanlineFrames;
     }
     const uint32_t now = FrameClockNow();
     const EngineState& e = theEngine;
@@ -317,7 +393,7 @@ void Map::DrawOverlay(OverlayCanvas* canvas)
     canvas->Restore();
 }
 
-void Map::DrawHoverLabel(uint32_t* view, int32_t pitch, OverlayCanvas* canvas)
+void Map::UpdateHoveredExit()
 {
     SceneHost& host = TheSceneHost();
     int32_t mx = 0, my = 0;
@@ -334,6 +410,8 @@ void Map::DrawHoverLabel(uint32_t* view, int32_t pitch, OverlayCanvas* canvas)
         hoverWidth = -1;
         return;
     }
+    hoverX_ = mx;
+    hoverY_ = my;
     if (!SameName(hit->name, hoveredExitName)) {
         hoveredExitName = FieldText(hit->name, 63);
         std::vector<SceneExit> exits;
@@ -348,6 +426,13 @@ void Map::DrawHoverLabel(uint32_t* view, int32_t pitch, OverlayCanvas* canvas)
         TruncateGbk(hoverLabel, 14);
         hoverWidth = -1;
     }
+}
+
+void Map::DrawHoverLabel(uint32_t* view, int32_t pitch, OverlayCanvas* canvas)
+{
+    if (hoveredExitName.empty())
+        return;
+    const int32_t mx = hoverX_, my = hoverY_;
     const EngineState& e = theEngine;
     int32_t ax = e.cameraX + mx, ay = e.cameraY + my;
     for (const MapEntry& m : entries)

@@ -15,6 +15,7 @@
 
 namespace kestrin {
 
+class FrameKey;
 class LocalAnimations;
 class OverlayCanvas;
 class XBitmap;
@@ -50,7 +51,17 @@ public:
     bool StandardPoint(int32_t& x, int32_t& y) const;
 
     // Drawing and input.
+    // UpdateBeforeDraw, DrawOnly, UpdateAfterDraw; a busy map shows its picture only.
     void Draw(uint32_t* view, int pitch, OverlayCanvas* canvas) override;
+    // The reached exit, the hovered actor and exit, the room's exits and the arrival.
+    void UpdateBeforeDraw();
+    // The scene as it stands; advances nothing.
+    void DrawOnly(uint32_t* view, int pitch, OverlayCanvas* canvas);
+    // Ground objects, local animations and actors step; the scanlines count down.
+    void UpdateAfterDraw();
+    bool PrepareFrame(FrameKey& key) override;
+    void DrawPrepared(uint32_t* view, int pitch, OverlayCanvas* canvas) override { DrawOnly(view, pitch, canvas); }
+    void FinishFrame() override { UpdateAfterDraw(); }
     void AfterFrame() override;
     void OnLButtonDown(int32_t x, int32_t y);
     void OnRButtonUp(int32_t x, int32_t y);
@@ -124,6 +135,7 @@ private:
     void RenderColumn(int32_t tx);
     void BuildTileLookup();
     void PlaceBuilding(const BuildingPlacement& b);
+    void UpdateHoveredExit();
     void DrawHoverLabel(uint32_t* view, int32_t pitch, OverlayCanvas* canvas);
     void ResolvePendingArrival();
     void CopyBackground(uint32_t* view, int32_t pitch);
@@ -133,6 +145,8 @@ private:
     std::array<std::pair<const TileInfo*, const XBitmap*>, 256> tileLookup_{};
     // The room's exits matched at least once since the arrival was asked for.
     bool arrivalSawExits_ = false;
+    // The mouse in view pixels while it is over an exit.
+    int32_t hoverX_ = 0, hoverY_ = 0;
 };
 
 }  // namespace kestrin

@@ -2,6 +2,7 @@
 
 #include "kestrin/view/DebugTrace.h"
 #include "kestrin/view/EngineState.h"
+#include "kestrin/view/FrameKey.h"
 #include "kestrin/scene/LabelFonts.h"
 #include "kestrin/scene/ObstacleGrid.h"
 #include "kestrin/view/OverlayCanvas.h"
@@ -138,28 +139,61 @@ void ObjectLayer::ForgetLabelSizes()
 
 void ObjectLayer::DrawAll(uint32_t* view, int32_t pitch, OverlayCanvas* canvas)
 {
-    const EngineState& e = theEngine;
-    const bool advance = !SkipTick(3);
-    const CanvasFont* font = BoldLabelFont();
+    DrawObjects(view, pitch, canvas);
+    Advance();
+}
+
+void ObjectLayer::Advance()
+{
+    if (SkipTick(3))
+        return;
     for (GroundObject& o : objects_) {
         const ObjectInfo* info = FindInfo(o.icon);
         if (!info || !info->sheet || info->frameCount <= 0 || info->delay <= 0)
             continue;
+        // Only the items in view wrap; the others count on.
+        if (++o.tick > 10000 && InView(o, *info))
+            o.tick = 0;
+    }
+}
+
+bool ObjectLayer::InView(const GroundObject& o, const ObjectInfo& info) const
+{
+    const EngineState& e = theEngine;
+    const int32_t sx = o.x - e.cameraX, sy = o.y - e.cameraY;
+    const int32_t w = info.sheet->FrameWidth(), h = info.sheet->FrameHeight();
+    return !(sx < -2 * w || sy < -2 * h || sx > 384 + 2 * w || sy > 320 + 2 * h);
+}
+
+void ObjectLayer::AddToKey(FrameKey& key) const
+{
+    const EngineState& e = theEngine;
+    key.Add(int64_t{e.FightMode}).Add(static_cast<const void*>(BoldLabelFont()));
+    for (const GroundObject& o : objects_) {
+        const ObjectInfo* info = FindInfo(o.icon);
+        if (!info || !info->sheet || info->frameCount <= 0 || info->delay <= 0 || !InView(o, *info))
+            continue;
+        key.Add(static_cast<const void*>(info)).Add(int64_t{(o.tick / info->delay) % info->frameCount});
+        key.Add(int64_t{o.x - e.cameraX}).Add(int64_t{o.y - e.cameraY}).Add(o.name);
+        key.Add(int64_t{o.labelWidth}).Add(int64_t{o.labelHeight});
+    }
+}
+
+void ObjectLayer::DrawObjects(uint32_t* view, int32_t pitch, OverlayCanvas* canvas)
+{
+    const EngineState& e = theEngine;
+    const CanvasFont* font = BoldLabelFont();
+    for (GroundObject& o : objects_) {
+        const ObjectInfo* info = FindInfo(o.icon);
+        if (!info || !info->sheet || info->frameCount <= 0 || info->delay <= 0 || !InView(o, *info))
+            continue;
         const int32_t frame = (o.tick / info->delay) % info->frameCount;
         const int32_t sx = o.x - e.cameraX, sy = o.y - e.cameraY;
-        const int32_t w = info->sheet->FrameWidth(), h = info->sheet->FrameHeight();
-        if (sx < -2 * w || sy < -2 * h || sx > 384 + 2 * w || sy > 320 + 2 * h) {
-            if (advance)
-                ++o.tick;
-            continue;
-        }
         // The sheet draws only frames it has, so a short sheet shows gaps.
         if (e.FightMode == 0)
             info->sheet->DrawFrameBehind(frame, sx, sy, view, pitch);
         else
             info->sheet->DrawFrame(frame, sx, sy, view, pitch);
-        if (advance && ++o.tick > 10000)
-            o.tick = 0;
         if (!canvas)
             continue;
         canvas->Save();

@@ -9,6 +9,7 @@
 
 namespace kestrin {
 
+class FrameKey;
 class OverlayCanvas;
 
 // One record of Object.txt: the picture of a ground item.
@@ -50,7 +51,14 @@ public:
     void Clear() { objects_.clear(); }
     // New label fonts: every name is measured again at its next frame.
     void ForgetLabelSizes();
+    // DrawObjects, then Advance.
     void DrawAll(uint32_t* view, int32_t pitch, OverlayCanvas* canvas);
+    // The items in view with their labels, as they stand.
+    void DrawObjects(uint32_t* view, int32_t pitch, OverlayCanvas* canvas);
+    // Every item's animation on by one at each third clock value.
+    void Advance();
+    // What DrawObjects would show now.
+    void AddToKey(FrameKey& key) const;
     // False exactly once for each new animation clock value that is a multiple of n.
     bool SkipTick(int32_t n);
     void WanderStep(GroundObject& item, int32_t& direction) const;
@@ -60,6 +68,8 @@ public:
     int32_t OriginY() const { return originY_; }
 
 private:
+    bool InView(const GroundObject& o, const ObjectInfo& info) const;
+
     int32_t lastClock_ = -1;
     std::vector<ObjectInfo> infos_;
     std::vector<GroundObject> objects_;

@@ -92,8 +92,14 @@ void ChatDlg::OnTick()
     } else {
         std::snprintf(tip, sizeof tip, "%s", "Duskvale图形版");
     }
-    if (trayUpdate)
-        trayUpdate(tip, waiting && (blink_ & 1));
+    // The tray picture is painted anew on each update: only a change is sent.
+    const bool lit = waiting && (blink_ & 1);
+    if (trayUpdate && (!traySent_ || lit != trayLit_ || trayTip_ != tip)) {
+        traySent_ = true;
+        trayLit_ = lit;
+        trayTip_ = tip;
+        trayUpdate(tip, lit);
+    }
     if (countdown_.Tick(ClientClosing != 0, linkBusy && linkBusy()) && connect)
         connect();
 }

@@ -61,6 +61,9 @@ private:
     QTimer* timer_;
     ReconnectCountdown countdown_;
     int blink_ = 0;
+    // What the tray was given last.
+    bool traySent_ = false, trayLit_ = false;
+    std::string trayTip_;
 };
 
 }  // namespace kestrin

@@ -175,6 +175,7 @@ bool DDrawScreen::MakeDisplaySurfaces(int32_t width, int32_t height)
 {
     if (width < 1 || height < 1)
         return false;
+    ++surfaceGeneration_;
     std::vector<uint32_t> display, overlay;
     std::vector<int32_t> columns;
     std::vector<uint32_t> scaledRow;

@@ -37,6 +37,8 @@ public:
     void Present();
     // Frames composed and handed to the window so far.
     int64_t PresentCount() const { return presents_; }
+    // Counts the display surfaces made, so a frame on new ones is drawn.
+    int64_t SurfaceGeneration() const { return surfaceGeneration_; }
     // Memory surfaces are never lost; kept for the callers that restore on activation.
     void RestoreSurfaces() {}
 
@@ -86,6 +88,7 @@ private:
     const void* presentedWindow_ = nullptr;
     bool presentedValid_ = false;
     int64_t presents_ = 0;
+    int64_t surfaceGeneration_ = 0;
     int32_t displayWidth_ = 0;
     int32_t displayHeight_ = 0;
     CanvasFactory canvasFactory_;

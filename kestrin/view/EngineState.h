@@ -65,6 +65,12 @@ struct FrameCounters {
     float lastMeasureSeconds = 0.0f;
     float lastRate = 0.0f;
     uint32_t lastClockStep = 0;
+    // The key of the last drawn scene frame, while it is known.
+    uint64_t lastKey = 0;
+    bool lastKeyValid = false;
+    bool redrawWanted = false;
+    int64_t framesDrawn = 0;
+    int64_t framesSkipped = 0;
 };
 extern FrameCounters theFrameCounters;
 

@@ -5,6 +5,7 @@
 #include "kestrin/state/DisplayState.h"
 #include "kestrin/view/EngineObject.h"
 #include "kestrin/view/EngineState.h"
+#include "kestrin/view/FrameKey.h"
 #include "kestrin/view/OverlayCanvas.h"
 #include "kestrin/view/PackEntry.h"
 #include "kestrin/state/ProgramFlags.h"
@@ -63,38 +64,73 @@ void RenderFrame()
         DDrawScreen* screen = e.screen;
         if (!screen)
             return;
-        screen->Clear(DDrawScreen::kOverlayKey);
-        if (!theDisplayState.imagesHidden) {
-            uint32_t* view = nullptr;
-            int32_t pitch = 0;
-            if (!screen->LockBackBuffer(view, pitch) || !view)
-                return;
-            OverlayCanvas* canvas = nullptr;
-            if (!screen->GetOverlayDC(canvas)) {
+        SceneView* scene = nullptr;
+        if (e.InWorld)
+            scene = e.FightMode == 0 ? e.map : e.FightMode == 1 ? e.fightScene : nullptr;
+        FrameKey key;
+        bool known = scene && scene->PrepareFrame(key);
+        // The frame-rate text and the mini map are not in the key: with them, draw.
+        known = known && !e.ShowFps && !theFrameHooks.miniMapDraw && !theDisplayState.imagesHidden;
+        const bool mapWndOpen = theFrameHooks.isMapWndOpen && theFrameHooks.isMapWndOpen();
+        if (known)
+            key.Add(scene)
+                .Add(int64_t{e.FightMode})
+                .Add(int64_t{screen->DisplayWidth()})
+                .Add(int64_t{screen->DisplayHeight()})
+                .Add(screen->SurfaceGeneration())
+                .Add(int64_t{theDisplayState.displayMode})
+                .Add(static_cast<const void*>(e.gameViewWindow))
+                .Add(int64_t{mapWndOpen});
+        FrameCounters& c = theFrameCounters;
+        const bool again = known && c.lastKeyValid && c.lastKey == key.Value() && !c.redrawWanted;
+        if (again) {
+            // What the window shows already: the scene still advances, unseen.
+            DrawFps(nullptr);
+            ++c.framesSkipped;
+            scene->FinishFrame();
+        } else {
+            c.lastKey = key.Value();
+            c.lastKeyValid = known;
+            c.redrawWanted = false;
+            screen->Clear(DDrawScreen::kOverlayKey);
+            if (!theDisplayState.imagesHidden) {
+                uint32_t* view = nullptr;
+                int32_t pitch = 0;
+                if (!screen->LockBackBuffer(view, pitch) || !view)
+                    return;
+                OverlayCanvas* canvas = nullptr;
+                if (!screen->GetOverlayDC(canvas)) {
+                    screen->UnlockBackBuffer();
+                    return;
+                }
+                DrawFps(canvas);
+                ++c.framesDrawn;
+                if (!e.InWorld) {
+                    if (e.splash && e.splash->Pixels())
+                        e.splash->BlitToView(0, 0, view, pitch);
+                } else {
+                    if (scene)
+                        scene->DrawPrepared(view, pitch, canvas);
+                    if (theFrameHooks.miniMapDraw)
+                        theFrameHooks.miniMapDraw(canvas);
+                }
+                screen->ReleaseOverlayDC(canvas);
                 screen->UnlockBackBuffer();
-                return;
+                if (!mapWndOpen)
+                    screen->Present();
             }
-            DrawFps(canvas);
-            if (!e.InWorld) {
-                if (e.splash && e.splash->Pixels())
-                    e.splash->BlitToView(0, 0, view, pitch);
-            } else {
-                if (e.FightMode == 0 && e.map)
-                    e.map->Draw(view, pitch, canvas);
-                else if (e.FightMode == 1 && e.fightScene)
-                    e.fightScene->Draw(view, pitch, canvas);
-                if (theFrameHooks.miniMapDraw)
-                    theFrameHooks.miniMapDraw(canvas);
-            }
-            screen->ReleaseOverlayDC(canvas);
-            screen->UnlockBackBuffer();
-            if (!(theFrameHooks.isMapWndOpen && theFrameHooks.isMapWndOpen()))
-                screen->Present();
+            if (scene)
+                scene->FinishFrame();
         }
     }
     // The exit chosen while drawing is sent only now, outside the lock.
     if (e.map)
         e.map->AfterFrame();
+}
+
+void RedrawScene()
+{
+    theFrameCounters.redrawWanted = true;
 }
 
 void RenderIfDue(uint32_t ms)

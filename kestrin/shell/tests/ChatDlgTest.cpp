@@ -113,6 +113,26 @@ TEST(ChatDlgTest, TrayTipNamesTheSenderAndBlinks)
     EXPECT_FALSE(seen[2].second);
 }
 
+// Nothing waiting: the tray is told once, not at every tick.
+TEST(ChatDlgTest, AnUnchangedTrayIsNotUpdatedAgain)
+{
+    ShellApp();
+    RecordingSession s;
+    MessageBoxRecorder boxes;
+    ChatDlg bar(s, boxes);
+    int updates = 0;
+    bar.trayUpdate = [&](const std::string&, bool) { ++updates; };
+    PendingTellFrom = 0;
+    for (int i = 0; i < 20; ++i)
+        bar.OnTick();
+    EXPECT_EQ(updates, 1);
+    PendingTellFrom = 77;
+    bar.OnTick();
+    bar.OnTick();
+    EXPECT_EQ(updates, 3) << "the tip changed, then the blink";
+    PendingTellFrom = 0;
+}
+
 } // namespace
 
 }  // namespace kestrin

@@ -4,6 +4,7 @@
 #include "kestrin/view/EngineState.h"
 #include "kestrin/view/tests/FakeView.h"
 #include "kestrin/view/FrameDriver.h"
+#include "kestrin/view/FrameKey.h"
 #include "kestrin/view/PackEntry.h"
 #include "kestrin/state/ProgramFlags.h"
 #include "kestrin/view/SceneView.h"
@@ -282,6 +283,71 @@ TEST_F(FrameDriverTest, AStillSceneIsPresentedOnceAndEveryChangeAgain)
     // What the window was given last is the scene as it stands: no label left.
     EXPECT_EQ(window.At(5, 0), 0xFF00AA00u);
     EXPECT_EQ(window.At(30, 20), DDrawScreen::kOverlayKey);
+}
+
+// StillScene that can tell what its frame would show: its pixel and label.
+class KeyedScene : public StillScene {
+public:
+    bool PrepareFrame(FrameKey& key) override
+    {
+        ++prepared;
+        key.Add(int64_t{x}).Add(label);
+        return true;
+    }
+    void FinishFrame() override { ++finished; }
+    int prepared = 0, finished = 0;
+};
+
+// A scene whose key did not change is not drawn at all, yet it is prepared and
+// finished every frame; a new key, new surfaces, a wish or the rate display draw.
+TEST_F(FrameDriverTest, ASceneFrameOfAnUnchangedKeyIsNotDrawn)
+{
+    SessionStarted = 1;
+    theEngine.InWorld = 1;
+    auto* scene = new KeyedScene;
+    theEngine.map = scene;
+    theFrameHooks.miniMapDraw = nullptr;
+    const auto tick = [&] {
+        now += 16;
+        RenderIfDue(15);
+    };
+    for (int i = 0; i < 100; ++i)
+        tick();
+    EXPECT_EQ(scene->draws, 1);
+    EXPECT_EQ(scene->prepared, 100);
+    EXPECT_EQ(scene->finished, 100) << "the scene advances in frames not drawn";
+    EXPECT_EQ(theFrameCounters.framesDrawn, 1);
+    EXPECT_EQ(theFrameCounters.framesSkipped, 99);
+    EXPECT_EQ(window.frames, 1);
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"a moved pixel", [&] { scene->x = 7; }},
+        {"a new label", [&] { scene->label = "name"; }},
+        {"new display surfaces", [&] { theEngine.screen->ResizeDisplay(); }},
+        {"another display mode", [&] { theDisplayState.displayMode = 1; }},
+        {"a wish", [&] { RedrawScene(); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        const int draws = scene->draws;
+        c.apply();
+        tick();
+        EXPECT_EQ(scene->draws, draws + 1);
+        for (int i = 0; i < 10; ++i)
+            tick();
+        EXPECT_EQ(scene->draws, draws + 1) << "unchanged again, yet drawn";
+    }
+    EXPECT_EQ(window.At(7, 0), 0xFF00AA00u);
+    // The rate display is not in the key: every frame is drawn with it.
+    theEngine.ShowFps = 1;
+    const int draws = scene->draws;
+    for (int i = 0; i < 10; ++i)
+        tick();
+    EXPECT_EQ(scene->draws, draws + 10);
 }
 
 // A scene that changes every frame keeps the full frame rate.
