@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace pellor;
+
 namespace {
 
 const char* const kNames[] = {"张三", "李四", "王五", "赵六", "店小二", "武馆教头", "华山弟子", "少林武僧",

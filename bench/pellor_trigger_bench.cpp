@@ -34,6 +34,8 @@
 #include <unistd.h>
 #include <cstdlib>
 
+using namespace pellor;
+
 namespace {
 
 // The console reduced to a counter of the commands that firings run.

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+using namespace pellor;
+
 namespace {
 class DispatchRun : public DispatchFixture {
 public:

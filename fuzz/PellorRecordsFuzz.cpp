@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string>
 
+using namespace pellor;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ServerRecord record;

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 
+using namespace pellor;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInput in(data, size);

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace pellor;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInput in(data, size);

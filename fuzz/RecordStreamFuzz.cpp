@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+using namespace pellor;
+
 namespace {
 class ParsingSink : public RecordSink {
 public:

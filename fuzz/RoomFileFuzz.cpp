@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace pellor;
+
 namespace {
 
 void CheckRoute(RoomTable& table, const PlayerCharacter& player, const RoomNode& from, const RoomNode& to, int flags)

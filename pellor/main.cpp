@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace pellor;
+
 int main(int argc, char** argv)
 {
     // A lost connection shows up as a failed send, never as a signal.

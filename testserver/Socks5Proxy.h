@@ -79,7 +79,3 @@ private:
 };
 
 }  // namespace testserver
-
-// Pellor's tests still name this unqualified; they move to testserver::Socks5Proxy
-// when Pellor gets its namespace, and this line goes.
-using testserver::Socks5Proxy;

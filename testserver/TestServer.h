@@ -112,7 +112,3 @@ private:
 };
 
 }  // namespace testserver
-
-// Pellor's tests still name this unqualified; they move to testserver::TestServer
-// when Pellor gets its namespace, and this line goes.
-using testserver::TestServer;

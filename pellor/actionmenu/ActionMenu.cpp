@@ -9,6 +9,8 @@
 #include <cstring>
 #include <utility>
 
+namespace pellor {
+
 ActionMenu::ActionMenu(World world, ActionMenuHost& host, ValuePrompt& prompt)
     : w_(world), host_(host), prompt_(prompt)
 {
@@ -244,3 +246,5 @@ void ActionMenu::StartSubmenu()
     ClearItems();
     SubmenuOpen_ = true;
 }
+
+}  // namespace pellor

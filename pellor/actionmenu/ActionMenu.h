@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace pellor {
+
 class ActionMenuHost;
 class ActionMenuView;
 class GameObject;
@@ -132,3 +134,5 @@ private:
     ValuePrompt& prompt_;
     std::unique_ptr<ActionMenuView> view_;
 };
+
+}  // namespace pellor

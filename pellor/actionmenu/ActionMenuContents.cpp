@@ -5,6 +5,8 @@
 #include "pellor/core/model/PlayerCharacter.h"
 #include "pellor/core/model/TextFormat.h"
 
+namespace pellor {
+
 void ActionMenu::BuildForTarget()
 {
     OnUi([&] {
@@ -125,3 +127,5 @@ void ActionMenu::BuildSceneObject(const GameObject& o)
     AddItem("与" + name + "切磋", id, "/fight", "");
     AddItem("杀死" + name, id, "/kill", "");
 }
+
+}  // namespace pellor

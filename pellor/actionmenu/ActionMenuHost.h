@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+namespace pellor {
+
 class ActionMenuHost {
 public:
     virtual ~ActionMenuHost() = default;
@@ -20,3 +22,5 @@ public:
     // there); false when the window is going away and nothing ran.
     virtual bool CallOnUiThread(const std::function<void()>& call) = 0;
 };
+
+}  // namespace pellor

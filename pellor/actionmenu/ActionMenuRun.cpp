@@ -11,6 +11,8 @@
 
 #include <cstdlib>
 
+namespace pellor {
+
 namespace {
 
 bool StartsWith(const std::string& text, const char* prefix)
@@ -279,3 +281,5 @@ void ActionMenu::BuildChannelMenu(int64_t id)
     AddItem("拒绝收听ad频道", id, "/tune ad", "");
     Refresh();
 }
+
+}  // namespace pellor

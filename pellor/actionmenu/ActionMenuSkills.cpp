@@ -11,6 +11,8 @@
 #include <array>
 #include <string_view>
 
+namespace pellor {
+
 namespace {
 
 constexpr std::array<std::string_view, 22> kEnableBaseSkills = {
@@ -136,3 +138,5 @@ void ActionMenu::BuildAbandonMenu(const std::string& rest, int64_t id)
     }
     Refresh();
 }
+
+}  // namespace pellor

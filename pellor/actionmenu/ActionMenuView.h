@@ -1,4 +1,7 @@
 #pragma once
+
+namespace pellor {
+
 // The window that shows the action menu.
 class ActionMenuView {
 public:
@@ -10,3 +13,5 @@ public:
     virtual void Show() = 0;
     virtual void Hide() = 0;
 };
+
+}  // namespace pellor

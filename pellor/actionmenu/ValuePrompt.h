@@ -2,6 +2,8 @@
 // The modal question for a value before a command is sent.
 #include <string>
 
+namespace pellor {
+
 class ValuePrompt {
 public:
     struct Answer {
@@ -13,3 +15,5 @@ public:
     // mode "$1": a number, with 全部; "$2": a text, without it.
     virtual Answer Ask(const std::string& mode, const std::string& caption) = 0;
 };
+
+}  // namespace pellor

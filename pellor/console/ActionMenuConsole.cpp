@@ -7,6 +7,8 @@
 
 #include <QPushButton>
 
+namespace pellor {
+
 void ActionMenuConsole::ForwardToFollowers(const std::string& text, bool asServerLine)
 {
     dlg_.ForwardEach(text, asServerLine);
@@ -45,3 +47,5 @@ ValuePrompt::Answer ActionMenuConsole::Ask(const std::string& mode, const std::s
     const bool ok = dialog.exec() == QDialog::Accepted;
     return Answer{ok, dialog.Result, dialog.InputText};
 }
+
+}  // namespace pellor

@@ -4,6 +4,8 @@
 #include "pellor/actionmenu/ActionMenuHost.h"
 #include "pellor/actionmenu/ValuePrompt.h"
 
+namespace pellor {
+
 class ConsoleDlg;
 
 class ActionMenuConsole : public ActionMenuHost, public ValuePrompt {
@@ -22,3 +24,5 @@ public:
 private:
     ConsoleDlg& dlg_;
 };
+
+}  // namespace pellor

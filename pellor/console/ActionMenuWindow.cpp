@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+namespace pellor {
+
 const QColor ActionMenuWindow::kTitleColor(0, 128, 128);
 const QColor ActionMenuWindow::kItemColor(0, 0, 255);
 const QColor ActionMenuWindow::kHoverColor(255, 0, 0);
@@ -188,3 +190,5 @@ bool ActionMenuWindow::eventFilter(QObject* watched, QEvent* event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+}  // namespace pellor

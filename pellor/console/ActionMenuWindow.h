@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace pellor {
+
 class ActionMenu;
 class ConsoleDlg;
 
@@ -53,3 +55,5 @@ private:
     // The row the left button went down on, drawn dark until it comes up.
     int pressedRow_ = -1;
 };
+
+}  // namespace pellor

@@ -8,6 +8,8 @@
 
 #include <QLineEdit>
 
+namespace pellor {
+
 int64_t ConsoleAlarmHost::NowMs()
 {
     return Dlg.CounterNow() / 1000000;
@@ -50,3 +52,5 @@ void ConsoleAlarmHost::PlayTune()
     // Without a sound output the tune is skipped, as a silent speaker would be.
     Tones_.Play({{1046, 65}, {1175, 65}, {1318, 65}, {1046, 65}}, nullptr);
 }
+
+}  // namespace pellor

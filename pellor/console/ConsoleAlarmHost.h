@@ -4,6 +4,8 @@
 #include "pellor/automation/alarm/AlarmHost.h"
 #include "platform/audio/TonePlayer.h"
 
+namespace pellor {
+
 class ConsoleDlg;
 
 class ConsoleAlarmHost : public AlarmHost {
@@ -25,3 +27,5 @@ private:
     ConsoleDlg& Dlg;
     TonePlayer Tones_;
 };
+
+}  // namespace pellor

@@ -38,6 +38,8 @@
 #include <chrono>
 #include <cstdlib>
 
+namespace pellor {
+
 namespace {
 
 constexpr int kWindowWidth = 801;
@@ -398,3 +400,5 @@ bool ConsoleDlg::DestroyWindow()
     AlarmGlue.reset();
     return true;
 }
+
+}  // namespace pellor

@@ -33,16 +33,8 @@
 #include <unordered_map>
 #include <vector>
 
-class ActionMenu;
-class Alarm;
-class FollowerList;
 class IpcEndpoint;
-class CommandInterpreter;
-class ConsoleCommandHost;
-class ConsoleOutput;
-class LoginProfile;
 class MessageBoxes;
-class OnlineUsersDlg;
 class QAbstractButton;
 class QAction;
 class QButtonGroup;
@@ -54,9 +46,20 @@ class QMenuBar;
 class QPushButton;
 class QSocketNotifier;
 class NotificationIcon;
-class ServerSocket;
 class TimerSet;
 class UiBridge;
+
+namespace pellor {
+
+class ActionMenu;
+class Alarm;
+class FollowerList;
+class CommandInterpreter;
+class ConsoleCommandHost;
+class ConsoleOutput;
+class LoginProfile;
+class OnlineUsersDlg;
+class ServerSocket;
 
 class ConsoleDlg : public QDialog, public RecordSink, public ServerSocketHost {
 public:
@@ -425,3 +428,5 @@ private:
     std::shared_ptr<ConsoleCommandHost> CommandHost_;
     std::shared_ptr<CommandInterpreter> Interpreter_;
 };
+
+}  // namespace pellor

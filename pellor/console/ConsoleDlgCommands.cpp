@@ -46,6 +46,8 @@
 #include <cstdlib>
 #include <thread>
 
+namespace pellor {
+
 namespace {
 
 constexpr int kAntiIdleMs = 60000;
@@ -730,3 +732,5 @@ void ConsoleDlg::OnMenuSilent()
     }
     Engine->UpdateTitle();
 }
+
+}  // namespace pellor

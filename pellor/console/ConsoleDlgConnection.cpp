@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <ctime>
 
+namespace pellor {
+
 namespace {
 
 constexpr int kAntiIdlePeriodMs = 60000;
@@ -285,3 +287,5 @@ int ConsoleDlg::SendCommand(const std::string& text)
         return -1;
     return Socket->SendLine(FormatText("%lld %s", static_cast<long long>(Player.Id), text.c_str()));
 }
+
+}  // namespace pellor

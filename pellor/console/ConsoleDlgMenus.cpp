@@ -17,6 +17,8 @@
 
 #include <cstdio>
 
+namespace pellor {
+
 namespace {
 
 std::string TrimRight(std::string text, const char* blanks)
@@ -214,3 +216,5 @@ void ConsoleDlg::OnMenuEncryptLoginFile()
     const bool saved = Profile && Profile->SavePassword() != 0;
     Boxes->Show(saved ? "加密成功" : "加密失败", kAppTitle);
 }
+
+}  // namespace pellor

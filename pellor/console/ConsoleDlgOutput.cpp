@@ -20,6 +20,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace pellor {
+
 namespace {
 
 constexpr uint32_t kBlack = 0x000000;
@@ -305,3 +307,5 @@ void ConsoleDlg::OnMenuRecord()
     if (Engine)
         SwitchSessionLog(!Engine->LogEnabled, true);
 }
+
+}  // namespace pellor

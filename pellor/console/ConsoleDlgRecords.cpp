@@ -19,6 +19,8 @@
 
 #include <cstdio>
 
+namespace pellor {
+
 namespace {
 
 class ConsoleDispatchHost : public DispatchHost {
@@ -137,3 +139,5 @@ bool ConsoleDlg::SaveVariablesFile(const std::string& path)
     std::fputs(TextCodec::GbkToUtf8(line).c_str(), stderr);
     return false;
 }
+
+}  // namespace pellor

@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <filesystem>
 
+namespace pellor {
+
 std::string ConsoleDlg::AskScriptFile()
 {
     if (ChooseScriptFile)
@@ -131,3 +133,5 @@ void ConsoleDlg::OnGetNameId()
     }
     OnReloadScript();
 }
+
+}  // namespace pellor

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QSocketNotifier>
 
+namespace pellor {
+
 namespace {
 
 constexpr const char* kCopiesFolderName = "pellor-copies";
@@ -208,3 +210,5 @@ bool ConsoleDlg::OnActionMenuTextRequest(std::size_t size, std::string& answer) 
     answer = text;
     return true;
 }
+
+}  // namespace pellor

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace pellor {
+
 ConsoleEngine::ConsoleEngine(ConsoleDlg& dialog)
     : ConsoleEngineParts(dialog), AutomationEngine(PartHost, PartClock), Dlg(dialog)
 {
@@ -99,3 +101,5 @@ ConsoleDlg::EngineFactory ConsoleEngine::Factory()
 {
     return [](ConsoleDlg& dialog) -> std::unique_ptr<ConsoleAutomation> { return std::make_unique<ConsoleEngine>(dialog); };
 }
+
+}  // namespace pellor

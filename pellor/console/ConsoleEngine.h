@@ -11,6 +11,8 @@
 
 class HotKeySet;
 
+namespace pellor {
+
 // Built before the engine, which keeps references to both.
 struct ConsoleEngineParts {
     explicit ConsoleEngineParts(ConsoleDlg& dialog) : PartHost(dialog) {}
@@ -42,3 +44,5 @@ private:
     ConsoleDlg& Dlg;
     std::unique_ptr<HotKeySet> HotKeys;
 };
+
+}  // namespace pellor

@@ -7,6 +7,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/qt/UiBridge.h"
 
+namespace pellor {
 
 bool ConsoleEngineHost::CallOnUi(const std::function<void()>& call)
 {
@@ -95,3 +96,5 @@ std::vector<GoodsRecord>& ConsoleEngineHost::ShopGoods() { return Dlg.ShopGoods;
 void ConsoleEngineHost::SetBuyInProgress(bool on) { Dlg.BuyInProgress = on; }
 
 ObjectListBox& ConsoleEngineHost::SideList() { return Dlg.SideList; }
+
+}  // namespace pellor

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+namespace pellor {
+
 class ConsoleDlg;
 
 class ConsoleEngineHost : public AutomationHost {
@@ -39,3 +41,5 @@ public:
 private:
     ConsoleDlg& Dlg;
 };
+
+}  // namespace pellor

@@ -11,6 +11,8 @@
 #include <QTextFragment>
 #include <QToolTip>
 
+namespace pellor {
+
 ConsoleOutput::ConsoleOutput(QWidget* parent) : QTextEdit(parent)
 {
     setReadOnly(true);
@@ -113,3 +115,5 @@ bool ConsoleOutput::viewportEvent(QEvent* event)
     }
     return QTextEdit::viewportEvent(event);
 }
+
+}  // namespace pellor

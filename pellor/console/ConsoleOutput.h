@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace pellor {
+
 class ConsoleOutput : public QTextEdit {
 public:
     explicit ConsoleOutput(QWidget* parent = nullptr);
@@ -40,3 +42,5 @@ private:
     // Two links side by side differ in this mark, so their runs stay apart.
     bool linkMark_ = false;
 };
+
+}  // namespace pellor

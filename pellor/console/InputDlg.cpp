@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+namespace pellor {
+
 namespace {
 
 // The dialog's layout in dialog units: a quarter of the font's average
@@ -87,3 +89,5 @@ void InputDlg::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     Edit->setFocus();
 }
+
+}  // namespace pellor

@@ -9,6 +9,8 @@
 class QLineEdit;
 class QPushButton;
 
+namespace pellor {
+
 class InputDlg : public QDialog {
 public:
     static constexpr int kOk = 1;
@@ -41,3 +43,5 @@ protected:
 private:
     void EndWith(int32_t result);
 };
+
+}  // namespace pellor

@@ -6,6 +6,8 @@
 #include <QListWidget>
 #include <QMouseEvent>
 
+namespace pellor {
+
 ObjectListView::ObjectListView(QListWidget* widget) : QObject(widget), list_(widget)
 {
     list_->setSortingEnabled(false);
@@ -73,3 +75,5 @@ bool ObjectListView::eventFilter(QObject* watched, QEvent* event)
         RightButtonUp();
     return QObject::eventFilter(watched, event);
 }
+
+}  // namespace pellor

@@ -10,6 +10,8 @@
 
 class QListWidget;
 
+namespace pellor {
+
 class ObjectListView : public QObject, public ListControl {
 public:
     // Becomes a child of the widget and lives as long as it.
@@ -32,3 +34,5 @@ protected:
 private:
     QListWidget* list_;
 };
+
+}  // namespace pellor

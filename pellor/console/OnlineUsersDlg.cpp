@@ -12,6 +12,8 @@
 
 #include <cinttypes>
 
+namespace pellor {
+
 namespace {
 
 const std::string kDashes(53, '-');
@@ -133,3 +135,5 @@ void OnlineUsersDlg::OnPrevPage()
         --UserPage;
     RequestPage();
 }
+
+}  // namespace pellor

@@ -9,6 +9,9 @@
 
 class QListWidget;
 class QPushButton;
+
+namespace pellor {
+
 class ServerRecord;
 
 class OnlineUsersDlg : public QDialog {
@@ -41,3 +44,5 @@ private:
     void AddRow(const std::string& text);
     void RequestPage();
 };
+
+}  // namespace pellor

@@ -4,6 +4,8 @@
 #include "pellor/automation/engine/AutomationEngine.h"
 #include "platform/text/qt/QtText.h"
 
+namespace pellor {
+
 QuickButton::QuickButton(QWidget* parent) : QPushButton(parent)
 {
     QObject::connect(this, &QPushButton::clicked, this, [this] { OnClicked(); });
@@ -25,3 +27,5 @@ void QuickButton::OnClicked()
     if (Pressed)
         Pressed(ControlId());
 }
+
+}  // namespace pellor

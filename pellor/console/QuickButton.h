@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace pellor {
+
 class AutomationEngine;
 
 class QuickButton : public QPushButton {
@@ -23,3 +25,5 @@ public:
     void OnClicked();
     int ControlId() const;
 };
+
+}  // namespace pellor

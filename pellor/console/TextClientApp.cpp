@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace pellor {
+
 namespace {
 const char* const kAppTitle = "Duskvale客户端";
 } // namespace
@@ -69,3 +71,5 @@ int TextClientApp::InitInstance(const std::vector<std::string>& arguments)
     dialog.reset();
     return 0;
 }
+
+}  // namespace pellor

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+class MessageBoxes;
+
+namespace pellor {
+
 class ConsoleDlg;
 class LoginProfile;
-class MessageBoxes;
 
 class TextClientApp {
 public:
@@ -35,3 +38,5 @@ private:
     FileChooser ChooseFile;
     DialogRunner RunDialog;
 };
+
+}  // namespace pellor

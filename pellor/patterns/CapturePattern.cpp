@@ -4,6 +4,8 @@
 #include "pellor/patterns/SubstitutePlaceholders.h"
 #include "platform/text/TextCodec.h"
 
+namespace pellor {
+
 namespace {
 
 // '[' may be the trail byte of a GBK character; only real brackets count.
@@ -46,3 +48,5 @@ void CapturePattern::Compile(std::string_view name, std::string_view id, std::st
     Compiled = Regex::Compile(w, Regex::Anchor::Anywhere);
     Expression = std::move(w);
 }
+
+}  // namespace pellor

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace pellor {
+
 // A Seek entry: each "[name]" of the pattern captures a whole number
 // (optionally negative) into the variable of that name, anywhere in a line.
 class CapturePattern {
@@ -24,3 +26,5 @@ public:
     void Compile(std::string_view name, std::string_view id, std::string_view tie);
     void FreeCompiled() { Compiled.reset(); }
 };
+
+}  // namespace pellor

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace pellor {
+
 // The runnable part of a record, copied before its commands run so that
 // the record may be replaced meanwhile.
 class CommandList {
@@ -17,3 +19,5 @@ public:
     int32_t Tmr = 0;
     int32_t Tlp = 0;
 };
+
+}  // namespace pellor

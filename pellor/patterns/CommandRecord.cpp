@@ -2,6 +2,8 @@
 
 #include "pellor/patterns/SubstitutePlaceholders.h"
 
+namespace pellor {
+
 RegexHandle CommandRecord::CompileAtStart(std::string_view pattern)
 {
     if (pattern.empty() || IsVariablePattern(pattern))
@@ -20,3 +22,5 @@ void CommandRecord::Prepare(std::string_view name, std::string_view id, std::str
     FreeCompiled();
     Compiled = CompileAtStart(Msg);
 }
+
+}  // namespace pellor

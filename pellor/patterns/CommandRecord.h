@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace pellor {
+
 // A trigger, loop entry, hot key, quick button or route step.
 class CommandRecord {
 public:
@@ -27,3 +29,5 @@ public:
     static bool IsVariablePattern(std::string_view text) { return text.substr(0, 2) == "V@"; }
     static RegexHandle CompileAtStart(std::string_view pattern);
 };
+
+}  // namespace pellor

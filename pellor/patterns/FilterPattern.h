@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace pellor {
+
 // An output filter: a printed line that its pattern matches at the first
 // byte is dropped.
 class FilterPattern {
@@ -18,3 +20,5 @@ public:
     void Compile(std::string_view name, std::string_view id, std::string_view tie);
     void FreeCompiled() { Compiled.reset(); }
 };
+
+}  // namespace pellor

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+namespace pellor {
+
 IniReader::IniReader(std::string_view path) : Path(path), PathTooLong(path.size() > kFieldBytes) {}
 
 std::string IniReader::LookupName(std::string_view name)
@@ -108,3 +110,5 @@ void IniReader::RemoveSection(IniSection* section)
             return;
         }
 }
+
+}  // namespace pellor

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <unordered_map>
 
+namespace pellor {
+
 // The script and room files' own INI reader: the whole file is read once,
 // names match without regard to ASCII case, and every key found by a lookup
 // is taken out, so a repeated key is read in file order.
@@ -45,3 +47,5 @@ private:
     // thousands of sections does not walk them all.
     std::unordered_map<std::string, std::list<std::list<IniSection>::iterator>> ByName_;
 };
+
+}  // namespace pellor

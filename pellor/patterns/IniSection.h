@@ -2,6 +2,8 @@
 #include <list>
 #include <string>
 
+namespace pellor {
+
 // One "name=value" line of a script file; the name is lower-cased.
 struct IniKey {
     std::string Name;
@@ -13,3 +15,5 @@ struct IniSection {
     std::string Name;
     std::list<IniKey> Keys;
 };
+
+}  // namespace pellor

@@ -1,5 +1,7 @@
 #include "pellor/patterns/MatchAtStart.h"
 
+namespace pellor {
+
 bool RegexMatchAtStart(std::string_view text, std::string_view pattern)
 {
     RegexHandle re = Regex::Compile(pattern, Regex::Anchor::AtStart, Regex::Use::Once);
@@ -10,3 +12,5 @@ bool CompiledMatchAtStart(std::string_view text, const Regex* compiled)
 {
     return compiled && compiled->MatchesAtStart(text);
 }
+
+}  // namespace pellor

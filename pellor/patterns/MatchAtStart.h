@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+namespace pellor {
+
 // The pattern tests of the whole client: true when the pattern's leftmost
 // match begins at the first byte of the text.
 // Compiles the pattern for this one test; an invalid pattern gives false.
@@ -13,3 +15,5 @@ inline bool CompiledMatchAtStart(std::string_view text, const RegexHandle& compi
 {
     return CompiledMatchAtStart(text, compiled.get());
 }
+
+}  // namespace pellor

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace pellor {
+
 NumberedNames NumberedNames::OfSections(const IniReader& reader)
 {
     NumberedNames names;
@@ -57,3 +59,5 @@ std::vector<int32_t> NumberedNames::UpTo(std::string_view prefix, int32_t count)
     const std::vector<int32_t>& numbers = found->second;
     return {numbers.begin(), std::upper_bound(numbers.begin(), numbers.end(), count)};
 }
+
+}  // namespace pellor

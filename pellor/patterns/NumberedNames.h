@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+namespace pellor {
+
 class NumberedNames {
 public:
     static NumberedNames OfSections(const IniReader& reader);
@@ -28,3 +30,5 @@ private:
 
     std::map<std::string, std::vector<int32_t>, std::less<>> numbers_;
 };
+
+}  // namespace pellor

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace pellor {
+
 int32_t ParseChineseNumber(std::string_view text)
 {
     static const std::string kDigits[] = {"零", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
@@ -34,3 +36,5 @@ int32_t ParseChineseNumber(std::string_view text)
     }
     return d + 10 * tens + 100 * hundreds + 1000 * thousands + 10000 * tenThousands;
 }
+
+}  // namespace pellor

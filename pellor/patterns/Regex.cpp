@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+namespace pellor {
+
 namespace {
 
 // Deep backtracking on a long line must end in "no match", not in a
@@ -174,3 +176,5 @@ bool Regex::NamedGroup(std::string_view text, const Match& match, const char* na
     out.assign(text.data() + b, static_cast<std::size_t>(e - b));
     return true;
 }
+
+}  // namespace pellor

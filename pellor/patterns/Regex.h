@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace pellor {
+
 class Regex;
 // Copies of a record share its compiled pattern; the last one frees it.
 using RegexHandle = std::shared_ptr<const Regex>;
@@ -52,3 +54,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+}  // namespace pellor

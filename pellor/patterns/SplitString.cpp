@@ -1,5 +1,7 @@
 #include "pellor/patterns/SplitString.h"
 
+namespace pellor {
+
 void SplitString(std::string_view text, std::vector<std::string>& out, char separator)
 {
     out.clear();
@@ -13,3 +15,5 @@ void SplitString(std::string_view text, std::vector<std::string>& out, char sepa
         }
     }
 }
+
+}  // namespace pellor

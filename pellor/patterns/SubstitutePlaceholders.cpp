@@ -1,5 +1,7 @@
 #include "pellor/patterns/SubstitutePlaceholders.h"
 
+namespace pellor {
+
 namespace {
 
 // Left to right, never rescanning what was put in.
@@ -31,3 +33,5 @@ void SubstitutePlaceholders(std::string& text, std::string_view name, std::strin
         text.erase(0, 1);
     }
 }
+
+}  // namespace pellor

@@ -2,6 +2,8 @@
 
 #include "pellor/patterns/SubstitutePlaceholders.h"
 
+namespace pellor {
+
 void TriggerSet::Prepare(std::string_view name, std::string_view id, std::string_view tie, bool isPattern)
 {
     SubstitutePlaceholders(KEY, name, id, {}, isPattern, false);
@@ -16,3 +18,5 @@ void TriggerSet::FreeCompiled()
     for (CommandRecord& t : Triggers)
         t.FreeCompiled();
 }
+
+}  // namespace pellor

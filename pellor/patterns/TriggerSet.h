@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace pellor {
+
 // A group of triggers made current by a line that matches its header KEY.
 class TriggerSet {
 public:
@@ -18,3 +20,5 @@ public:
     void Prepare(std::string_view name, std::string_view id, std::string_view tie, bool isPattern);
     void FreeCompiled();
 };
+
+}  // namespace pellor

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace pellor {
+
 namespace {
 
 using Items = std::vector<MenuWorld::Item>;
@@ -188,3 +190,5 @@ TEST(ActionMenuContents, AnUnknownTargetLeavesAnEmptyListUnderThePreviousTitle)
 }
 
 } // namespace
+
+}  // namespace pellor

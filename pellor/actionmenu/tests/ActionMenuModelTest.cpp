@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pellor {
+
 namespace {
 
 struct SortCase {
@@ -140,3 +142,5 @@ TEST(ActionMenuModel, IndexAndPointChecksRunNothingOutside)
 }
 
 } // namespace
+
+}  // namespace pellor

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pellor {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -295,3 +297,5 @@ TEST(ActionMenuRun, CommandsReachTheFollowersWhole)
 }
 
 } // namespace
+
+}  // namespace pellor

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pellor {
+
 namespace {
 
 using Items = std::vector<MenuWorld::Item>;
@@ -218,3 +220,5 @@ TEST(ActionMenuSkills, ServerIdsWithCommandSyntaxGiveNoItems)
 }
 
 } // namespace
+
+}  // namespace pellor

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+namespace pellor {
+
 struct RecordingHost : ActionMenuHost {
     std::vector<std::string> sent;      // SendCommand
     std::vector<std::string> executed;  // ExecuteCommand
@@ -156,3 +158,5 @@ inline std::ostream& operator<<(std::ostream& os, const MenuWorld::Item& i)
 {
     return os << "{" << i.text << " | " << i.command << " | " << i.id << "}";
 }
+
+}  // namespace pellor

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace pellor {
+
 Alarm::~Alarm()
 {
     if (Running)
@@ -94,3 +96,5 @@ std::string Alarm::FormatAlarmTime(uint64_t milliseconds)
                   int(milliseconds / 1000 % 60), int(milliseconds % 1000 / 10));
     return text;
 }
+
+}  // namespace pellor

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace pellor {
+
 class AlarmHost;
 
 class Alarm {
@@ -40,3 +42,5 @@ private:
     int64_t StartMs = 0;
     bool Running = false;
 };
+
+}  // namespace pellor

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace pellor {
+
 class AlarmHost {
 public:
     virtual ~AlarmHost() = default;
@@ -17,3 +19,5 @@ public:
     virtual void Print(const std::string& text) = 0;
     virtual void PlayTune() = 0;
 };
+
+}  // namespace pellor

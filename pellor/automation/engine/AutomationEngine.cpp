@@ -5,6 +5,8 @@
 #include "pellor/automation/engine/WorkerActions.h"
 #include "platform/text/DecimalText.h"
 
+namespace pellor {
+
 namespace {
 
 constexpr std::size_t kGroupHeaders = 0;
@@ -363,3 +365,5 @@ bool AutomationEngine::MatchRouteSteps(const std::string& line)
         FireTrigger(steps.Steps[taken]);
     return true;
 }
+
+}  // namespace pellor

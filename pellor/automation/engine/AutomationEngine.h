@@ -27,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+namespace pellor {
+
 class WorkerActions;
 
 class AutomationEngine : public ConsoleAutomation {
@@ -173,3 +175,5 @@ private:
 
     std::unique_ptr<WorkerActions> workers_;
 };
+
+}  // namespace pellor

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <utility>
 
+namespace pellor {
+
 namespace {
 
 // The most records whose copies firing keeps.
@@ -337,3 +339,5 @@ void AutomationEngine::LoopThreadProc()
     }
     clock_.ThreadLeave();
 }
+
+}  // namespace pellor

@@ -6,6 +6,8 @@
 #include "pellor/automation/engine/WorkerActions.h"
 #include "pellor/automation/route/RouteFinder.h"
 
+namespace pellor {
+
 namespace {
 
 constexpr int32_t kMinStepDelayMs = 300;
@@ -94,3 +96,5 @@ void AutomationEngine::ClearRoute()
         CurrentSet = PreviousSet;
     Script.RouteSteps.Clear();
 }
+
+}  // namespace pellor

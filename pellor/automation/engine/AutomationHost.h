@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace pellor {
+
 class GoodsRecord;
 class ObjectListBox;
 class PlayerCharacter;
@@ -50,3 +52,5 @@ public:
     virtual void SetBuyInProgress(bool on) = 0;
     virtual ObjectListBox& SideList() = 0;
 };
+
+}  // namespace pellor

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace pellor {
+
 class EngineClock {
 public:
     using WakeTest = std::function<bool()>;
@@ -33,3 +35,5 @@ public:
         return !WaitUntil(NowMs() + ms, wake);
     }
 };
+
+}  // namespace pellor

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <deque>
 
+namespace pellor {
+
 uint32_t LiteralScan::Add(std::string_view literal)
 {
     if (building_.empty()) {
@@ -115,3 +117,5 @@ void LiteralScan::ScanPrefixes(std::string_view text, std::vector<uint32_t>& fou
             found.push_back(static_cast<uint32_t>(states_[state].output));
     }
 }
+
+}  // namespace pellor

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace pellor {
+
 class LiteralScan {
 public:
     // The id of the literal (the same text gives the same id).
@@ -46,3 +48,5 @@ private:
     std::vector<Edge> edges_;
     std::array<uint32_t, 256> root_{}; // dense first step
 };
+
+}  // namespace pellor

@@ -4,6 +4,8 @@
 
 #include "platform/text/TextCodec.h"
 
+namespace pellor {
+
 std::string ParseKeyName(std::string_view name)
 {
     if (name.empty() || DecimalText::ToInt32(name) >= 1)
@@ -37,3 +39,5 @@ std::string ParseKeyName(std::string_view name)
             return std::to_string(word.code);
     return upper;
 }
+
+}  // namespace pellor

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <utility>
 
+namespace pellor {
+
 namespace {
 
 std::atomic<uint64_t> g_serials{0};
@@ -136,3 +138,5 @@ bool PatternDatabase::Scan(std::string_view text, std::vector<uint32_t>& ids) co
     return hs_scan(db_, text.data(), static_cast<unsigned>(text.size()), 0, t_scratch.scratch, OnMatch, &ids) ==
            HS_SUCCESS;
 }
+
+}  // namespace pellor

@@ -10,6 +10,8 @@
 
 struct hs_database;
 
+namespace pellor {
+
 class PatternDatabase {
 public:
     PatternDatabase() = default;
@@ -36,3 +38,5 @@ private:
     bool atStart_ = false;
     uint64_t serial_ = 0; // tells a thread's scratch which databases it fits
 };
+
+}  // namespace pellor

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
+namespace pellor {
+
 namespace {
 
 constexpr int kMaxCount = 1000; // larger repeats are left to PCRE alone
@@ -561,3 +563,5 @@ std::string PatternSyntax::Widened(bool atStart) const
     }
     return out + ')';
 }
+
+}  // namespace pellor

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+namespace pellor {
+
 class PatternSyntax {
 public:
     struct Sequence;
@@ -43,3 +45,5 @@ public:
 private:
     std::vector<Sequence> top_;
 };
+
+}  // namespace pellor

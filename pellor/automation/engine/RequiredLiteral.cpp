@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace pellor {
+
 namespace {
 
 constexpr int kMaxCopies = 16;
@@ -73,3 +75,5 @@ RequiredLiteral RequiredLiteral::Of(std::string_view pattern)
     out.longest = runs.Longest();
     return out;
 }
+
+}  // namespace pellor

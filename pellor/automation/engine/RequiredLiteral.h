@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+namespace pellor {
+
 // What every match of a regular expression (as the automation compiles it:
 // no options, GBK matched as bytes) must contain, read from the text PCRE
 // is handed: anything the reader does not follow exactly gives nothing.
@@ -13,3 +15,5 @@ struct RequiredLiteral {
     // The pattern as given to Regex::Compile.
     static RequiredLiteral Of(std::string_view pattern);
 };
+
+}  // namespace pellor

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 
+namespace pellor {
 
 namespace {
 
@@ -348,3 +349,5 @@ void ScriptFile::PrepareAgain()
     for (FilterPattern& f : Filters)
         f.Compile(Name, ID, TransObj);
 }
+
+}  // namespace pellor

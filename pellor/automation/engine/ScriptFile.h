@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+namespace pellor {
+
 class ScriptFile : public ScriptLists {
 public:
     static constexpr int kQuickButtons = 12;
@@ -87,3 +89,5 @@ private:
     std::unique_ptr<IniReader> Reader;
     NumberedNames sections_; // of the file being read
 };
+
+}  // namespace pellor

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+namespace pellor {
+
 int64_t SteadyEngineClock::NowMs() const
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -26,3 +28,5 @@ void SteadyEngineClock::Notify()
     std::lock_guard lock(mutex_);
     changed_.notify_all();
 }
+
+}  // namespace pellor

@@ -4,6 +4,8 @@
 #include <condition_variable>
 #include <mutex>
 
+namespace pellor {
+
 // The program's clock: std::chrono::steady_clock.
 class SteadyEngineClock : public EngineClock {
 public:
@@ -15,3 +17,5 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
 };
+
+}  // namespace pellor

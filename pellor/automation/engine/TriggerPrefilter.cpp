@@ -8,6 +8,8 @@
 #include <optional>
 #include <unordered_map>
 
+namespace pellor {
+
 namespace {
 
 // Patterns that may share one prefix in the prefix index, and the
@@ -227,3 +229,5 @@ bool TriggerPrefilter::Cursor::Next(uint32_t& index)
     next_ = index + 1;
     return true;
 }
+
+}  // namespace pellor

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+namespace pellor {
+
 class TriggerPrefilter {
     struct Group;
 
@@ -90,3 +92,5 @@ private:
     std::vector<Group> groups_;
     uint64_t builds_ = 0;
 };
+
+}  // namespace pellor

@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <map>
 
+namespace pellor {
+
 namespace {
 
 std::string Formatted(const char* format, long long a, long long b = 0, long long c = 0)
@@ -680,3 +682,5 @@ void WorkerActions::RunForLoop(const std::string& t, uint32_t delay)
     if (!replaced())
         Print("!for循环完成。\n");
 }
+
+}  // namespace pellor

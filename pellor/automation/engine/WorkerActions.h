@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+namespace pellor {
+
 class AutomationEngine;
 
 class WorkerActions {
@@ -60,3 +62,5 @@ private:
     std::mutex threadsMutex_;
     std::vector<Worker> threads_;
 };
+
+}  // namespace pellor

@@ -3,6 +3,8 @@
 #include "pellor/patterns/SplitString.h"
 #include "pellor/automation/expression/GbkScan.h"
 
+namespace pellor {
+
 std::string ArrayText::JoinArray(const std::vector<std::string>& array, int first, int end)
 {
     int last = static_cast<int>(array.size());
@@ -35,3 +37,5 @@ std::vector<std::string> ArrayText::Split(const std::string& text, char separato
     SplitString(text, out, separator);
     return out;
 }
+
+}  // namespace pellor

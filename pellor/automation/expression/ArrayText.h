@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace pellor {
+
 class ArrayText {
 public:
     // Elements first .. end-1 joined with ","; end -1 means to the end.
@@ -14,3 +16,5 @@ public:
     static std::string PartAfterLastColon(const std::string& text);
     static std::vector<std::string> Split(const std::string& text, char separator = ',');
 };
+
+}  // namespace pellor

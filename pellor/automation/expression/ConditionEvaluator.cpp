@@ -4,6 +4,8 @@
 #include "pellor/automation/expression/GbkScan.h"
 #include "platform/text/DecimalText.h"
 
+namespace pellor {
+
 namespace {
 
 std::string Trim(const std::string& text)
@@ -66,3 +68,5 @@ int ConditionEvaluator::Evaluate(const std::string& condition, ExpressionHost& h
         host.Print("比较：" + c + (result == 1 ? "。满足。\n" : "。不满足。\n"), true);
     return result;
 }
+
+}  // namespace pellor

@@ -3,6 +3,8 @@
 // ==, !=, >=, <=, <, > (the first that occurs, tried in that order).
 #include <string>
 
+namespace pellor {
+
 class ExpressionHost;
 
 class ConditionEvaluator {
@@ -11,3 +13,5 @@ public:
     // printed). Inside "||" and "&&" a malformed part is not met.
     static int Evaluate(const std::string& condition, ExpressionHost& host);
 };
+
+}  // namespace pellor

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace pellor {
+
 class ObjectContainer;
 class ObjectListBox;
 class PatternMatcher;
@@ -61,3 +63,5 @@ public:
     // A word whose service this build does not offer yet.
     void PrintUnavailable(const std::string& word) { Print("【系统】" + word + "：此功能尚未提供。\n", false); }
 };
+
+}  // namespace pellor

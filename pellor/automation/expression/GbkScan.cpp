@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace pellor {
+
 std::size_t GbkScan::Find(std::string_view text, std::string_view word, std::size_t from)
 {
     if (word.empty())
@@ -68,3 +70,5 @@ std::size_t GbkScan::FirstCommaOutsideBrackets(std::string_view text)
     }
     return npos;
 }
+
+}  // namespace pellor

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace pellor {
+
 class GbkScan {
 public:
     static constexpr std::size_t npos = std::string::npos;
@@ -21,3 +23,5 @@ public:
     // An unclosed '[' encloses nothing, as expansion leaves it alone.
     static std::size_t FirstCommaOutsideBrackets(std::string_view text);
 };
+
+}  // namespace pellor

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <strings.h>
 
+namespace pellor {
+
 namespace {
 
 // The same conversion the script's own list entries went through.
@@ -43,3 +45,5 @@ int NamedLists::Edit(ExpressionHost& host, const std::string& list, const std::s
     }
     return 1;
 }
+
+}  // namespace pellor

@@ -3,6 +3,8 @@
 // lists edited while it runs. Values are handled from the last to the first.
 #include <string>
 
+namespace pellor {
+
 class ExpressionHost;
 
 class NamedLists {
@@ -19,3 +21,5 @@ public:
 private:
     static int Edit(ExpressionHost& host, const std::string& list, const std::string& values, bool add);
 };
+
+}  // namespace pellor

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace pellor {
+
 namespace {
 
 bool IsSpecial(char c)
@@ -111,3 +113,5 @@ bool PatternText::Usable(const std::string& pattern, ExpressionHost& host)
     host.Print("【系统】模式无法使用：" + pattern + "\n", false);
     return false;
 }
+
+}  // namespace pellor

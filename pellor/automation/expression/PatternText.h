@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace pellor {
+
 class ExpressionHost;
 
 class PatternText {
@@ -25,3 +27,5 @@ public:
     // False, with a system line, for a pattern that does not compile.
     static bool Usable(const std::string& pattern, ExpressionHost& host);
 };
+
+}  // namespace pellor

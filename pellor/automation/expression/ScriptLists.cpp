@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+namespace pellor {
+
 std::vector<std::string>* ScriptLists::ByName(const std::string& name)
 {
     const std::pair<const char*, std::vector<std::string>*> lists[] = {
@@ -13,3 +15,5 @@ std::vector<std::string>* ScriptLists::ByName(const std::string& name)
             return list;
     return nullptr;
 }
+
+}  // namespace pellor

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace pellor {
+
 struct ScriptLists {
     std::string Name;
     std::string ID;
@@ -20,3 +22,5 @@ struct ScriptLists {
     // any other name (the Seek list is the engine's).
     std::vector<std::string>* ByName(const std::string& name);
 };
+
+}  // namespace pellor

@@ -7,6 +7,8 @@
 #include "pellor/core/model/UserRecord.h"
 #include "platform/text/DecimalText.h"
 
+namespace pellor {
+
 namespace {
 
 const char* const kNoTarget = "目标";
@@ -301,3 +303,5 @@ bool TargetResolver::TestTarget(const std::string& text, bool pattern)
     SelectObject(id, name, idText);
     return true;
 }
+
+}  // namespace pellor

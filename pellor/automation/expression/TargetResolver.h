@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace pellor {
+
 class ExpressionHost;
 
 class TargetResolver {
@@ -46,3 +48,5 @@ private:
 
     ExpressionHost& Host;
 };
+
+}  // namespace pellor

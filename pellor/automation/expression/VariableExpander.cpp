@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <strings.h>
 
+namespace pellor {
+
 namespace {
 
 // Stand-ins for brackets that arrived inside a value; both bytes are below
@@ -286,3 +288,5 @@ std::string VariableExpander::CallVariableFunction(const std::string& name, cons
     bool userDefined = false;
     return Functions->Call(name, argument, args, userDefined);
 }
+
+}  // namespace pellor

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace pellor {
+
 class ExpressionHost;
 class TargetResolver;
 class VariableFunctions;
@@ -61,3 +63,5 @@ private:
     std::unique_ptr<VariableFunctions> Functions;
     bool InPattern_ = false;
 };
+
+}  // namespace pellor

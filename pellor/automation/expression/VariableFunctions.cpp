@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <strings.h>
 
+namespace pellor {
+
 namespace {
 
 int32_t Atoi(const std::string& text)
@@ -442,3 +444,5 @@ std::string VariableFunctions::UserFunction(const std::string& name, const std::
     userDefined = true;
     return result;
 }
+
+}  // namespace pellor

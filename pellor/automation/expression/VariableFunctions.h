@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace pellor {
+
 class ExpressionHost;
 class TargetResolver;
 class VariableExpander;
@@ -48,3 +50,5 @@ private:
     TargetResolver& Targets;
     VariableExpander& Expander;
 };
+
+}  // namespace pellor

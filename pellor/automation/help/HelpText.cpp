@@ -6,6 +6,8 @@
 #include <functional>
 #include <utility>
 
+namespace pellor {
+
 namespace {
 
 struct Word {
@@ -341,3 +343,5 @@ std::vector<std::string> HelpText::For(const std::string& argument)
     out.push_back(page.empty() ? "暂时没有关于命令" + topic + "的帮助信息。\n" : page);
     return out;
 }
+
+}  // namespace pellor

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace pellor {
+
 class HelpText {
 public:
     // The texts to print, in order, for the text after "help".
@@ -14,3 +16,5 @@ public:
     // The page of one topic, or "" when no topic fits.
     static std::string Topic(const std::string& topic);
 };
+
+}  // namespace pellor

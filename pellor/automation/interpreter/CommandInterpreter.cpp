@@ -11,6 +11,8 @@
 #include "platform/text/DecimalText.h"
 #include "platform/text/TextCodec.h"
 
+namespace pellor {
+
 using CommandText::Equals;
 using CommandText::EqualsNoCase;
 using CommandText::Starts;
@@ -319,3 +321,5 @@ int CommandInterpreter::ChannelText(const std::string& command)
     Host_.ForwardAndSend(channel + " " + std::to_string(Host_.TargetId()) + " " + command);
     return 1;
 }
+
+}  // namespace pellor

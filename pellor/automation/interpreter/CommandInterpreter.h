@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+namespace pellor {
+
 class InterpreterHost;
 class ItemCommands;
 class LocalCommands;
@@ -57,3 +59,5 @@ private:
     std::unique_ptr<ItemCommands> Items;
     std::unique_ptr<ScriptControlCommands> Control;
 };
+
+}  // namespace pellor

@@ -1,5 +1,7 @@
 #include "pellor/automation/interpreter/CommandText.h"
 
+namespace pellor {
+
 namespace {
 
 char Lower(char c)
@@ -23,3 +25,5 @@ bool CommandText::StartsNoCase(std::string_view text, std::string_view word)
             return false;
     return true;
 }
+
+}  // namespace pellor

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace pellor {
+
 namespace CommandText {
 
 inline bool Equals(std::string_view text, std::string_view word)
@@ -20,3 +22,5 @@ bool EqualsNoCase(std::string_view text, std::string_view word);
 bool StartsNoCase(std::string_view text, std::string_view word);
 
 } // namespace CommandText
+
+}  // namespace pellor

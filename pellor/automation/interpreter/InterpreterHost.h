@@ -10,6 +10,8 @@
 #include <ctime>
 #include <string>
 
+namespace pellor {
+
 class ActionMenuHooks;
 class ConsoleAutomation;
 class ServerRecord;
@@ -77,3 +79,5 @@ public:
     // 1 ran, 0 no button with that caption, -1 not offered.
     virtual int RunQuickButton(const std::string& caption) { return -1; }
 };
+
+}  // namespace pellor

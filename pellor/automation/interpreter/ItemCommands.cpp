@@ -13,6 +13,8 @@
 #include <cctype>
 #include <strings.h>
 
+namespace pellor {
+
 namespace {
 
 constexpr std::size_t kFieldBytes = 511;
@@ -283,3 +285,5 @@ int ItemCommands::Deposit(const std::string& command)
     I.ExecuteCommand("/deposit " + std::to_string(amount), 0);
     return 1;
 }
+
+}  // namespace pellor

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace pellor {
+
 class CommandInterpreter;
 class GameObject;
 class ObjectContainer;
@@ -45,3 +47,5 @@ private:
 
     CommandInterpreter& I;
 };
+
+}  // namespace pellor

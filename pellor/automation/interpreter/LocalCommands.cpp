@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace pellor {
+
 namespace {
 
 std::string LocalTime(const char* format, std::time_t when)
@@ -372,3 +374,5 @@ int LocalCommands::AddMenu(const std::string& argument)
     menu->AddItem(label, I.Host().TargetId(), command, "");
     return 1;
 }
+
+}  // namespace pellor

@@ -5,6 +5,8 @@
 // alarm and the long-running workers.
 #include <string>
 
+namespace pellor {
+
 class CommandInterpreter;
 
 class LocalCommands {
@@ -44,3 +46,5 @@ public:
 private:
     CommandInterpreter& I;
 };
+
+}  // namespace pellor

@@ -14,6 +14,8 @@
 
 #include <limits>
 
+namespace pellor {
+
 namespace {
 
 // The condition words' own "_atoi64".
@@ -189,3 +191,5 @@ int ScriptControlCommands::Goto(const std::string& name)
         host.PrintUnavailable("@goto");
     return 0;
 }
+
+}  // namespace pellor

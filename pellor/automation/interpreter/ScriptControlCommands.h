@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+namespace pellor {
+
 class CommandInterpreter;
 
 class ScriptControlCommands {
@@ -25,3 +27,5 @@ public:
 private:
     CommandInterpreter& I;
 };
+
+}  // namespace pellor

@@ -3,6 +3,8 @@
 #include "pellor/automation/route/RoomTable.h"
 #include "platform/text/TextCodec.h"
 
+namespace pellor {
+
 std::string RoomNode::NameBeforeColon(std::string_view text)
 {
     return std::string(text.substr(0, TextCodec::FindAscii(text, ':')));
@@ -46,3 +48,5 @@ bool RoomNode::HasNeighbour(const RoomNode* room) const
             return true;
     return false;
 }
+
+}  // namespace pellor

@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+namespace pellor {
+
 class RoomTable;
 
 // One room of the room file: its name (the scene's key I), the name the
@@ -35,3 +37,5 @@ public:
     static std::string NameBeforeColon(std::string_view text);
     static std::string ExitCommand(std::string_view exit);
 };
+
+}  // namespace pellor

@@ -5,6 +5,7 @@
 #include "pellor/patterns/ReadableFile.h"
 #include "platform/text/DecimalText.h"
 
+namespace pellor {
 
 bool RoomTable::Load(const std::string& fsPath)
 {
@@ -75,3 +76,5 @@ RoomNode* RoomTable::FindOrAddRoom(const RoomNode& room)
     rooms_.push_back(std::make_unique<RoomNode>(room));
     return rooms_.back().get();
 }
+
+}  // namespace pellor

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace pellor {
+
 class RoomTable {
 public:
     // fsPath: a path of this file system. False (the old table kept) when
@@ -30,3 +32,5 @@ private:
     std::vector<std::unique_ptr<RoomNode>> rooms_;
     std::vector<std::unique_ptr<SharedExit>> shared_;
 };
+
+}  // namespace pellor

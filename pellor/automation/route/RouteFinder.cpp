@@ -4,6 +4,8 @@
 
 #include <deque>
 
+namespace pellor {
+
 std::vector<RoomNode*> RouteFinder::FindRoute(std::string_view start, std::string_view target,
                                               const PlayerCharacter& player, int flags)
 {
@@ -55,3 +57,5 @@ std::vector<RoomNode*> RouteFinder::FindRoute(std::string_view start, std::strin
     }
     return route;
 }
+
+}  // namespace pellor

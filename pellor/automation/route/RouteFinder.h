@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace pellor {
+
 class PlayerCharacter;
 
 class RouteFinder {
@@ -27,3 +29,5 @@ private:
     RoomTable& table_;
     std::unique_ptr<RoomNode> startCopy_;
 };
+
+}  // namespace pellor

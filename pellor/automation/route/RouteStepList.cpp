@@ -1,5 +1,7 @@
 #include "pellor/automation/route/RouteStepList.h"
 
+namespace pellor {
+
 void RouteStepList::Clear()
 {
     for (CommandRecord& step : Steps)
@@ -14,3 +16,5 @@ void RouteStepList::Append(CommandRecord step)
     Steps.push_back(std::move(step));
     ++Count;
 }
+
+}  // namespace pellor

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace pellor {
+
 // The steps of a walk in progress: one per room still to be entered, each
 // taken when the console prints exactly its Msg.
 class RouteStepList {
@@ -17,3 +19,5 @@ public:
     void Clear();
     void Append(CommandRecord step);
 };
+
+}  // namespace pellor

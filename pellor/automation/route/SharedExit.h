@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+namespace pellor {
+
 // A move open from anywhere to one carrying the travel item obj with at
 // least mp MP.
 class SharedExit {
@@ -14,3 +16,5 @@ public:
     // The exit text: the item made the target, then its command.
     std::string AsExit() const { return out + ":/t " + obj + ";" + cmd; }
 };
+
+}  // namespace pellor

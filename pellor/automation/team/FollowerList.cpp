@@ -3,6 +3,8 @@
 #include "pellor/patterns/SplitString.h"
 #include "pellor/automation/interpreter/CommandText.h"
 
+namespace pellor {
+
 std::string FollowerList::Lead(const std::string& argument, const std::string& ownAccount, const std::string& folder)
 {
     if (argument.empty() || CommandText::EqualsNoCase(argument, "none")) {
@@ -49,3 +51,5 @@ void FollowerList::ForEachLive(const std::function<void(const RemoteClient&)>& c
         if (follower.IsAlive())
             call(follower);
 }
+
+}  // namespace pellor

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace pellor {
+
 class FollowerList {
 public:
     // The argument of "!lead" (after its sixth byte); the line to print.
@@ -27,3 +29,5 @@ private:
     std::vector<RemoteClient> followers_;
     std::atomic<bool> leaderMode_{false};
 };
+
+}  // namespace pellor

@@ -2,6 +2,8 @@
 
 #include "platform/ipc/IpcEndpoint.h"
 
+namespace pellor {
+
 namespace {
 
 bool AnswersAs(const std::string& path, const std::string& account)
@@ -81,3 +83,5 @@ void RemoteClient::SelectTarget(int64_t id) const
 {
     Result(path_, IpcMessage::Make(IpcMessage::kSelectTarget, {}, id < 0 ? 1 : 0, id));
 }
+
+}  // namespace pellor

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace pellor {
+
 class RemoteClient {
 public:
     static constexpr int kTimeoutMs = 10000;
@@ -36,3 +38,5 @@ private:
     std::string path_;
     std::string account_;
 };
+
+}  // namespace pellor

@@ -22,6 +22,10 @@
 #include <atomic>
 #include <thread>
 
+namespace pellor {
+
+using testserver::TestServer;
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -381,3 +385,5 @@ TEST(InputDialog, ButtonsByModeAndHowItEnds)
 }
 
 } // namespace
+
+}  // namespace pellor

@@ -22,6 +22,10 @@
 #include <QTest>
 #include <QWindow>
 
+namespace pellor {
+
+using testserver::TestServer;
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -417,3 +421,5 @@ TEST_F(AutomationEndToEnd, EditScriptNamesEachFileByItsAbsolutePath)
 }
 
 } // namespace
+
+}  // namespace pellor

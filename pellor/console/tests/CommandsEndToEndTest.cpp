@@ -23,6 +23,10 @@
 #include <fstream>
 #include <sstream>
 
+namespace pellor {
+
+using testserver::TestServer;
+
 namespace {
 
 class CommandsEndToEnd : public ::testing::Test {
@@ -295,3 +299,5 @@ TEST_F(CommandsEndToEnd, AFailedRecordIsLoggedAsItCame)
 }
 
 } // namespace
+
+}  // namespace pellor

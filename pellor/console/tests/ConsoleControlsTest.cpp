@@ -26,6 +26,10 @@
 #include <string>
 #include <vector>
 
+namespace pellor {
+
+using testserver::TestServer;
+
 namespace {
 
 using Rows = std::vector<std::string>;
@@ -316,3 +320,5 @@ TEST_F(ConsoleControls, ByteWidthColumnsLineUpInTheConsoleAndTheLists)
 }
 
 } // namespace
+
+}  // namespace pellor

@@ -9,6 +9,8 @@
 
 #include <mutex>
 
+namespace pellor {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -117,3 +119,5 @@ TEST_F(ConsoleWithEngine, ABadPatternIsPrintedAndTheScriptLoads)
 }
 
 } // namespace
+
+}  // namespace pellor

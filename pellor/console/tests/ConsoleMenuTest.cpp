@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace pellor {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -189,3 +191,5 @@ TEST(ConsoleTriggersMenu, OnlySwitchingOffEndsARouteWalk)
 }
 
 } // namespace
+
+}  // namespace pellor

@@ -14,6 +14,8 @@
 #include <ctime>
 #include <thread>
 
+namespace pellor {
+
 namespace {
 
 constexpr uint32_t kYellow = 0x00FFFF;
@@ -461,3 +463,5 @@ TEST_F(SessionLog_, AFolderThatCannotBeMadeLeavesLoggingOff)
 }
 
 } // namespace
+
+}  // namespace pellor

@@ -20,6 +20,10 @@
 #include <algorithm>
 #include <chrono>
 
+namespace pellor {
+
+using testserver::TestServer;
+
 namespace {
 
 std::string ProfileFor(uint16_t port, const std::string& extra = "")
@@ -576,3 +580,5 @@ TEST(ConsoleWindow, EscapeLeavesTheWindowOpen)
 }
 
 } // namespace
+
+}  // namespace pellor

@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+namespace pellor {
+
 inline bool Contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
@@ -148,3 +150,5 @@ public:
     RecordingAutomation* automation = nullptr;
     std::unique_ptr<ConsoleDlg> dialog;
 };
+
+}  // namespace pellor

@@ -13,6 +13,10 @@
 
 #include <QListWidget>
 
+namespace pellor {
+
+using testserver::TestServer;
+
 namespace {
 
 using Rows = std::vector<std::string>;
@@ -232,3 +236,5 @@ TEST_F(DispatchEndToEnd, GoodsAreCollectedWhileBuying)
 }
 
 } // namespace
+
+}  // namespace pellor

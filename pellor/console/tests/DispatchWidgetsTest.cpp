@@ -14,6 +14,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+namespace pellor {
+
 namespace {
 
 using Rows = std::vector<std::string>;
@@ -136,3 +138,5 @@ TEST(ObjectListViewTest, RightButtonReleaseReachesTheOwner)
 }
 
 } // namespace
+
+}  // namespace pellor

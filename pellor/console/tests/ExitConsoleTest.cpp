@@ -16,6 +16,8 @@
 #include <mutex>
 #include <thread>
 
+namespace pellor {
+
 namespace {
 
 // Ends the process when it is not dismissed in time.
@@ -97,3 +99,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+}  // namespace pellor

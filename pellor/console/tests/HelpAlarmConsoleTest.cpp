@@ -11,6 +11,8 @@
 #include <chrono>
 #include <thread>
 
+namespace pellor {
+
 namespace {
 
 class HelpAlarmConsole : public ::testing::Test {
@@ -112,3 +114,5 @@ TEST_F(HelpAlarmConsole, TheTuneIsPlayedOnTheSoundOutput)
 }
 
 } // namespace
+
+}  // namespace pellor

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace pellor {
+
 inline std::vector<std::string> Shown(const QListWidget& list)
 {
     std::vector<std::string> rows;
@@ -14,3 +16,5 @@ inline std::vector<std::string> Shown(const QListWidget& list)
         rows.push_back(QtText::ToGbk(list.item(i)->text()));
     return rows;
 }
+
+}  // namespace pellor

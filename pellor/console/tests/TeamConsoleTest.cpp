@@ -16,6 +16,10 @@
 
 #include <sys/stat.h>
 
+namespace pellor {
+
+using testserver::TestServer;
+
 namespace {
 
 struct Copy {
@@ -344,3 +348,5 @@ TEST(TeamConsoleAlone, TheFailureToMeetTheOtherCopiesIsLogged)
 }
 
 } // namespace
+
+}  // namespace pellor

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+namespace pellor {
+
 namespace {
 
 TEST(VariablesConsole, FileOfTheLoginRoundTripsUserVariablesOnly)
@@ -60,3 +62,5 @@ TEST(VariablesConsole, SetCommandPrintsAndEchoesWithTheDebugSwitch)
 }
 
 } // namespace
+
+}  // namespace pellor

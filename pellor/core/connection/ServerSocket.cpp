@@ -16,6 +16,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace pellor {
+
 namespace {
 
 constexpr int kSendLimitMs = 5000;
@@ -356,3 +358,5 @@ std::string ServerSocket::ErrorText(int error)
     default: return "网络连接错误";
     }
 }
+
+}  // namespace pellor

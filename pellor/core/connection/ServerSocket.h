@@ -15,6 +15,8 @@
 
 #include <netinet/in.h>
 
+namespace pellor {
+
 class RecordSink;
 class ServerSocketHost;
 
@@ -107,3 +109,5 @@ private:
     int fd_ = -1;
     std::atomic<int> lastError_{0};
 };
+
+}  // namespace pellor

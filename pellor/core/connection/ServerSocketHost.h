@@ -4,6 +4,8 @@
 // ServerSocket::OnReceive on the owner's thread when data or a close arrives.
 #include <string>
 
+namespace pellor {
+
 class ServerSocketHost {
 public:
     virtual ~ServerSocketHost() = default;
@@ -14,3 +16,5 @@ public:
     virtual void WatchSocket(int fd) = 0;
     virtual void UnwatchSocket() = 0;
 };
+
+}  // namespace pellor

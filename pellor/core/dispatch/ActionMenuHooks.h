@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace pellor {
+
 class ActionMenuHooks {
 public:
     virtual ~ActionMenuHooks() = default;
@@ -24,3 +26,5 @@ public:
     virtual bool IsShown() const = 0;
     virtual void Show() = 0;
 };
+
+}  // namespace pellor

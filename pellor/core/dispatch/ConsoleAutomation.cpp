@@ -1,5 +1,7 @@
 #include "pellor/core/dispatch/ConsoleAutomation.h"
 
+namespace pellor {
+
 std::string ConsoleAutomation::SwitchTitle() const
 {
     std::string title = "Duskvale客户端";
@@ -19,3 +21,5 @@ void ConsoleAutomation::UpdateTitle()
     if (SetCaption)
         SetCaption(SwitchTitle());
 }
+
+}  // namespace pellor

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace pellor {
+
 class ConsoleAutomation {
 public:
     static constexpr int32_t kNoSet = 0xFFFF;
@@ -70,3 +72,5 @@ public:
     virtual void ReleaseHotKeys() {}
     virtual void FreeRoomFile() {}
 };
+
+}  // namespace pellor

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace pellor {
+
 class ActionMenuHooks;
 class ServerRecord;
 
@@ -34,3 +36,5 @@ public:
     // A record whose handling failed: its raw text goes to the session log.
     virtual void LogFailedRecord(const std::string& text) = 0;
 };
+
+}  // namespace pellor

@@ -21,6 +21,8 @@
 #include <exception>
 #include <limits>
 
+namespace pellor {
+
 std::mutex ShopGoodsLock;
 
 namespace {
@@ -592,3 +594,5 @@ void RecordDispatcher::ShopEntry(const ServerRecord& r)
     S.ShopGoods.push_back(goods);
     ShopState = after;
 }
+
+}  // namespace pellor

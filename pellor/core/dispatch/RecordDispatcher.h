@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace pellor {
+
 class DispatchHost;
 class ObjectContainer;
 class ObjectListBox;
@@ -95,3 +97,5 @@ private:
     State S;
     DispatchHost& Host;
 };
+
+}  // namespace pellor

@@ -7,6 +7,8 @@
 
 #include <cinttypes>
 
+namespace pellor {
+
 namespace {
 
 void Add(ObjectListBox& list, const std::string& text)
@@ -179,3 +181,5 @@ void SideListViews::ListSkills(ObjectListBox& list, PlayerCharacter& player)
     if (!listed)
         Add(list, "你现在没有任何法术！");
 }
+
+}  // namespace pellor

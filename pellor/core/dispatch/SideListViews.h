@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace pellor {
+
 class ObjectContainer;
 class ObjectListBox;
 class PlayerCharacter;
@@ -36,3 +38,5 @@ public:
     static void InsertKeyed(ObjectListBox& list, int index, const std::string& text, int64_t id);
     static void AddKeyed(ObjectListBox& list, const std::string& text, int64_t id);
 };
+
+}  // namespace pellor

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace pellor {
+
 namespace {
 
 std::string Format(const char* format, const std::string& a)
@@ -157,3 +159,5 @@ std::vector<std::string> VariableCommand::UnsetAll(Table& table)
     }
     return {"Ok.\n"};
 }
+
+}  // namespace pellor

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace pellor {
+
 class VariableCommand {
 public:
     using Table = std::unordered_map<std::string, std::string>;
@@ -26,3 +28,5 @@ public:
     // atol: blanks, sign, digits; a signed 32-bit result.
     static int32_t ToNumber(const std::string& text);
 };
+
+}  // namespace pellor

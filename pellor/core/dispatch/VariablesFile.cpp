@@ -7,6 +7,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace pellor {
+
 namespace {
 
 // One line of any length, line break included; a NUL inside it ends its
@@ -94,3 +96,5 @@ std::string VariablesFile::PathFor(const std::string& folder, const std::string&
 {
     return folder + "vars" + baseName + ".txt";
 }
+
+}  // namespace pellor

@@ -4,6 +4,8 @@
 #include <string>
 #include <unordered_map>
 
+namespace pellor {
+
 class VariablesFile {
 public:
     using Table = std::unordered_map<std::string, std::string>;
@@ -16,3 +18,5 @@ public:
     // "<folder>vars<base name>.txt"; the folder ends in a separator.
     static std::string PathFor(const std::string& folder, const std::string& baseName);
 };
+
+}  // namespace pellor

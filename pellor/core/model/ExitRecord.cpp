@@ -1,5 +1,7 @@
 #include "pellor/core/model/ExitRecord.h"
 
+namespace pellor {
+
 ExitRecord::ExitRecord(const ServerRecord& source)
 {
     ExitRecord::SetText(source.Text);
@@ -16,3 +18,5 @@ int ExitRecord::SetText(const std::string& text)
     }
     return Kind;
 }
+
+}  // namespace pellor

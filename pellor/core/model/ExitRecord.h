@@ -2,6 +2,8 @@
 // One exit of the current room (kind 24).
 #include "pellor/core/model/ServerRecord.h"
 
+namespace pellor {
+
 class ExitRecord : public ServerRecord {
 public:
     std::string ExitText;
@@ -13,3 +15,5 @@ public:
 
     int SetText(const std::string& text) override;
 };
+
+}  // namespace pellor

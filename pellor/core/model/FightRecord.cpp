@@ -1,5 +1,7 @@
 #include "pellor/core/model/FightRecord.h"
 
+namespace pellor {
+
 FightRecord::FightRecord(const ServerRecord& source)
 {
     Fill(source);
@@ -21,3 +23,5 @@ void FightRecord::Fill(const ServerRecord& source)
     FightText = GetValue("T");
     Message = GetValue("M");
 }
+
+}  // namespace pellor

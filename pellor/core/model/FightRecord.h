@@ -2,6 +2,8 @@
 // One fight action (kind 22).
 #include "pellor/core/model/ServerRecord.h"
 
+namespace pellor {
+
 class FightRecord : public ServerRecord {
 public:
     int64_t ActorId = 0;
@@ -19,3 +21,5 @@ public:
 
     void Fill(const ServerRecord& source);
 };
+
+}  // namespace pellor

@@ -3,6 +3,8 @@
 #include "pellor/core/model/ObjectListBox.h"
 #include "pellor/core/model/TextFormat.h"
 
+namespace pellor {
+
 GameObject::GameObject(const ServerRecord& record)
 {
     Parse(record);
@@ -157,3 +159,5 @@ int GameObject::UpdateInList(ObjectListBox& list)
     list.ReplaceRowOfObject(Id, GetDisplayName(true));
     return 1;
 }
+
+}  // namespace pellor

@@ -2,6 +2,8 @@
 // One person or item as the server describes it (kinds 17, 23 and 11).
 #include "pellor/core/model/ServerRecord.h"
 
+namespace pellor {
+
 class ObjectListBox;
 
 class GameObject : public ServerRecord {
@@ -66,3 +68,5 @@ private:
     void ParseState();
     void ParseStatus();
 };
+
+}  // namespace pellor

@@ -2,6 +2,8 @@
 
 #include "pellor/core/model/TextFormat.h"
 
+namespace pellor {
+
 std::atomic<int32_t> ShopTotalRows{0};
 std::atomic<int32_t> ShopState{0};
 
@@ -64,3 +66,5 @@ std::string GoodsRecord::FormatCount() const
 {
     return FormatText("%d", GoodsId);
 }
+
+}  // namespace pellor

@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+namespace pellor {
+
 // Shop paging state shared with the dispatcher and the buying worker, which
 // runs on its own thread.
 extern std::atomic<int32_t> ShopTotalRows;
@@ -28,3 +30,5 @@ private:
     void ReadShopRow();
     void ReadTalkItem();
 };
+
+}  // namespace pellor

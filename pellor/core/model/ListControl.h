@@ -3,6 +3,8 @@
 // keeps its items unsorted, so its row numbers are the model's.
 #include <string>
 
+namespace pellor {
+
 class ListControl {
 public:
     virtual ~ListControl() = default;
@@ -16,3 +18,5 @@ public:
     // The selected row, or -1.
     virtual int GetCurSel() const = 0;
 };
+
+}  // namespace pellor

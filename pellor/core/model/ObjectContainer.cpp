@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace pellor {
+
 ObjectContainer::~ObjectContainer() = default;
 
 int ObjectContainer::ApplyFightEvent(const FightRecord& fight, ObjectListBox& list)
@@ -127,3 +129,5 @@ int ObjectContainer::FindByKeyT(const ServerRecord& record, ObjectListBox& list,
         o->UpdateInList(list);
     return 1;
 }
+
+}  // namespace pellor

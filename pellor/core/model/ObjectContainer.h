@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace pellor {
+
 class FightRecord;
 class PatternMatcher;
 
@@ -40,3 +42,5 @@ public:
 private:
     GameObject* FindByText(std::string GameObject::*field, const std::string& text, const PatternMatcher* matcher);
 };
+
+}  // namespace pellor

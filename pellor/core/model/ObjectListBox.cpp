@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace pellor {
+
 ObjectListBox::ObjectListBox(const PatternMatcher& matcher, ListControl* control)
     : Matcher(matcher), Control(control)
 {
@@ -239,3 +241,5 @@ int ObjectListBox::GetCurSel() const
 {
     return Control ? Control->GetCurSel() : -1;
 }
+
+}  // namespace pellor

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace pellor {
+
 class ListControl;
 class PatternMatcher;
 
@@ -60,3 +62,5 @@ private:
     const PatternMatcher& Matcher;
     ListControl* Control;
 };
+
+}  // namespace pellor

@@ -4,6 +4,8 @@
 // "does this pattern match at the first byte of this text".
 #include <string>
 
+namespace pellor {
+
 class PatternMatcher {
 public:
     virtual ~PatternMatcher() = default;
@@ -11,3 +13,5 @@ public:
     // An invalid pattern matches nothing.
     virtual bool MatchAtStart(const std::string& text, const std::string& pattern) const = 0;
 };
+
+}  // namespace pellor

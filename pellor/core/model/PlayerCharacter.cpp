@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace pellor {
+
 PlayerCharacter::PlayerCharacter()
 {
     Name.clear();
@@ -257,3 +259,5 @@ std::string PlayerCharacter::FormatCastCommand(const SpellRecord& spell)
         return FormatText("/cast %s %s", k->SkillId.c_str(), spell.CastName.c_str());
     return {};
 }
+
+}  // namespace pellor

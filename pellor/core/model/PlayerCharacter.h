@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace pellor {
+
 class PlayerCharacter : public ObjectContainer {
 public:
     std::vector<SkillRecord> Skills;
@@ -66,3 +68,5 @@ private:
     void ApplySheet();
     void LinkMappedSkills();
 };
+
+}  // namespace pellor

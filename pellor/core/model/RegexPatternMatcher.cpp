@@ -2,6 +2,8 @@
 
 #include "pellor/patterns/MatchAtStart.h"
 
+namespace pellor {
+
 const RegexPatternMatcher& RegexPatternMatcher::Shared()
 {
     static const RegexPatternMatcher matcher;
@@ -12,3 +14,5 @@ bool RegexPatternMatcher::MatchAtStart(const std::string& text, const std::strin
 {
     return RegexMatchAtStart(text, pattern);
 }
+
+}  // namespace pellor

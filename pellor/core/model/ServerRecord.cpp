@@ -2,6 +2,8 @@
 
 #include <limits>
 
+namespace pellor {
+
 ServerRecord::~ServerRecord() = default;
 
 void ServerRecord::Assign(const ServerRecord& other)
@@ -85,3 +87,5 @@ int64_t ServerRecord::ToInt64(std::string_view value)
 {
     return ParseDecimal<int64_t>(value);
 }
+
+}  // namespace pellor

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace pellor {
+
 class ServerRecord {
 public:
     std::string Text;
@@ -37,3 +39,5 @@ public:
     // A status flag such as poisoned or exercising: "0" means clear.
     bool IsNonZero(std::string_view key) const { return GetInt(key) != 0; }
 };
+
+}  // namespace pellor

@@ -2,6 +2,8 @@
 
 #include "platform/text/TextCodec.h"
 
+namespace pellor {
+
 bool ServerWord::IsSafe(std::string_view text)
 {
     for (const char c : {';', '[', ']', '{', '}'})
@@ -9,3 +11,5 @@ bool ServerWord::IsSafe(std::string_view text)
             return false;
     return true;
 }
+
+}  // namespace pellor

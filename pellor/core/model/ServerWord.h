@@ -5,9 +5,13 @@
 // so such a word is refused.
 #include <string_view>
 
+namespace pellor {
+
 class ServerWord {
 public:
     // True when the text holds none of ; [ ] { } (double-byte characters are
     // stepped over whole).
     static bool IsSafe(std::string_view text);
 };
+
+}  // namespace pellor

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace pellor {
+
 SkillRecord::SkillRecord(const ServerRecord& source)
 {
     Text = source.Text;
@@ -60,3 +62,5 @@ bool SkillRecord::CompareById(const SkillRecord& other) const
 {
     return std::strcmp(SkillId.c_str(), other.SkillId.c_str()) < 0;
 }
+
+}  // namespace pellor

@@ -2,6 +2,8 @@
 // One skill of the own character (kind 13) or its details (kind 16).
 #include "pellor/core/model/ServerRecord.h"
 
+namespace pellor {
+
 class SkillRecord : public ServerRecord {
 public:
     int64_t OwnerId = 0;
@@ -26,3 +28,5 @@ public:
     std::string FormatLine() const;
     bool CompareById(const SkillRecord& other) const;
 };
+
+}  // namespace pellor

@@ -1,5 +1,7 @@
 #include "pellor/core/model/SpellRecord.h"
 
+namespace pellor {
+
 SpellRecord::SpellRecord(const ServerRecord& source)
 {
     Text = source.Text;
@@ -57,3 +59,5 @@ std::string SpellRecord::DescribeUse() const
     }
     return out;
 }
+
+}  // namespace pellor

@@ -2,6 +2,8 @@
 // One spell or special move of the own character (kind 28).
 #include "pellor/core/model/ServerRecord.h"
 
+namespace pellor {
+
 class SpellRecord : public ServerRecord {
 public:
     std::string SkillId;
@@ -24,3 +26,5 @@ public:
 private:
     void CopySpell(const SpellRecord& other);
 };
+
+}  // namespace pellor

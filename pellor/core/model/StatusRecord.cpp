@@ -1,5 +1,7 @@
 #include "pellor/core/model/StatusRecord.h"
 
+namespace pellor {
+
 StatusRecord::StatusRecord(const ServerRecord& source)
 {
     StatusRecord::SetText(source.Text);
@@ -25,3 +27,5 @@ int StatusRecord::SetText(const std::string& text)
     }
     return kind;
 }
+
+}  // namespace pellor

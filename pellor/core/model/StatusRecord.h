@@ -3,6 +3,8 @@
 // object that left and the object that held it.
 #include "pellor/core/model/ServerRecord.h"
 
+namespace pellor {
+
 class StatusRecord : public ServerRecord {
 public:
     int64_t HolderId = 0;
@@ -21,3 +23,5 @@ public:
 
     int SetText(const std::string& text) override;
 };
+
+}  // namespace pellor

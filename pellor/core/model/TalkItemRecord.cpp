@@ -2,6 +2,8 @@
 
 #include "pellor/core/model/TextFormat.h"
 
+namespace pellor {
+
 TalkItemRecord::TalkItemRecord(const ServerRecord& source)
 {
     TalkItemRecord::SetText(source.Text);
@@ -25,3 +27,5 @@ std::string TalkItemRecord::Text()
         return {};
     return FormatText("%s:%s", ItemName.c_str(), ItemText.c_str());
 }
+
+}  // namespace pellor

@@ -2,6 +2,8 @@
 // One entry of a character's talk or ask menu (kind 27).
 #include "pellor/core/model/ServerRecord.h"
 
+namespace pellor {
+
 class TalkItemRecord : public ServerRecord {
 public:
     std::string ItemName;
@@ -16,3 +18,5 @@ public:
     // reachable as ServerRecord::Text. Parses the kind again.
     virtual std::string Text();
 };
+
+}  // namespace pellor

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+namespace pellor {
+
 std::string FormatText(const char* format, ...)
 {
     va_list args;
@@ -19,3 +21,5 @@ std::string FormatText(const char* format, ...)
     va_end(again);
     return out;
 }
+
+}  // namespace pellor

@@ -1,5 +1,7 @@
 #include "pellor/core/model/UserRecord.h"
 
+namespace pellor {
+
 UserRecord::UserRecord(const ServerRecord& source)
 {
     UserRecord::SetText(source.Text);
@@ -23,3 +25,5 @@ int UserRecord::SetText(const std::string& text)
     UserIdText = GetValue("I");
     return Kind;
 }
+
+}  // namespace pellor

@@ -2,6 +2,8 @@
 // One user of the online list or of a user lookup (kinds 25 and 34).
 #include "pellor/core/model/ServerRecord.h"
 
+namespace pellor {
+
 class UserRecord : public ServerRecord {
 public:
     std::string UserName;
@@ -18,3 +20,5 @@ public:
     // Reads the user whatever the kind; the kind is left unparsed.
     int SetText(const std::string& text) override;
 };
+
+}  // namespace pellor

@@ -3,6 +3,8 @@
 // machine's would instead of being undefined.
 #include <cstdint>
 
+namespace pellor {
+
 inline int64_t WrappingAdd(int64_t a, int64_t b)
 {
     return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
@@ -12,3 +14,5 @@ inline int64_t WrappingSub(int64_t a, int64_t b)
 {
     return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
 }
+
+}  // namespace pellor

@@ -2,6 +2,8 @@
 
 #include "platform/text/TextCodec.h"
 
+namespace pellor {
+
 void FilePathParts::Split(std::string_view path)
 {
     std::string full(path);
@@ -24,3 +26,5 @@ void FilePathParts::Split(std::string_view path)
     std::size_t dot = FileName_.rfind('.');
     BaseName_ = dot == std::string::npos ? FileName_ : FileName_.substr(0, dot);
 }
+
+}  // namespace pellor

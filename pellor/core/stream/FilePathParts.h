@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+namespace pellor {
+
 // A file path split into its parts. Paths are GBK text; both '/' and '\'
 // separate folders, and the normalised form uses '/'.
 class FilePathParts {
@@ -24,3 +26,5 @@ private:
     std::string Folder_;
     std::string FullPath_;
 };
+
+}  // namespace pellor

@@ -6,6 +6,8 @@
 
 #include <array>
 
+namespace pellor {
+
 namespace {
 
 constexpr char kSection[] = "Login";
@@ -160,3 +162,5 @@ int LoginProfile::SavePassword() const
     std::optional<std::string> plain = DecodePassword(std::string_view(back).substr(1), Id);
     return plain && *plain == Password ? 1 : 0;
 }
+
+}  // namespace pellor

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace pellor {
+
 // The login profile: section "Login" of a profile file naming the server,
 // the account and the start-up switches. Paths are GBK text.
 class LoginProfile {
@@ -71,3 +73,5 @@ private:
 
     Fault lastFault_ = Fault::None;
 };
+
+}  // namespace pellor

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace pellor {
+
 RecordStream::RecordStream(RecordSink* owner, const ProtocolKey::Bytes& table)
     : Owner(owner), Buffer(kCapacity, 0), Table(table)
 {
@@ -94,3 +96,5 @@ void RecordStream::HandOn(int32_t lastTab)
     ReadPos = Buffer.data();
     WritePos = Buffer.data() + Held;
 }
+
+}  // namespace pellor

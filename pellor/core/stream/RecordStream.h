@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace pellor {
+
 class RecordSink;
 
 // Reassembles the server's TAB-ended records from received chunks,
@@ -37,3 +39,5 @@ private:
     bool Skipping = false; // dropping an oversized record up to its TAB
     ProtocolKey::Bytes Table;
 };
+
+}  // namespace pellor

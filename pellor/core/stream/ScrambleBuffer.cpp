@@ -1,5 +1,7 @@
 #include "pellor/core/stream/ScrambleBuffer.h"
 
+namespace pellor {
+
 int ScrambleBuffer(char* buffer, std::size_t length, const ProtocolKey::Bytes& table)
 {
     int p = 0;
@@ -16,3 +18,5 @@ int ScrambleBuffer(char* buffer, std::size_t length, const ProtocolKey::Bytes& t
     }
     return 0;
 }
+
+}  // namespace pellor

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pellor {
+
 namespace {
 
 class IniFile : public ::testing::Test {
@@ -134,3 +136,5 @@ TEST_F(IniFile, MissingFileReadsAsEmpty)
 }
 
 } // namespace
+
+}  // namespace pellor

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pellor {
+
 TEST(ParseChineseNumber, Table)
 {
     struct {
@@ -16,3 +18,5 @@ TEST(ParseChineseNumber, Table)
     for (const auto& c : cases)
         EXPECT_EQ(ParseChineseNumber(c.text), c.value) << c.text;
 }
+
+}  // namespace pellor

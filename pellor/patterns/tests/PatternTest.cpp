@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+namespace pellor {
+
 namespace {
 
 struct SubstCase {
@@ -286,3 +288,5 @@ TEST(CommandRecord, PreparedPatternsMatchLines)
 }
 
 } // namespace
+
+}  // namespace pellor

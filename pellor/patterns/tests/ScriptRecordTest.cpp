@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pellor {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -188,3 +190,5 @@ TEST(SplitString, Fields)
 }
 
 } // namespace
+
+}  // namespace pellor

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace pellor {
+
 namespace {
 
 class FakeAlarmHost : public AlarmHost {
@@ -139,3 +141,5 @@ TEST(Alarm, ACountdownAcrossTheThirtyTwoBitWrapEndsOnTime)
 }
 
 } // namespace
+
+}  // namespace pellor

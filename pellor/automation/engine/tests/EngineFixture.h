@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+namespace pellor {
+
 class EngineFixture : public ::testing::Test {
 public:
     EngineFixture()
@@ -56,3 +58,5 @@ public:
     ScratchFolder folder_;
     std::unique_ptr<AutomationEngine> engine;
 };
+
+}  // namespace pellor

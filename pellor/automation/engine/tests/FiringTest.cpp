@@ -1,5 +1,7 @@
 #include "pellor/automation/engine/tests/EngineFixture.h"
 
+namespace pellor {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -258,3 +260,5 @@ TEST_F(Firing, TracesGoToTheConsoleWhenTheDebugSwitchIsOn)
 }
 
 } // namespace
+
+}  // namespace pellor

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+namespace pellor {
+
 int64_t ManualEngineClock::NowMs() const
 {
     std::lock_guard lock(mutex_);
@@ -94,3 +96,5 @@ void ManualEngineClock::Advance(int64_t ms)
             break;
     }
 }
+
+}  // namespace pellor

@@ -7,6 +7,8 @@
 #include <list>
 #include <mutex>
 
+namespace pellor {
+
 class ManualEngineClock : public EngineClock {
 public:
     int64_t NowMs() const override;
@@ -37,3 +39,5 @@ private:
     int threads_ = 0;
     std::list<Waiter*> waiters_;
 };
+
+}  // namespace pellor

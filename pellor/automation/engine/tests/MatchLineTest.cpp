@@ -1,5 +1,7 @@
 #include "pellor/automation/engine/tests/EngineFixture.h"
 
+namespace pellor {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -210,3 +212,5 @@ TEST_F(MatchLine, FiltersDropLinesThatTheyMatchAtTheStart)
 }
 
 } // namespace
+
+}  // namespace pellor

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+namespace pellor {
+
 namespace {
 
 // GBK words: full-width brackets, characters whose second byte is '[',
@@ -187,3 +189,5 @@ std::string PrefilterDifferential::Run(const std::string& folder, int lines)
     plain.reset();
     return problem;
 }
+
+}  // namespace pellor

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+namespace pellor {
+
 class PrefilterDifferential {
 public:
     // Choose(n): a number below n (n > 0); the test draws from a seeded
@@ -36,3 +38,5 @@ private:
     Choose choose_;
     int fired_ = 0;
 };
+
+}  // namespace pellor

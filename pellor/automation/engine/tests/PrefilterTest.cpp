@@ -6,6 +6,8 @@
 
 #include <random>
 
+namespace pellor {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -369,3 +371,5 @@ TEST(TriggerPrefilter, PatternsWithoutALiteralAreNarrowedByTheWholePattern)
 }
 
 } // namespace
+
+}  // namespace pellor

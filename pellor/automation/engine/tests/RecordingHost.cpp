@@ -2,6 +2,8 @@
 
 #include "pellor/core/model/RegexPatternMatcher.h"
 
+namespace pellor {
+
 RecordingHost::RecordingHost() : Side(RegexPatternMatcher::Shared()) {}
 
 void RecordingHost::Add(std::string entry)
@@ -129,3 +131,5 @@ void RecordingHost::SetVariable(const std::string& name, const std::string& valu
 void RecordingHost::LoopStateChanged(bool on) { Add(on ? "loop:on" : "loop:off"); }
 
 void RecordingHost::ShowMessage(const std::string& text) { Add("box:" + text); }
+
+}  // namespace pellor

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace pellor {
+
 class RecordingHost : public AutomationHost {
 public:
     RecordingHost();
@@ -81,3 +83,5 @@ private:
     std::vector<std::string> log_;
     bool shutdown_ = false;
 };
+
+}  // namespace pellor

@@ -1,5 +1,7 @@
 #include "pellor/automation/engine/tests/EngineFixture.h"
 
+namespace pellor {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -86,3 +88,5 @@ TEST_F(RouteWalk, Messages)
 }
 
 } // namespace
+
+}  // namespace pellor

@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+namespace pellor {
+
 class ScratchFolder {
 public:
     explicit ScratchFolder(const std::string& name)
@@ -29,3 +31,5 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+}  // namespace pellor

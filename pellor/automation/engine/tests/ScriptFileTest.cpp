@@ -11,6 +11,8 @@
 
 #include <sys/stat.h>
 
+namespace pellor {
+
 namespace {
 
 struct ScriptCase {
@@ -342,3 +344,5 @@ TEST(ParseKeyName, Table)
 }
 
 } // namespace
+
+}  // namespace pellor

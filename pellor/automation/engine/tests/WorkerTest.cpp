@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 
+namespace pellor {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -410,3 +412,5 @@ TEST_F(Worker, ANewerTriggerEndsAForWithoutItsMessage)
 }
 
 } // namespace
+
+}  // namespace pellor

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pellor {
+
 namespace {
 
 TEST(Conditions, EdgeCasesOfTheLanguage)
@@ -50,3 +52,5 @@ TEST(Conditions, OperatorBytesInsideDoubleByteCharactersDoNotCount)
 }
 
 } // namespace
+
+}  // namespace pellor

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pellor {
+
 namespace {
 
 struct Case {
@@ -192,3 +194,5 @@ TEST_F(Expansion, ComputedNames)
 }
 
 } // namespace
+
+}  // namespace pellor

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pellor {
+
 namespace {
 
 struct Case {
@@ -317,3 +319,5 @@ TEST(FunctionsDirect, SetAtForElementAssignment)
 }
 
 } // namespace
+
+}  // namespace pellor

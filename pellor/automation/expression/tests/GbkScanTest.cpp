@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace pellor {
+
 namespace {
 
 constexpr std::size_t npos = GbkScan::npos;
@@ -82,3 +84,5 @@ TEST(GbkScan, EqualsNoCaseFoldsOnlyAsciiLetters)
 }
 
 } // namespace
+
+}  // namespace pellor

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pellor {
+
 namespace {
 
 class Targets : public ::testing::Test {
@@ -198,3 +200,5 @@ TEST_F(Targets, NamedListsEditedAtRunTime)
 }
 
 } // namespace
+
+}  // namespace pellor

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace pellor {
+
 template <class Base = ExpressionHost>
 class TestWorldHostT : public Base {
 public:
@@ -93,3 +95,5 @@ public:
 };
 
 using TestWorldHost = TestWorldHostT<>;
+
+}  // namespace pellor

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pellor {
+
 namespace {
 
 std::string Joined(const std::string& argument)
@@ -92,3 +94,5 @@ TEST(HelpText, MisformedArgument)
 }
 
 } // namespace
+
+}  // namespace pellor

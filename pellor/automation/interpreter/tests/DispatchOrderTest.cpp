@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pellor {
+
 namespace {
 
 struct Step {
@@ -334,3 +336,5 @@ TEST(DispatchOrder, ServicesOfOtherPartsAreCalledWhenOffered)
 }
 
 } // namespace
+
+}  // namespace pellor

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pellor {
+
 namespace {
 
 class Items : public ::testing::Test {
@@ -125,3 +127,5 @@ TEST(ItemScan, FieldsAsTheFormatReadsThem)
 }
 
 } // namespace
+
+}  // namespace pellor

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+namespace pellor {
+
 namespace {
 
 class Local : public ::testing::Test {
@@ -102,3 +104,5 @@ TEST_F(Local, TabsAndMenuWordsWithoutAMenu)
 }
 
 } // namespace
+
+}  // namespace pellor

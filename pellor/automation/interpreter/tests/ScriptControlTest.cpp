@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pellor {
+
 namespace {
 
 class Control : public ::testing::Test {
@@ -150,3 +152,5 @@ TEST_F(Control, ClearRouteOnlyWhileWalking)
 }
 
 } // namespace
+
+}  // namespace pellor

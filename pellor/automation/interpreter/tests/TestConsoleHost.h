@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace pellor {
+
 // The room file loads when asked to.
 class TestEngine : public ConsoleAutomation {
 public:
@@ -122,3 +124,5 @@ public:
     int64_t pingStamp = 0;
     std::time_t wall = 0;
 };
+
+}  // namespace pellor

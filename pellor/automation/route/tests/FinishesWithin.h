@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+namespace pellor {
+
 inline bool FinishesWithin(std::chrono::milliseconds limit, std::function<void()> work)
 {
     struct State {
@@ -33,3 +35,5 @@ inline bool FinishesWithin(std::chrono::milliseconds limit, std::function<void()
         thread.detach();
     return done;
 }
+
+}  // namespace pellor

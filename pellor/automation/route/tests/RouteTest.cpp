@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace pellor {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -202,3 +204,5 @@ TEST_F(Route, OnlyARegularFileIsARoomFile)
 }
 
 } // namespace
+
+}  // namespace pellor

@@ -13,6 +13,8 @@
 #include <poll.h>
 #include <sys/stat.h>
 
+namespace pellor {
+
 namespace {
 
 // A stand-in copy: answers with its account and keeps what it was asked.
@@ -180,3 +182,5 @@ TEST_F(Followers, AWalkOnAnotherThreadMeetsALeadSafely)
 }
 
 } // namespace
+
+}  // namespace pellor

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace pellor {
+
 // A listening socket on a free port of 127.0.0.1; -1 on failure.
 inline int ListenLoopback(uint16_t* port)
 {
@@ -34,3 +36,5 @@ inline uint16_t ClosedPort()
         ::close(s);
     return port;
 }
+
+}  // namespace pellor

@@ -22,6 +22,11 @@
 #include <thread>
 #include <vector>
 
+namespace pellor {
+
+using testserver::TestServer;
+using testserver::Socks5Proxy;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -431,3 +436,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+}  // namespace pellor

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace pellor {
+
 class DispatchFixture : public ::testing::Test, public DispatchHost {
 protected:
     RegexPatternMatcher matcher;
@@ -113,3 +115,5 @@ protected:
         printed.clear();
     }
 };
+
+}  // namespace pellor

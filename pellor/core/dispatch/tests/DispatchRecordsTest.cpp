@@ -9,6 +9,8 @@
 #include <limits>
 #include <thread>
 
+namespace pellor {
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -683,3 +685,5 @@ TEST_F(DispatchShopTest, WithoutAMenuThePageIsStillCollected)
 }
 
 } // namespace
+
+}  // namespace pellor

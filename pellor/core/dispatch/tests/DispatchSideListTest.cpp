@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+namespace pellor {
+
 namespace {
 
 using Rows = std::vector<std::string>;
@@ -112,3 +114,5 @@ TEST_F(DispatchSideListTest, FrozenListStaysFrozen)
 }
 
 } // namespace
+
+}  // namespace pellor

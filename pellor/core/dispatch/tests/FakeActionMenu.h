@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace pellor {
+
 struct MenuItem {
     std::string text;
     int64_t key = 0;
@@ -55,3 +57,5 @@ public:
         return out;
     }
 };
+
+}  // namespace pellor

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+namespace pellor {
 
 namespace {
 
@@ -122,3 +123,5 @@ TEST(VariablesUnset, RefusesEmptyAndInternalPatterns)
 }
 
 } // namespace
+
+}  // namespace pellor

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <unistd.h>
 
+namespace pellor {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -119,3 +121,5 @@ TEST(VariablesFilePath, IsVarsPlusBaseNameInTheProfileFolder)
 }
 
 } // namespace
+
+}  // namespace pellor

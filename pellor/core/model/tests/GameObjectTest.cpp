@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pellor {
+
 namespace {
 
 TEST(GameObjectTest, StartValues)
@@ -211,3 +213,5 @@ TEST_F(InsertIntoListTest, UpdateRewritesThePersonRowKeepingItsData)
 }
 
 } // namespace
+
+}  // namespace pellor

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pellor {
+
 namespace {
 
 class ObjectContainerTest : public ::testing::Test {
@@ -184,3 +186,5 @@ TEST_F(ObjectContainerTest, FightEventUpdatesVictimAndActorRows)
 }
 
 } // namespace
+
+}  // namespace pellor

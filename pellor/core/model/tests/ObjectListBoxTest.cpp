@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace pellor {
+
 namespace {
 
 // A list control that keeps its items, as the widget does.
@@ -288,3 +290,5 @@ TEST_F(ObjectListBoxTest, HeadersAndTeamInsertPositions)
 }
 
 } // namespace
+
+}  // namespace pellor

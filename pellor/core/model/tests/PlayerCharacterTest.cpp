@@ -8,6 +8,8 @@
 
 #include <limits>
 
+namespace pellor {
+
 namespace {
 
 class PlayerCharacterTest : public ::testing::Test {
@@ -400,3 +402,5 @@ INSTANTIATE_TEST_SUITE_P(Rules, UsableSpellTest, ::testing::Values(
     UsableCase{3, 0, false, true, false}));
 
 } // namespace
+
+}  // namespace pellor

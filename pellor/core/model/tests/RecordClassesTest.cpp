@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace pellor {
+
 namespace {
 
 const char* const kFightKeys = "&A=4294967301&V=-7&S=3&D=120&ap=55&m=9000000000&T=砍&M=msg";
@@ -360,3 +362,5 @@ TEST(TalkItemRecordTest, AssignedRecordParsesItsKindAgain)
 }
 
 } // namespace
+
+}  // namespace pellor

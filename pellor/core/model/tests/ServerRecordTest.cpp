@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace pellor {
+
 namespace {
 
 struct ValueCase {
@@ -98,3 +100,5 @@ TEST(ServerRecordTest, FlagRulesTellEmptyOneAndZero)
 }
 
 } // namespace
+
+}  // namespace pellor

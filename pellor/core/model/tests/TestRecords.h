@@ -4,9 +4,13 @@
 
 #include <string>
 
+namespace pellor {
+
 inline ServerRecord MakeRecord(const std::string& text)
 {
     ServerRecord r;
     r.SetText(text);
     return r;
 }
+
+}  // namespace pellor

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pellor {
+
 struct PathCase {
     const char* path;
     const char* full;
@@ -40,3 +42,5 @@ TEST(FilePathParts, SplitReplacesEarlierParts)
     EXPECT_EQ(p.Folder(), "");
     EXPECT_EQ(p.BaseName(), "d");
 }
+
+}  // namespace pellor

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace pellor {
+
 namespace {
 
 class ProfileFixture : public ::testing::Test {
@@ -252,3 +254,5 @@ TEST(LoginProfileGbkPath, GbkPathNamesTheFileSystemFile)
 }
 
 } // namespace
+
+}  // namespace pellor

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace pellor {
+
 namespace {
 
 // Not the real key: the tests need known table bytes.
@@ -207,3 +209,5 @@ TEST(RecordStream, ResetForgetsAPartialRecord)
 }
 
 } // namespace
+
+}  // namespace pellor
