@@ -21,6 +21,8 @@
 #include <filesystem>
 #include <fstream>
 
+using namespace platform;
+
 using namespace kestrin;
 
 namespace {

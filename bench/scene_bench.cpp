@@ -25,6 +25,8 @@
 #include <cstdlib>
 #include <map>
 
+using namespace platform;
+
 using namespace kestrin;
 
 namespace {

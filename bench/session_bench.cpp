@@ -11,6 +11,8 @@
 #include "kestrin/session/game/GameSession.h"
 #include "testserver/TestServer.h"
 
+using namespace platform;
+
 using namespace kestrin;
 
 using namespace testserver;

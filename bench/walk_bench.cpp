@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <string>
 
+using namespace platform;
+
 using namespace kestrin;
 
 namespace {

@@ -3,7 +3,7 @@
 // waiting for it.
 #include "platform/ui/UiPoster.h"
 
-class ImmediatePoster : public UiPoster {
+class ImmediatePoster : public platform::UiPoster {
 public:
     bool Post(std::function<void()> call) override
     {

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+using namespace platform;
+
 namespace {
 const std::string& Folder()
 {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace platform;
+
 using namespace pellor;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

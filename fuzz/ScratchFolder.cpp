@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
+using namespace platform;
+
 ScratchFolder& ScratchFolder::Get()
 {
     static ScratchFolder folder;

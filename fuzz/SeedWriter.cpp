@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+using namespace platform;
+
 using namespace testserver;
 
 namespace {

@@ -24,6 +24,7 @@
 #include <sys/resource.h>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

@@ -6,6 +6,8 @@
 
 #include <csignal>
 
+using namespace platform;
+
 using namespace kestrin;
 
 int main(int argc, char** argv)

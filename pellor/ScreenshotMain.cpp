@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <string>
 
+using namespace platform;
+
 using namespace pellor;
 
 int main(int argc, char** argv)

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace platform;
+
 using namespace pellor;
 
 int main(int argc, char** argv)

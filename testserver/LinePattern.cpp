@@ -5,6 +5,7 @@
 #include <cstring>
 
 namespace testserver {
+using namespace ::platform;
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 namespace testserver {
+using namespace ::platform;
 
 namespace {
 

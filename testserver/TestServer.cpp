@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 namespace testserver {
+using namespace ::platform;
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 namespace testserver {
+using namespace ::platform;
 
 class Scenario;
 

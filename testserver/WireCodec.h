@@ -8,6 +8,7 @@
 #include <string_view>
 
 namespace testserver {
+using namespace ::platform;
 
 class WireCodec {
 public:

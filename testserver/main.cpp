@@ -14,6 +14,7 @@
 #include <string>
 
 namespace testserver {
+using namespace ::platform;
 
 namespace {
 

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <system_error>
 
+using namespace platform;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <system_error>
 
+using namespace platform;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -8,6 +8,8 @@
 #include <limits>
 #include <sstream>
 
+using namespace platform;
+
 namespace {
 
 // Decodes UTF-8 into code points; bad bytes become U+FFFD.

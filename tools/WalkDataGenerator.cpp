@@ -11,6 +11,8 @@
 #include <queue>
 #include <vector>
 
+using namespace platform;
+
 using namespace testserver;
 
 struct WalkDataGenerator::Graph {

@@ -18,6 +18,7 @@
 #include <string>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include <cstring>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

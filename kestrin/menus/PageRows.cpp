@@ -16,6 +16,7 @@
 #include <set>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include <string>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include <algorithm>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 namespace kestrin {
+using namespace ::platform;
 
 bool ContainsBytes(std::string_view text, const char* bytes, int n)
 {

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 namespace kestrin {
+using namespace ::platform;
 
 AmountDlg::AmountDlg(QWidget* parent) : QDialog(parent), edit_(new QLineEdit(this))
 {

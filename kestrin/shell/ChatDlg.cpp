@@ -19,6 +19,7 @@
 #include <cstdio>
 
 namespace kestrin {
+using namespace ::platform;
 
 ChatDlg::ChatDlg(GameSession& session, MessageBoxes& boxes, QWidget* parent)
     : QWidget(parent), session_(session), boxes_(boxes), edit_(new QLineEdit(this)),

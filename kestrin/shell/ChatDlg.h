@@ -9,12 +9,13 @@
 #include <functional>
 #include <string>
 
-class MessageBoxes;
+namespace platform { class MessageBoxes; }
 class QLineEdit;
 class QPushButton;
 class QTimer;
 
 namespace kestrin {
+using namespace ::platform;
 
 class GameSession;
 

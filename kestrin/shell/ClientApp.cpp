@@ -36,6 +36,7 @@
 #include <unistd.h>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

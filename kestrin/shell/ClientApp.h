@@ -12,12 +12,13 @@
 
 class QDialog;
 class QMenu;
-class MessageBoxes;
+namespace platform { class MessageBoxes; }
 class QSystemTrayIcon;
 class QTimer;
-class QtUiPoster;
+namespace platform { class QtUiPoster; }
 
 namespace kestrin {
+using namespace ::platform;
 
 class LoginDlg;
 class MainWnd;

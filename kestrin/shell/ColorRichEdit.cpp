@@ -10,6 +10,7 @@
 #include <QTextDocument>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 QColor FromRgb(uint32_t c)

@@ -27,6 +27,7 @@
 #include <filesystem>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

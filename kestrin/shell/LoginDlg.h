@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class MessageBoxes;
+namespace platform { class MessageBoxes; }
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -18,6 +18,7 @@ class QListWidget;
 class QPushButton;
 
 namespace kestrin {
+using namespace ::platform;
 
 class GameConnection;
 class RegisterClient;

@@ -55,6 +55,7 @@
 #include <algorithm>
 
 namespace kestrin {
+using namespace ::platform;
 
 MainWnd* MainWindowHandle = nullptr;
 

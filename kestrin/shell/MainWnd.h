@@ -15,15 +15,16 @@
 #include <memory>
 #include <string>
 
-class MessageBoxes;
+namespace platform { class MessageBoxes; }
 class QDialog;
 class QAction;
 class QFrame;
 class QListWidget;
 class QMenu;
-class TimerSet;
+namespace platform { class TimerSet; }
 
 namespace kestrin {
+using namespace ::platform;
 
 class ChatDlg;
 class GameWnd;

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 namespace kestrin {
+using namespace ::platform;
 
 OutputDlg::OutputDlg(const std::string& colorFile, QWidget* parent)
     : QWidget(parent), general_(new ColorRichEdit(this)), fight_(new ColorRichEdit(this)), tabs_(new QTabBar(this))

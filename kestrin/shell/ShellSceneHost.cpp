@@ -14,6 +14,7 @@
 #include <QCursor>
 
 namespace kestrin {
+using namespace ::platform;
 
 bool ShellSceneHost::HasObject(int32_t id)
 {

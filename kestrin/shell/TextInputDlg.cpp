@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 namespace kestrin {
+using namespace ::platform;
 
 TextInputDlg::TextInputDlg(QWidget* parent) : QDialog(parent), edit_(new QLineEdit(this))
 {

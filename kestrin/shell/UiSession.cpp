@@ -17,6 +17,7 @@
 #include "kestrin/scene/Map.h"
 
 namespace kestrin {
+using namespace ::platform;
 
 UiSession::UiSession()
     : walk_(std::make_unique<WalkBinding>(*this, [] { return static_cast<WalkWindow*>(MainWindowHandle); })),

@@ -12,6 +12,7 @@
 #include <map>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

@@ -12,10 +12,11 @@
 #include <string_view>
 #include <thread>
 
-class NetCancel;
-class UiPoster;
+namespace platform { class NetCancel; }
+namespace platform { class UiPoster; }
 
 namespace kestrin {
+using namespace ::platform;
 
 class RegisterClient {
 public:

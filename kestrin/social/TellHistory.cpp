@@ -10,6 +10,7 @@
 #include <memory>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

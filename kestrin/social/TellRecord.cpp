@@ -5,6 +5,7 @@
 #include <cstring>
 
 namespace kestrin {
+using namespace ::platform;
 
 TellRecord TellRecord::Make(std::string_view name, std::string_view id, std::string_view text)
 {

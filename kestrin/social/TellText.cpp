@@ -3,6 +3,7 @@
 #include "platform/text/TextCodec.h"
 
 namespace kestrin {
+using namespace ::platform;
 
 std::string TellText::Join(std::string_view typed)
 {

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 namespace kestrin {
+using namespace ::platform;
 
 GameSound theGameSound;
 

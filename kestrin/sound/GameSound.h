@@ -11,9 +11,10 @@
 #include <string>
 #include <thread>
 
-class UiPoster;
+namespace platform { class UiPoster; }
 
 namespace kestrin {
+using namespace ::platform;
 
 // The program's sounds: six effects in 3D buffers, played at the listener, and
 // background music, one song per music thread, the songs of the sound folder in

@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace kestrin {
+using namespace ::platform;
 
 // Standard MIDI Files read whole into the events of a song in time order. A
 // damaged header or chunk head refuses the song; a track that breaks off keeps

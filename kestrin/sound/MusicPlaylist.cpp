@@ -7,6 +7,7 @@
 #include <filesystem>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

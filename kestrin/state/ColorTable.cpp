@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

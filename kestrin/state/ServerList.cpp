@@ -8,6 +8,7 @@
 #include <iterator>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 std::FILE* g_pack = nullptr;

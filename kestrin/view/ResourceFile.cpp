@@ -17,6 +17,7 @@
 #include <strings.h>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <strings.h>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

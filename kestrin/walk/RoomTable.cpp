@@ -7,6 +7,7 @@
 #include <iterator>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <iterator>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 namespace pellor {
+using namespace ::platform;
 
 namespace {
 

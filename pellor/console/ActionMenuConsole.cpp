@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 namespace pellor {
+using namespace ::platform;
 
 void ActionMenuConsole::ForwardToFollowers(const std::string& text, bool asServerLine)
 {

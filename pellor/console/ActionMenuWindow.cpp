@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 
 namespace pellor {
+using namespace ::platform;
 
 const QColor ActionMenuWindow::kTitleColor(0, 128, 128);
 const QColor ActionMenuWindow::kItemColor(0, 0, 255);

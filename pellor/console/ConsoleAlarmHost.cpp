@@ -9,6 +9,7 @@
 #include <QLineEdit>
 
 namespace pellor {
+using namespace ::platform;
 
 int64_t ConsoleAlarmHost::NowMs()
 {

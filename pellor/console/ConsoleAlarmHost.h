@@ -5,6 +5,7 @@
 #include "platform/audio/TonePlayer.h"
 
 namespace pellor {
+using namespace ::platform;
 
 class ConsoleDlg;
 

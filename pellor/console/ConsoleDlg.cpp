@@ -39,6 +39,7 @@
 #include <cstdlib>
 
 namespace pellor {
+using namespace ::platform;
 
 namespace {
 

@@ -33,8 +33,8 @@
 #include <unordered_map>
 #include <vector>
 
-class IpcEndpoint;
-class MessageBoxes;
+namespace platform { class IpcEndpoint; }
+namespace platform { class MessageBoxes; }
 class QAbstractButton;
 class QAction;
 class QButtonGroup;
@@ -45,11 +45,12 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QSocketNotifier;
-class NotificationIcon;
-class TimerSet;
-class UiBridge;
+namespace platform { class NotificationIcon; }
+namespace platform { class TimerSet; }
+namespace platform { class UiBridge; }
 
 namespace pellor {
+using namespace ::platform;
 
 class ActionMenu;
 class Alarm;

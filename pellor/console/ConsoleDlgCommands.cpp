@@ -47,6 +47,7 @@
 #include <thread>
 
 namespace pellor {
+using namespace ::platform;
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include <ctime>
 
 namespace pellor {
+using namespace ::platform;
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include <cstdio>
 
 namespace pellor {
+using namespace ::platform;
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 namespace pellor {
+using namespace ::platform;
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include <cstdio>
 
 namespace pellor {
+using namespace ::platform;
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include <filesystem>
 
 namespace pellor {
+using namespace ::platform;
 
 std::string ConsoleDlg::AskScriptFile()
 {

@@ -18,6 +18,7 @@
 #include <QSocketNotifier>
 
 namespace pellor {
+using namespace ::platform;
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 namespace pellor {
+using namespace ::platform;
 
 ConsoleEngine::ConsoleEngine(ConsoleDlg& dialog)
     : ConsoleEngineParts(dialog), AutomationEngine(PartHost, PartClock), Dlg(dialog)

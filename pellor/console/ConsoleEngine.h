@@ -9,9 +9,10 @@
 
 #include <memory>
 
-class HotKeySet;
+namespace platform { class HotKeySet; }
 
 namespace pellor {
+using namespace ::platform;
 
 // Built before the engine, which keeps references to both.
 struct ConsoleEngineParts {

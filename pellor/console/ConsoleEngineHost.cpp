@@ -8,6 +8,7 @@
 #include "platform/ui/qt/UiBridge.h"
 
 namespace pellor {
+using namespace ::platform;
 
 bool ConsoleEngineHost::CallOnUi(const std::function<void()>& call)
 {

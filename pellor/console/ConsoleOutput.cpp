@@ -12,6 +12,7 @@
 #include <QToolTip>
 
 namespace pellor {
+using namespace ::platform;
 
 ConsoleOutput::ConsoleOutput(QWidget* parent) : QTextEdit(parent)
 {

@@ -9,6 +9,7 @@
 #include <QShowEvent>
 
 namespace pellor {
+using namespace ::platform;
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 
 namespace pellor {
+using namespace ::platform;
 
 ObjectListView::ObjectListView(QListWidget* widget) : QObject(widget), list_(widget)
 {

@@ -13,6 +13,7 @@
 #include <cinttypes>
 
 namespace pellor {
+using namespace ::platform;
 
 namespace {
 

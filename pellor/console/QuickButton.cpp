@@ -5,6 +5,7 @@
 #include "platform/text/qt/QtText.h"
 
 namespace pellor {
+using namespace ::platform;
 
 QuickButton::QuickButton(QWidget* parent) : QPushButton(parent)
 {

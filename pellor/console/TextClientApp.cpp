@@ -12,6 +12,7 @@
 #include <memory>
 
 namespace pellor {
+using namespace ::platform;
 
 namespace {
 const char* const kAppTitle = "Duskvale客户端";

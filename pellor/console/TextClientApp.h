@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-class MessageBoxes;
+namespace platform { class MessageBoxes; }
 
 namespace pellor {
+using namespace ::platform;
 
 class ConsoleDlg;
 class LoginProfile;

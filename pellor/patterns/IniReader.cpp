@@ -7,6 +7,7 @@
 #include <iterator>
 
 namespace pellor {
+using namespace ::platform;
 
 IniReader::IniReader(std::string_view path) : Path(path), PathTooLong(path.size() > kFieldBytes) {}
 

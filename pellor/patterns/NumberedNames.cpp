@@ -5,6 +5,7 @@
 #include <algorithm>
 
 namespace pellor {
+using namespace ::platform;
 
 NumberedNames NumberedNames::OfSections(const IniReader& reader)
 {

@@ -5,6 +5,7 @@
 #include <string>
 
 namespace pellor {
+using namespace ::platform;
 
 int32_t ParseChineseNumber(std::string_view text)
 {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 namespace pellor {
+using namespace ::platform;
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <mutex>
 
+namespace platform {
+
 namespace {
 
 // FluidSynth says why it could not open an output only through its log; keep
@@ -197,3 +199,5 @@ int MidiPlayer::ActiveVoices() const
 {
     return synth_ ? fluid_synth_get_active_voice_count(synth_) : 0;
 }
+
+}  // namespace platform

@@ -9,6 +9,8 @@ typedef struct _fluid_hashtable_t fluid_settings_t;
 typedef struct _fluid_synth_t fluid_synth_t;
 typedef struct _fluid_audio_driver_t fluid_audio_driver_t;
 
+namespace platform {
+
 // Songs through FluidSynth with a General MIDI sound font: the events are timed
 // here and each message goes to the synthesizer as it falls due.
 class MidiPlayer : public SongOutput {
@@ -53,3 +55,5 @@ private:
     fluid_audio_driver_t* driver_ = nullptr;
     std::atomic<float> level_{1.0f};
 };
+
+}  // namespace platform

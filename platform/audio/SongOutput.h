@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+
 // Plays one song at a time on the music thread.
 class SongOutput {
 public:
@@ -25,3 +27,5 @@ public:
     // 0 to 1 of full volume; any thread.
     virtual void SetVolume(float level) = 0;
 };
+
+}  // namespace platform

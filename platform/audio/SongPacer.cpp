@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+namespace platform {
+
 int64_t SongPacer::SteadyMilliseconds()
 {
     using namespace std::chrono;
@@ -23,3 +25,5 @@ bool SongPacer::Walk(const std::vector<SongEvent>& events, const SongOutput::Sto
     }
     return true;
 }
+
+}  // namespace platform

@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+namespace platform {
+
 // Walks a song's events in time: before each one it waits on the stop signal
 // until the event is due, in waits of at most kMaxWaitMs so a stop is seen soon.
 class SongPacer {
@@ -20,3 +22,5 @@ public:
     static bool Walk(const std::vector<SongEvent>& events, const SongOutput::StopWait& stopWait, const Send& send,
                      const Clock& clock = SteadyMilliseconds);
 };
+
+}  // namespace platform

@@ -4,6 +4,8 @@
 
 #include <AL/al.h>
 
+namespace platform {
+
 SoundBuffer3D::~SoundBuffer3D()
 {
     Release();
@@ -110,3 +112,5 @@ int SoundBuffer3D::Rewind()
     alSourceRewind(source_);
     return alGetError();
 }
+
+}  // namespace platform

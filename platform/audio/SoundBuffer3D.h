@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace platform {
+
 struct WaveData;
 
 // One effect: its samples in an OpenAL buffer and a source that plays them at a
@@ -29,3 +31,5 @@ private:
     uint32_t buffer_ = 0;
     uint32_t source_ = 0;
 };
+
+}  // namespace platform

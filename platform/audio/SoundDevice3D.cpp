@@ -3,6 +3,8 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+namespace platform {
+
 namespace {
 ALCdevice* Device(void* p)
 {
@@ -90,3 +92,5 @@ const char* SoundDevice3D::ErrorName(int code)
         return "Unknown Error";
     }
 }
+
+}  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+namespace platform {
 
 // The 3D sound output (OpenAL Soft on the default device) with its listener.
 // One per process: OpenAL keeps one current context.
@@ -28,3 +29,5 @@ private:
     void* context_ = nullptr; // ALCcontext
     float rolloff_ = 1.0f;
 };
+
+}  // namespace platform

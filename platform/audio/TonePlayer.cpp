@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace platform {
+
 WaveData TonePlayer::Synthesise(const std::vector<Tone>& tones)
 {
     WaveData wave;
@@ -59,3 +61,5 @@ void TonePlayer::Close()
     buffer_.Release();
     device_.Close();
 }
+
+}  // namespace platform

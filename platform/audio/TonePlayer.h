@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace platform {
+
 class TonePlayer {
 public:
     struct Tone {
@@ -29,3 +31,5 @@ private:
     SoundDevice3D device_;
     SoundBuffer3D buffer_;
 };
+
+}  // namespace platform

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <memory>
 
+namespace platform {
+
 namespace {
 
 bool Fail(std::string* error, std::string text)
@@ -111,3 +113,5 @@ bool WaveFile::Read(const std::string& path, WaveData& out, std::string* error)
     }
     return true;
 }
+
+}  // namespace platform

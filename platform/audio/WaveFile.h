@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+
 // The samples of a WAV file, as 16-bit signed values, channels interleaved.
 struct WaveData {
     int32_t channels = 0;
@@ -20,3 +22,5 @@ public:
     static constexpr int64_t kHeaderSize = 44;
     static bool Read(const std::string& path, WaveData& out, std::string* error);
 };
+
+}  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <openssl/evp.h>
 
+namespace platform {
+
 std::string Md5Hex(std::string_view text)
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
@@ -17,3 +19,5 @@ std::string Md5Hex(std::string_view text)
     }
     return out;
 }
+
+}  // namespace platform

@@ -8,6 +8,8 @@
 #include <strings.h>
 #include <vector>
 
+namespace platform {
+
 namespace {
 
 // A lead byte takes the next byte only when that can end a GBK character, so a
@@ -121,3 +123,5 @@ bool PathResolver::IsSafeServerName(std::string_view name)
     }
     return true;
 }
+
+}  // namespace platform

@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+
 // Turns the Windows-style relative names that game data uses ("GameData\Wnd\wnd.png")
 // into paths on this file system under the program folder. Each component is matched
 // without regard to ASCII letter case, as Windows would; names are GBK and the file
@@ -21,3 +23,5 @@ public:
     // A name sent by the server may only name something inside its folder.
     static bool IsSafeServerName(std::string_view name);
 };
+
+}  // namespace platform

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <unistd.h>
 
+namespace platform {
+
 namespace {
 std::mutex g_lock;
 std::string g_override;
@@ -40,3 +42,5 @@ std::string ProgramFolder::Join(const std::string& name)
         dir += '/';
     return dir + name;
 }
+
+}  // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+namespace platform {
+
 // The folder that holds the running program; data files live beside it.
 class ProgramFolder {
 public:
@@ -9,3 +11,5 @@ public:
     static void Override(const std::string& folder);
     static std::string Join(const std::string& name);
 };
+
+}  // namespace platform

@@ -18,6 +18,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+namespace platform {
+
 namespace {
 
 std::mutex registryLock;
@@ -228,3 +230,5 @@ std::vector<std::string> IpcEndpoint::List(const std::string& folder)
     std::sort(paths.begin(), paths.end());
     return paths;
 }
+
+}  // namespace platform

@@ -18,6 +18,8 @@
 
 #include <sys/types.h>
 
+namespace platform {
+
 class IpcEndpoint {
 public:
     using Handler = std::function<IpcAnswer(const IpcMessage&)>;
@@ -65,3 +67,5 @@ private:
     PeerUid peerUid_ = &IpcEndpoint::ReadPeerUid;
     std::thread::id owner_;
 };
+
+}  // namespace platform

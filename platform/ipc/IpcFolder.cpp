@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace platform {
+
 namespace {
 
 std::mutex rootLock;
@@ -82,3 +84,5 @@ std::string IpcFolder::Ensure(const std::string& name, std::string* error)
         return {};
     return path;
 }
+
+}  // namespace platform

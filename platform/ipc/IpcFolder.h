@@ -4,6 +4,8 @@
 // is a real folder owned by this user that no one else can enter.
 #include <string>
 
+namespace platform {
+
 class IpcFolder {
 public:
     // $XDG_RUNTIME_DIR/<name>, else ~/.<name>; "" with the reason
@@ -14,3 +16,5 @@ public:
     // The check alone, on an existing path.
     static bool IsPrivate(const std::string& path, std::string* error);
 };
+
+}  // namespace platform

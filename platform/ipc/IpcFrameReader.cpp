@@ -5,6 +5,8 @@
 
 #include <sys/socket.h>
 
+namespace platform {
+
 IpcFrameReader::State IpcFrameReader::ReadFrom(int fd)
 {
     while (state_ == State::More) {
@@ -36,3 +38,5 @@ IpcFrameReader::State IpcFrameReader::ReadFrom(int fd)
     }
     return state_;
 }
+
+}  // namespace platform

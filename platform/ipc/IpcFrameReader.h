@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace platform {
+
 class IpcFrameReader {
 public:
     enum class State { More, Whole, Broken };
@@ -26,3 +28,5 @@ private:
     std::vector<uint8_t> payload_;
     State state_ = State::More;
 };
+
+}  // namespace platform

@@ -11,6 +11,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace platform {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -250,3 +252,5 @@ void IpcListener::Run()
     for (const Connection& c : connections)
         ::close(c.fd);
 }
+
+}  // namespace platform

@@ -16,6 +16,8 @@
 
 #include <sys/types.h>
 
+namespace platform {
+
 class IpcListener {
 public:
     // The user id of the process at the other end of a connected socket.
@@ -71,3 +73,5 @@ private:
     std::deque<Request> requests_;
     std::vector<std::pair<int, std::vector<uint8_t>>> answers_;
 };
+
+}  // namespace platform

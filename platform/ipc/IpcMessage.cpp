@@ -1,5 +1,7 @@
 #include "platform/ipc/IpcMessage.h"
 
+namespace platform {
+
 namespace {
 
 void Put(std::vector<uint8_t>& out, uint64_t value, int bytes)
@@ -65,3 +67,5 @@ std::optional<IpcAnswer> IpcAnswer::Decode(const std::vector<uint8_t>& payload)
     a.text.assign(payload.begin() + 8, payload.end());
     return a;
 }
+
+}  // namespace platform

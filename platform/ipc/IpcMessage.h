@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+
 struct IpcMessage {
     enum Type : uint32_t {
         kQueryAccount = 1,
@@ -38,3 +40,5 @@ struct IpcAnswer {
     std::vector<uint8_t> Encode() const;
     static std::optional<IpcAnswer> Decode(const std::vector<uint8_t>& payload);
 };
+
+}  // namespace platform

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace platform {
+
 NetCancel::NetCancel()
 {
     if (::pipe2(fds_, O_CLOEXEC | O_NONBLOCK) != 0)
@@ -25,3 +27,5 @@ void NetCancel::Cancel()
         [[maybe_unused]] ssize_t n = ::write(fds_[1], &b, 1);
     }
 }
+
+}  // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 #include <atomic>
 
+namespace platform {
+
 // Wakes a thread out of any wait of TcpIo at once: every wait also watches
 // this token's descriptor.
 class NetCancel {
@@ -19,3 +21,5 @@ private:
     int fds_[2] = {-1, -1};
     std::atomic<bool> cancelled_{false};
 };
+
+}  // namespace platform

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <unistd.h>
 
+namespace platform {
+
 namespace {
 
 constexpr ProtocolKey::Bytes kDefaultStandard = {0x3A, 0x71, 0x5C, 0x2E, 0x6B, 0x13, 0x47, 0x58,
@@ -113,3 +115,5 @@ ProtocolKey::Bytes ProtocolKey::GraphicKey() const
         g[i] = standard_[order_[i]];
     return g;
 }
+
+}  // namespace platform

@@ -2,6 +2,8 @@
 #include <array>
 #include <string>
 
+namespace platform {
+
 // The scramble key of the game server. Clients and the stand-in server read
 // it from "protocol.key" beside the program, so a user can point the clients
 // at a real server without rebuilding; the compiled-in default is the same
@@ -33,3 +35,5 @@ private:
     Bytes standard_{};
     Bytes order_{};
 };
+
+}  // namespace platform

@@ -4,6 +4,8 @@
 
 #include "platform/net/TcpIo.h"
 
+namespace platform {
+
 namespace {
 constexpr unsigned char kVersion = 0x05;
 constexpr unsigned char kMethodNone = 0x00;
@@ -90,3 +92,5 @@ Socks5Client::Result Socks5Client::Connect(int fd, const in_addr& target, uint16
         return Result::ConnectRejected;
     return Result::Ok;
 }
+
+}  // namespace platform

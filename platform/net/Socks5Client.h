@@ -7,6 +7,8 @@
 
 #include <netinet/in.h>
 
+namespace platform {
+
 class NetCancel;
 
 class Socks5Client {
@@ -27,3 +29,5 @@ public:
                           std::string_view password, int replyTimeoutMs, const NetCancel* cancel,
                           int* replyCode);
 };
+
+}  // namespace platform

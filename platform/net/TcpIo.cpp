@@ -18,6 +18,8 @@
 
 #include "platform/net/NetCancel.h"
 
+namespace platform {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -237,3 +239,5 @@ void TcpIo::Close(int fd)
     if (fd >= 0)
         ::close(fd);
 }
+
+}  // namespace platform

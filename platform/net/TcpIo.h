@@ -7,6 +7,8 @@
 
 #include <netinet/in.h>
 
+namespace platform {
+
 class NetCancel;
 
 class TcpIo {
@@ -49,3 +51,5 @@ public:
     static void Shutdown(int fd);
     static void Close(int fd);
 };
+
+}  // namespace platform

@@ -2,6 +2,8 @@
 
 #include "platform/text/TextCodec.h"
 
+namespace platform {
+
 std::string AsciiFold::Lower(std::string_view text)
 {
     std::string out(text);
@@ -17,3 +19,5 @@ bool AsciiFold::Equal(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && Lower(a) == Lower(b);
 }
+
+}  // namespace platform

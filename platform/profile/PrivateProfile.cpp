@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace platform {
+
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -276,3 +278,5 @@ bool PrivateProfile::WriteString(std::string_view section, std::string_view key,
     }
     return ReplaceFile(path, content);
 }
+
+}  // namespace platform

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+
 // Reader and writer of Windows-style profile files ("[Section]" and
 // "key=value" lines), kept byte for byte: values are GBK and never
 // converted. Section and key names match without regard to ASCII case;
@@ -36,3 +38,5 @@ public:
     static std::optional<std::string> Lookup(std::string_view content, std::string_view section,
                                              std::string_view key);
 };
+
+}  // namespace platform

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace platform {
+
 namespace {
 
 // The C locale's white space, whatever the user's locale says.
@@ -54,3 +56,5 @@ bool DecimalText::ToFloat(std::string_view text, float& value)
     value = negative ? -read : read;
     return true;
 }
+
+}  // namespace platform

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace platform {
+
 // Decimal text as the game data and the server write numbers, read the same
 // whatever the user's locale: leading white space, an optional sign, digits
 // up to the first other byte.
@@ -14,3 +16,5 @@ public:
     // is not a finite float.
     static bool ToFloat(std::string_view text, float& value);
 };
+
+}  // namespace platform

@@ -2,7 +2,11 @@
 
 #include <clocale>
 
+namespace platform {
+
 void NumericLocale::UseClassic()
 {
     std::setlocale(LC_NUMERIC, "C");
 }
+
+}  // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace platform {
+
 // Qt's application object hands the user's locale to the C library, and
 // with it a decimal comma to printf, strtod and atof under many desktops.
 // The programs' numbers are data (files, server text, protocol lines), so
@@ -9,3 +11,5 @@ public:
     // Call right after the application object is made.
     static void UseClassic();
 };
+
+}  // namespace platform

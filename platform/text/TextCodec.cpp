@@ -4,6 +4,8 @@
 #include <cstring>
 #include <iconv.h>
 
+namespace platform {
+
 namespace {
 
 enum class Source { Gbk, Utf8, Utf16 };
@@ -139,3 +141,5 @@ std::size_t TextCodec::FindAscii(std::string_view text, char c, std::size_t from
             return i;
     return std::string_view::npos;
 }
+
+}  // namespace platform

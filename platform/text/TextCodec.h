@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+
 class TextCodec {
 public:
     // Invalid or unmappable input is replaced (U+FFFD going to Unicode, '?'
@@ -44,3 +46,5 @@ public:
     // double-byte characters whose trail byte may equal c; npos if none.
     static std::size_t FindAscii(std::string_view text, char c, std::size_t from = 0);
 };
+
+}  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+namespace platform {
+
 std::vector<std::string> EditorCommand::For(const std::string& path)
 {
     std::vector<std::string> words;
@@ -29,3 +31,5 @@ std::vector<std::string> EditorCommand::For(const std::string& path)
     words.push_back(path);
     return words;
 }
+
+}  // namespace platform

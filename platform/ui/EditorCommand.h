@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+
 class EditorCommand {
 public:
     // Program first; never empty.
     static std::vector<std::string> For(const std::string& path);
 };
+
+}  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/ui/EventQueue.h"
 
+namespace platform {
+
 EventQueue::~EventQueue()
 {
     Shutdown();
@@ -84,3 +86,5 @@ bool EventQueue::Empty() const
     std::lock_guard<std::mutex> lock(mutex_);
     return calls_.empty();
 }
+
+}  // namespace platform

@@ -7,6 +7,8 @@
 
 #include "platform/ui/UiPoster.h"
 
+namespace platform {
+
 // A plain event loop without a window system: calls posted from any thread
 // run on the thread that drives the queue. Every wait is bounded.
 class EventQueue : public UiPoster {
@@ -40,3 +42,5 @@ private:
     std::deque<std::function<void()>> calls_;
     bool shutdown_ = false;
 };
+
+}  // namespace platform

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+
 class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
@@ -37,3 +39,5 @@ public:
     std::vector<Box> boxes;
     bool confirmAnswer = true;
 };
+
+}  // namespace platform

@@ -6,6 +6,7 @@
 #include <string>
 
 namespace testserver {
+using namespace ::platform;
 
 class ClientSide {
 public:

@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

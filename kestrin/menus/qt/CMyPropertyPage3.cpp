@@ -16,6 +16,7 @@
 #include <algorithm>
 
 namespace kestrin {
+using namespace ::platform;
 
 CMyPropertyPage3::CMyPropertyPage3(PageHost& host, QWidget* parent)
     : QWidget(parent), host_(host), session_(host.Session()), list_(new RowList(this)), skills_(new QRadioButton(QStringLiteral("技能"), this)),

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 namespace kestrin {
+using namespace ::platform;
 
 CPropertyFrame::CPropertyFrame(PageHost& host, MessageBoxes& boxes, const std::string& site, QWidget* parent)
     : QFrame(parent), sheet_(new QTabWidget(this))

@@ -5,10 +5,11 @@
 
 #include <string>
 
-class MessageBoxes;
+namespace platform { class MessageBoxes; }
 class QTabWidget;
 
 namespace kestrin {
+using namespace ::platform;
 
 class CMyPropertyPage1;
 class CMyPropertyPage2;

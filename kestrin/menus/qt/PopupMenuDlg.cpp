@@ -14,6 +14,7 @@
 #include <chrono>
 
 namespace kestrin {
+using namespace ::platform;
 
 PopupMenuDlg::PopupMenuDlg(PageHost& host, QWidget* parent) : QWidget(parent), host_(host), session_(host.Session())
 {

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 constexpr int kItemRole = Qt::UserRole;

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 namespace kestrin {
+using namespace ::platform;
 
 TradeDlg::TradeDlg(PageHost& host, QWidget* parent)
     : QDialog(parent), session_(host.Session()), table_(new QTreeWidget(this)), inventory_(new RowList(this)),

@@ -6,6 +6,7 @@
 #include "platform/net/TcpIo.h"
 
 namespace kestrin {
+using namespace ::platform;
 
 bool FdLineSocket::WaitWritable(int timeoutMs)
 {

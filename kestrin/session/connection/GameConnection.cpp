@@ -21,6 +21,7 @@
 #include "platform/ui/UiPoster.h"
 
 namespace kestrin {
+using namespace ::platform;
 
 struct GameConnection::ThreadSettings {
     uint32_t number = 0;

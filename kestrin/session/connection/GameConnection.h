@@ -21,10 +21,11 @@
 #include "kestrin/session/model/Room.h"
 #include "kestrin/session/model/ValueTree.h"
 
-class NetCancel;
-class UiPoster;
+namespace platform { class NetCancel; }
+namespace platform { class UiPoster; }
 
 namespace kestrin {
+using namespace ::platform;
 
 class Character;
 class LineSocket;

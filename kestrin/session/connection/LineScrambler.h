@@ -8,6 +8,7 @@
 #include "platform/net/ProtocolKey.h"
 
 namespace kestrin {
+using namespace ::platform;
 
 class LineScrambler {
 public:

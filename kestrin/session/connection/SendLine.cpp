@@ -6,6 +6,7 @@
 #include "platform/text/TextCodec.h"
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 constexpr std::size_t kLineCut = 1022;

@@ -6,6 +6,7 @@
 #include "platform/text/TextCodec.h"
 
 namespace kestrin {
+using namespace ::platform;
 
 void ReplaceAll(char* text, const char* pattern, const char* replacement, std::size_t capacity)
 {

@@ -21,6 +21,7 @@
 #include "kestrin/session/model/WorldObject.h"
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

@@ -34,6 +34,7 @@
 using namespace testserver;
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

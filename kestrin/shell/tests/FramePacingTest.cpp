@@ -12,6 +12,7 @@
 #include <QTest>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

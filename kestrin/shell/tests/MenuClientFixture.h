@@ -10,6 +10,7 @@
 #include <string>
 
 namespace kestrin {
+using namespace ::platform;
 
 class ScratchFolder;
 

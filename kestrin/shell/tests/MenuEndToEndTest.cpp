@@ -16,6 +16,7 @@
 #include <QTest>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

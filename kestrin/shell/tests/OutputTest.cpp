@@ -17,6 +17,7 @@
 #include <vector>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

@@ -30,6 +30,7 @@
 #include <QTreeWidget>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

@@ -39,6 +39,7 @@
 using namespace testserver;
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

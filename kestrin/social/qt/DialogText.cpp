@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 namespace kestrin {
+using namespace ::platform;
 
 QString DialogText::Q(std::string_view gbk) { return QtText::FromGbk(gbk); }
 

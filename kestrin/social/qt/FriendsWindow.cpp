@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 constexpr int kItemRole = Qt::UserRole;

@@ -10,11 +10,12 @@
 
 #include "kestrin/social/FriendBook.h"
 
-class MessageBoxes;
+namespace platform { class MessageBoxes; }
 class QListWidget;
 class QRadioButton;
 
 namespace kestrin {
+using namespace ::platform;
 
 class GameSession;
 class TellRecvDlg;

@@ -21,6 +21,7 @@
 #include <cstdio>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

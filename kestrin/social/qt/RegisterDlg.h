@@ -12,7 +12,7 @@
 #include "platform/ui/qt/QtUiPoster.h"
 #include "kestrin/social/RegisterClient.h"
 
-class MessageBoxes;
+namespace platform { class MessageBoxes; }
 class QButtonGroup;
 class QComboBox;
 class QLabel;
@@ -20,6 +20,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace kestrin {
+using namespace ::platform;
 
 class RegisterDlg : public QDialog {
 public:

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 namespace kestrin {
+using namespace ::platform;
 
 TellDialog::TellDialog(const TellHistory& history, const std::string& site, QWidget* parent)
     : QDialog(parent), historyFiles_(history)

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 namespace kestrin {
+using namespace ::platform;
 
 TellRecvDlg::TellRecvDlg(FriendsWindow& page, MessageBoxes& boxes, const TellHistory& history,
                          const std::string& site, QWidget* parent)

@@ -2,9 +2,10 @@
 // Reading a private message from a friend, with Reply and Next.
 #include "kestrin/social/qt/TellDialog.h"
 
-class MessageBoxes;
+namespace platform { class MessageBoxes; }
 
 namespace kestrin {
+using namespace ::platform;
 
 class FriendsWindow;
 class TellSendDlg;

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 namespace kestrin {
+using namespace ::platform;
 
 TellSendDlg::TellSendDlg(FriendsWindow& page, GameSession& session, MessageBoxes& boxes, const TellHistory& history,
                          const std::string& site, QWidget* parent)

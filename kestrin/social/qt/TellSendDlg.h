@@ -2,9 +2,10 @@
 // Writing a private message to one friend.
 #include "kestrin/social/qt/TellDialog.h"
 
-class MessageBoxes;
+namespace platform { class MessageBoxes; }
 
 namespace kestrin {
+using namespace ::platform;
 
 class FriendsWindow;
 class GameSession;

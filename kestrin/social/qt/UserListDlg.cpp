@@ -12,6 +12,7 @@
 #include <cstdio>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 constexpr int kFetchLimitMs = 10000;

@@ -13,6 +13,7 @@
 using namespace testserver;
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

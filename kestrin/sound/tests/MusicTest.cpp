@@ -16,6 +16,7 @@
 #include <thread>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 namespace kestrin {
+using namespace ::platform;
 
 FrameWidget::FrameWidget(QWidget* parent) : QWidget(parent)
 {

@@ -7,6 +7,7 @@
 #include <QHash>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 // Pure black is the overlay key: take the nearest colour that is not.

@@ -20,6 +20,7 @@
 #include <map>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <fstream>
 
 namespace kestrin {
+using namespace ::platform;
 
 void ViewFixture::SetUp()
 {

@@ -18,6 +18,7 @@
 #include <deque>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 namespace kestrin {
+using namespace ::platform;
 
 void MiniMap::DrawThickLine(QPainter& p, QPoint from, QPoint to, const QColor& colour)
 {

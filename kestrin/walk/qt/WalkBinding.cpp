@@ -11,6 +11,7 @@
 #include <strings.h>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

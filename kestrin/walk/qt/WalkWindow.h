@@ -5,9 +5,10 @@
 #include <string>
 
 class QWidget;
-class TimerSet;
+namespace platform { class TimerSet; }
 
 namespace kestrin {
+using namespace ::platform;
 
 class WalkWindow {
 public:

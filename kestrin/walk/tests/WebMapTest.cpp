@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

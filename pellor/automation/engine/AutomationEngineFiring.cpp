@@ -8,6 +8,7 @@
 #include <utility>
 
 namespace pellor {
+using namespace ::platform;
 
 namespace {
 

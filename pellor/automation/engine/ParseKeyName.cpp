@@ -5,6 +5,7 @@
 #include "platform/text/TextCodec.h"
 
 namespace pellor {
+using namespace ::platform;
 
 std::string ParseKeyName(std::string_view name)
 {

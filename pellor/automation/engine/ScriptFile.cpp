@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 namespace pellor {
+using namespace ::platform;
 
 namespace {
 

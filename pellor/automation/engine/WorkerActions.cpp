@@ -20,6 +20,7 @@
 #include <map>
 
 namespace pellor {
+using namespace ::platform;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "platform/text/DecimalText.h"
 
 namespace pellor {
+using namespace ::platform;
 
 namespace {
 

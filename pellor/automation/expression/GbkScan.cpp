@@ -5,6 +5,7 @@
 #include <vector>
 
 namespace pellor {
+using namespace ::platform;
 
 std::size_t GbkScan::Find(std::string_view text, std::string_view word, std::size_t from)
 {

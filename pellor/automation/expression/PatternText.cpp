@@ -7,6 +7,7 @@
 #include <cstring>
 
 namespace pellor {
+using namespace ::platform;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "platform/text/DecimalText.h"
 
 namespace pellor {
+using namespace ::platform;
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <strings.h>
 
 namespace pellor {
+using namespace ::platform;
 
 namespace {
 

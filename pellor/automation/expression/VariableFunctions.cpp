@@ -17,6 +17,7 @@
 #include <strings.h>
 
 namespace pellor {
+using namespace ::platform;
 
 namespace {
 

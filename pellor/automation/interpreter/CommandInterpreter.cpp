@@ -12,6 +12,7 @@
 #include "platform/text/TextCodec.h"
 
 namespace pellor {
+using namespace ::platform;
 
 using CommandText::Equals;
 using CommandText::EqualsNoCase;

@@ -16,6 +16,7 @@
 #include <cstdio>
 
 namespace pellor {
+using namespace ::platform;
 
 namespace {
 

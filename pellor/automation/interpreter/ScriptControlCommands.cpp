@@ -15,6 +15,7 @@
 #include <limits>
 
 namespace pellor {
+using namespace ::platform;
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "platform/text/TextCodec.h"
 
 namespace pellor {
+using namespace ::platform;
 
 std::string RoomNode::NameBeforeColon(std::string_view text)
 {

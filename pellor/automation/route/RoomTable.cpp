@@ -6,6 +6,7 @@
 #include "platform/text/DecimalText.h"
 
 namespace pellor {
+using namespace ::platform;
 
 bool RoomTable::Load(const std::string& fsPath)
 {

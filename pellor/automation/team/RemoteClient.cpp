@@ -3,6 +3,7 @@
 #include "platform/ipc/IpcEndpoint.h"
 
 namespace pellor {
+using namespace ::platform;
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include <QWindow>
 
 namespace pellor {
+using namespace ::platform;
 
 using testserver::TestServer;
 

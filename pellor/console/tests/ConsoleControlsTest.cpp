@@ -27,6 +27,7 @@
 #include <vector>
 
 namespace pellor {
+using namespace ::platform;
 
 using testserver::TestServer;
 

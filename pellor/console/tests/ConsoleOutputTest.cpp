@@ -15,6 +15,7 @@
 #include <thread>
 
 namespace pellor {
+using namespace ::platform;
 
 namespace {
 

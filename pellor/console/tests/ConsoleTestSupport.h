@@ -23,6 +23,7 @@
 #include <vector>
 
 namespace pellor {
+using namespace ::platform;
 
 inline bool Contains(const std::string& text, const std::string& part)
 {

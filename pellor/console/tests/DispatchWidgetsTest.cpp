@@ -15,6 +15,7 @@
 #include <QPushButton>
 
 namespace pellor {
+using namespace ::platform;
 
 namespace {
 

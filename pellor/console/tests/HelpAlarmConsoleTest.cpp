@@ -12,6 +12,7 @@
 #include <thread>
 
 namespace pellor {
+using namespace ::platform;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace pellor {
+using namespace ::platform;
 
 inline std::vector<std::string> Shown(const QListWidget& list)
 {

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 
 namespace pellor {
+using namespace ::platform;
 
 using testserver::TestServer;
 

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 namespace pellor {
+using namespace ::platform;
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include <netinet/in.h>
 
 namespace pellor {
+using namespace ::platform;
 
 class RecordSink;
 class ServerSocketHost;

@@ -3,6 +3,7 @@
 #include "platform/text/TextCodec.h"
 
 namespace pellor {
+using namespace ::platform;
 
 bool ServerWord::IsSafe(std::string_view text)
 {

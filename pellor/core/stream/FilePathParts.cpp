@@ -3,6 +3,7 @@
 #include "platform/text/TextCodec.h"
 
 namespace pellor {
+using namespace ::platform;
 
 void FilePathParts::Split(std::string_view path)
 {

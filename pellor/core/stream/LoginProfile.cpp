@@ -7,6 +7,7 @@
 #include <array>
 
 namespace pellor {
+using namespace ::platform;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 namespace pellor {
+using namespace ::platform;
 
 class RecordSink;
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 namespace pellor {
+using namespace ::platform;
 
 // The protocol's byte rule, the same both ways: a byte is XORed with the
 // table byte unless the result would be a TAB, an LF, a blank or zero.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace pellor {
+using namespace ::platform;
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <thread>
 
+namespace platform {
+
 namespace {
 
 // OpenAL Soft's wave-file output mixes in real time, so the test waits (bounded)
@@ -56,3 +58,5 @@ TEST(EffectOutputTest, ErrorNamesForTraces)
 }
 
 } // namespace
+
+}  // namespace platform

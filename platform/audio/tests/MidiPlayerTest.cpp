@@ -7,6 +7,8 @@
 #include <chrono>
 #include <thread>
 
+namespace platform {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -143,3 +145,5 @@ TEST(MidiPlayerTest, NoOutputSaysWhy)
 }
 
 } // namespace
+
+}  // namespace platform

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace platform {
+
 namespace {
 
 struct Sent {
@@ -81,3 +83,5 @@ TEST(SongPacerTest, TheStopSignalEndsTheWalkAtOnce)
 }
 
 } // namespace
+
+}  // namespace platform

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <thread>
 
+namespace platform {
+
 SoundFiles::SoundFiles()
 {
     char tmpl[] = "/tmp/soundfilesXXXXXX";
@@ -62,3 +64,5 @@ std::string SoundFiles::OpenAlOutput()
     }();
     return wavPath;
 }
+
+}  // namespace platform

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+
 class MidiPlayer;
 
 // A scratch folder for sound tests, and what a test needs to look at output.
@@ -30,3 +32,5 @@ public:
 private:
     std::string root_;
 };
+
+}  // namespace platform

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <thread>
 
+namespace platform {
+
 namespace {
 
 // Hertz of a stretch of one channel, from its rising zero crossings.
@@ -71,3 +73,5 @@ TEST(TonePlayer, TheTuneReachesTheWaveOutput)
 }
 
 } // namespace
+
+}  // namespace platform

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace platform {
+
 namespace {
 
 std::vector<uint8_t> Canonical()
@@ -99,3 +101,5 @@ TEST(WaveFileTest, SamplesComeOutAsSixteenBit)
 }
 
 } // namespace
+
+}  // namespace platform

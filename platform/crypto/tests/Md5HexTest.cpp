@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace platform {
+
 TEST(Md5Hex, KnownDigests)
 {
     struct {
@@ -27,3 +29,5 @@ TEST(Md5Hex, KnownDigests)
         EXPECT_EQ(Md5Hex(c.text), c.digest) << c.text.size();
     }
 }
+
+}  // namespace platform

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+namespace platform {
+
 namespace fs = std::filesystem;
 
 class PathResolverTest : public ::testing::Test {
@@ -102,3 +104,5 @@ TEST(PathResolverServerName, RejectsNamesThatLeaveTheirFolder)
         EXPECT_EQ(PathResolver::IsSafeServerName(c.name), c.safe);
     }
 }
+
+}  // namespace platform

@@ -21,6 +21,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace platform {
+
 namespace {
 
 TEST(IpcMessage, FieldsSurviveTheFrame)
@@ -419,3 +421,5 @@ TEST_F(IpcPair, TwoProcessesAskingEachOtherBothGetAnswers)
 }
 
 } // namespace
+
+}  // namespace platform

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+namespace platform {
+
 namespace {
 
 class ProtocolKeyFile : public ::testing::Test {
@@ -87,3 +89,5 @@ TEST_F(ProtocolKeyFile, AbsentFileInProgramFolderIsTheDefault)
 }
 
 } // namespace
+
+}  // namespace platform

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace platform {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -187,3 +189,5 @@ TEST_F(Socks5, ReplyCodeIsHandedBack)
 }
 
 } // namespace
+
+}  // namespace platform

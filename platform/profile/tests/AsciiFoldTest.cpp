@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace platform {
+
 TEST(AsciiFold, FoldsAsciiLettersOnly)
 {
     EXPECT_EQ(AsciiFold::Lower("PassWord_9[X]"), "password_9[x]");
@@ -11,3 +13,5 @@ TEST(AsciiFold, FoldsAsciiLettersOnly)
     EXPECT_TRUE(AsciiFold::Equal("Login脚本", "LOGIN脚本"));
     EXPECT_FALSE(AsciiFold::Equal("Login", "Logi"));
 }
+
+}  // namespace platform

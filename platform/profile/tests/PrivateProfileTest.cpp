@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace platform {
+
 namespace {
 
 class ProfileFile : public ::testing::Test {
@@ -177,3 +179,5 @@ TEST_F(ProfileFile, WriteFailsInMissingFolder)
 }
 
 } // namespace
+
+}  // namespace platform

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <string>
 
+namespace platform {
+
 // A fresh folder under /tmp for files a test writes, removed with the object.
 class TempFolder {
 public:
@@ -41,3 +43,5 @@ public:
 private:
     std::string path_;
 };
+
+}  // namespace platform

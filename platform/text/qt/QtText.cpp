@@ -1,6 +1,8 @@
 #include "platform/text/qt/QtText.h"
 #include "platform/text/TextCodec.h"
 
+namespace platform {
+
 QString QtText::FromGbk(std::string_view gbk)
 {
     std::u16string u = TextCodec::GbkToUtf16(gbk);
@@ -19,3 +21,5 @@ QString QtText::PlainTip(const QString& text)
         return text;
     return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
+
+}  // namespace platform

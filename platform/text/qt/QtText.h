@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+
 class QtText {
 public:
     static QString FromGbk(std::string_view gbk);
@@ -12,3 +14,5 @@ public:
     // tooltips, so text that looks like markup is escaped and marked as ours.
     static QString PlainTip(const QString& text);
 };
+
+}  // namespace platform

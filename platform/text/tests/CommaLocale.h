@@ -14,6 +14,9 @@
 
 extern char** environ;
 
+namespace platform {
+
+
 class CommaLocale {
 public:
     static constexpr const char* kName = "de_DE.UTF-8";
@@ -91,3 +94,5 @@ private:
     bool active_ = false;
     std::string why_ = "no locale with a decimal comma";
 };
+
+}  // namespace platform

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace platform {
+
 TEST(DecimalText, ReadsLikeTheServerWritesAndSaturates)
 {
     struct {
@@ -84,3 +86,5 @@ TEST(NumericLocale, TheCLibraryWritesAndReadsAPointAgain)
     EXPECT_STREQ(written, "0.25");
     EXPECT_DOUBLE_EQ(std::atof("0.25"), 0.25);
 }
+
+}  // namespace platform

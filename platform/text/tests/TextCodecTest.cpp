@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace platform {
+
 namespace {
 
 std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
@@ -134,3 +136,5 @@ TEST(TextCodec, FindAsciiAfterAStrayLeadByte)
 }
 
 } // namespace
+
+}  // namespace platform

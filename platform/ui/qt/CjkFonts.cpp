@@ -9,6 +9,8 @@
 #include <cmath>
 #include <map>
 
+namespace platform {
+
 namespace {
 
 enum class Style { Serif, Sans };
@@ -175,3 +177,5 @@ QFont CjkFonts::ForFamily(const QString& windowsFamily, int pointSize)
         return Monospace(pointSize);
     return Sized(it->second, pointSize);
 }
+
+}  // namespace platform

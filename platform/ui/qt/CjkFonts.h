@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QString>
 
+namespace platform {
+
 class CjkFonts {
 public:
     // An installed CJK font with half-width Latin letters at this size.
@@ -19,3 +21,5 @@ public:
     // Chinese character wide.
     static bool IsHalfWidthCjk(const QString& family);
 };
+
+}  // namespace platform

@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+namespace platform {
+
 HotKeySet::HotKeySet(QWidget* owner, Handler handler) : QObject(owner), handler_(std::move(handler))
 {
     x11_ = X11KeyGrabs::ForApplication([this](int id) {
@@ -100,3 +102,5 @@ bool HotKeySet::eventFilter(QObject* watched, QEvent* event)
         }
     return false;
 }
+
+}  // namespace platform

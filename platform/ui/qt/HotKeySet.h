@@ -12,8 +12,11 @@
 #include <memory>
 
 class QEvent;
-class X11KeyGrabs;
 class QWidget;
+
+namespace platform {
+
+class X11KeyGrabs;
 
 class HotKeySet : public QObject {
 public:
@@ -39,3 +42,5 @@ private:
     std::map<int, int> keys_; // id -> Qt key with its keypad flag
     std::unique_ptr<X11KeyGrabs> x11_; // null without an X server
 };
+
+}  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <QSystemTrayIcon>
 
+namespace platform {
+
 NotificationIcon::NotificationIcon(QObject* parent) : QObject(parent)
 {
     if (!QSystemTrayIcon::isSystemTrayAvailable())
@@ -46,3 +48,5 @@ void NotificationIcon::ShowMessage(const QString& title, const QString& text, in
     if (tray_ && shown_)
         tray_->showMessage(title, text, QSystemTrayIcon::NoIcon, milliseconds);
 }
+
+}  // namespace platform

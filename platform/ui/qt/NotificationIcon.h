@@ -10,6 +10,8 @@
 
 class QSystemTrayIcon;
 
+namespace platform {
+
 class NotificationIcon : public QObject {
 public:
     explicit NotificationIcon(QObject* parent = nullptr);
@@ -35,3 +37,5 @@ private:
     QString tip_;
     bool shown_ = false;
 };
+
+}  // namespace platform

@@ -4,6 +4,8 @@
 
 #include <QMessageBox>
 
+namespace platform {
+
 namespace {
 
 // Box texts come from servers, files and other copies as often as from the
@@ -38,3 +40,5 @@ bool QtMessageBoxes::Confirm(const std::string& text, const std::string& caption
     return Ask(parent_, QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel) ==
            QMessageBox::Ok;
 }
+
+}  // namespace platform

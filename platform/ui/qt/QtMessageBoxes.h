@@ -3,6 +3,8 @@
 
 class QWidget;
 
+namespace platform {
+
 // Modal Qt message boxes over an optional parent window.
 class QtMessageBoxes : public MessageBoxes {
 public:
@@ -15,3 +17,5 @@ public:
 private:
     QWidget* parent_;
 };
+
+}  // namespace platform

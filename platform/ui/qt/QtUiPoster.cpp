@@ -2,6 +2,8 @@
 
 #include <QMetaObject>
 
+namespace platform {
+
 QtUiPoster::QtUiPoster(QObject* context) : context_(context), state_(std::make_shared<State>()) {}
 
 QtUiPoster::~QtUiPoster()
@@ -29,3 +31,5 @@ void QtUiPoster::Shutdown()
 {
     state_->open = false;
 }
+
+}  // namespace platform

@@ -9,6 +9,8 @@
 #include <memory>
 #include <mutex>
 
+namespace platform {
+
 class QtUiPoster : public UiPoster {
 public:
     explicit QtUiPoster(QObject* context);
@@ -27,3 +29,5 @@ private:
     QObject* context_;
     std::shared_ptr<State> state_;
 };
+
+}  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+namespace platform {
+
 TimerSet::TimerSet(Handler handler, QObject* parent) : QObject(parent), handler_(std::move(handler)) {}
 
 TimerSet::~TimerSet() = default;
@@ -46,3 +48,5 @@ int TimerSet::Interval(int id) const
     auto it = timers_.find(id);
     return it != timers_.end() && it->second->isActive() ? it->second->interval() : -1;
 }
+
+}  // namespace platform

@@ -8,6 +8,8 @@
 
 class QTimer;
 
+namespace platform {
+
 class TimerSet : public QObject {
 public:
     using Handler = std::function<void(int id)>;
@@ -27,3 +29,5 @@ private:
     Handler handler_;
     std::map<int, QTimer*> timers_;
 };
+
+}  // namespace platform

@@ -3,6 +3,8 @@
 #include <QMetaObject>
 #include <QThread>
 
+namespace platform {
+
 namespace {
 struct PendingCall {
     bool started = false;
@@ -64,3 +66,5 @@ bool UiBridge::ShuttingDown() const
     std::lock_guard lock(state_->mutex);
     return state_->shutdown;
 }
+
+}  // namespace platform

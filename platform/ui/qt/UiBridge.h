@@ -10,6 +10,8 @@
 #include <memory>
 #include <mutex>
 
+namespace platform {
+
 class UiBridge {
 public:
     // The context object lives on the UI thread.
@@ -34,3 +36,5 @@ private:
     // Shared with queued calls, which may run after the bridge has gone.
     std::shared_ptr<State> state_;
 };
+
+}  // namespace platform

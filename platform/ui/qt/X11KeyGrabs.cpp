@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+namespace platform {
+
 namespace {
 
 // NumLock is the second modifier on every common keyboard map.
@@ -164,3 +166,5 @@ bool X11KeyGrabs::nativeEventFilter(const QByteArray& eventType, void* message, 
         }
     return false;
 }
+
+}  // namespace platform

@@ -11,6 +11,8 @@
 
 struct xcb_connection_t;
 
+namespace platform {
+
 class X11KeyGrabs : public QAbstractNativeEventFilter {
 public:
     using Handler = std::function<void(int id)>;
@@ -41,3 +43,5 @@ private:
     Handler handler_;
     std::map<int, uint8_t> grabs_; // id -> key code
 };
+
+}  // namespace platform

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+namespace platform {
+
 namespace {
 
 using Words = std::vector<std::string>;
@@ -34,3 +36,5 @@ TEST(EditorCommand, VisualThenEditorThenXdgOpenWithThePathWhole)
 }
 
 } // namespace
+
+}  // namespace platform

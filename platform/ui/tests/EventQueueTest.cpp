@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace platform {
+
 using namespace std::chrono_literals;
 
 TEST(EventQueue, RunsCallsFromOtherThreadsInPostingOrder)
@@ -54,3 +56,5 @@ TEST(EventQueue, ShutdownDropsQueuedCallsAndRefusesNewOnes)
     EXPECT_FALSE(q.RunOne(10ms));
     EXPECT_EQ(ran, 0);
 }
+
+}  // namespace platform

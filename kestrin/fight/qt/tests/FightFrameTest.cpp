@@ -20,6 +20,7 @@
 #include <memory>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include <filesystem>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "kestrin/session/connection/GameConnection.h"
 
 namespace kestrin {
+using namespace ::platform;
 
 class ConnectionFixture : public ::testing::Test {
 protected:

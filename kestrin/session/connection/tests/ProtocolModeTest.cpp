@@ -11,6 +11,7 @@
 #include "platform/fs/ProgramFolder.h"
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

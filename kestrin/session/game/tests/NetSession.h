@@ -10,6 +10,7 @@
 #include "kestrin/session/game/tests/RecordingSession.h"
 
 namespace kestrin {
+using namespace ::platform;
 
 class NetSession : public RecordingSession {
 public:

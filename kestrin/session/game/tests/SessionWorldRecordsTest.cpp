@@ -14,6 +14,7 @@
 #include "kestrin/session/model/WorldObject.h"
 
 namespace kestrin {
+using namespace ::platform;
 
 using Calls = std::vector<std::string>;
 

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 namespace kestrin {
+using namespace ::platform;
 
 class DialogsFixture : public ::testing::Test {
 public:

@@ -14,6 +14,7 @@
 using namespace testserver;
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

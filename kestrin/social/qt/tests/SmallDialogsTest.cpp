@@ -25,6 +25,7 @@
 using namespace testserver;
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include <set>
 
 namespace kestrin {
+using namespace ::platform;
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 namespace pellor {
+using namespace ::platform;
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 namespace pellor {
+using namespace ::platform;
 
 using testserver::TestServer;
 using testserver::Socks5Proxy;

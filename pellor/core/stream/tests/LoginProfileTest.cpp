@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 namespace pellor {
+using namespace ::platform;
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace platform {
+
 TEST(QtText, ConvertsAtTheWidgetBoundary)
 {
     const std::string gbk = "【系统】欢迎";
@@ -16,3 +18,5 @@ TEST(QtText, PlainTipsEscapeWhatLooksLikeMarkup)
     EXPECT_EQ(QtText::PlainTip(""), "");
     EXPECT_EQ(QtText::PlainTip("<b>x</b> & y"), "<p style='white-space:pre'>&lt;b&gt;x&lt;/b&gt; &amp; y</p>");
 }
+
+}  // namespace platform

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace platform {
+
 namespace {
 
 // Byte-width columns line up when a Latin letter is half a Chinese character.
@@ -66,3 +68,5 @@ TEST(CjkFonts, AProportionalWindowsFamilyStaysAChineseFont)
     EXPECT_GT(QFontMetricsF(exact).horizontalAdvance(QStringLiteral("中")), 0);
     EXPECT_TRUE(QFontMetricsF(exact).inFontUcs4(0x4E2D));
 }
+
+}  // namespace platform

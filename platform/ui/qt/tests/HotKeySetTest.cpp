@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace platform {
+
 namespace {
 
 // Through the window system's path, where shortcuts are looked up.
@@ -58,3 +60,5 @@ TEST(HotKeySet, VirtualKeyCodes)
 }
 
 } // namespace
+
+}  // namespace platform

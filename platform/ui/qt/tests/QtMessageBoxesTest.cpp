@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace platform {
+
 namespace {
 
 // What the box on screen showed, read while it is open; then it is answered.
@@ -138,3 +140,5 @@ TEST(QtMessageBoxes, ATopmostBoxHasNoOwnerAndStaysOnTop)
 }
 
 } // namespace
+
+}  // namespace platform

@@ -4,6 +4,8 @@
 #include <QTextDocument>
 #include <QToolTip>
 
+namespace platform {
+
 inline QString ShownTip()
 {
     const QString tip = QToolTip::text();
@@ -13,3 +15,5 @@ inline QString ShownTip()
     document.setHtml(tip);
     return document.toPlainText();
 }
+
+}  // namespace platform

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace platform {
+
 inline QApplication& TestApp()
 {
     static int argc = 1;
@@ -25,3 +27,5 @@ inline bool SpinUntil(const std::function<bool()>& done, int limitMs = 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
 }
+
+}  // namespace platform

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+
 TEST(TimerSet, RepeatsUntilKilledAndReportsItsPeriod)
 {
     TestApp();
@@ -93,3 +95,5 @@ TEST(TimerSet, ATimerNeverFiresBeforeItsPeriod)
         EXPECT_EQ(timer->timerType(), Qt::PreciseTimer);
     timers.KillAll();
 }
+
+}  // namespace platform

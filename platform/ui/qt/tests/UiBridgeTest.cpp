@@ -13,6 +13,8 @@
 #include <future>
 #include <thread>
 
+namespace platform {
+
 namespace {
 
 template <class Future>
@@ -96,3 +98,5 @@ TEST(UiBridge, ACallAlreadyRunningWhenShutdownBeginsIsWaitedFor)
     ASSERT_TRUE(SpinUntilReady(worker));
     EXPECT_TRUE(worker.get());
 }
+
+}  // namespace platform

@@ -23,6 +23,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace platform {
+
 namespace {
 
 constexpr uint32_t kCapsLock = 0xFFE5;
@@ -190,3 +192,5 @@ TEST_F(X11Keys, KeysTypedAnywhereFireAndAreGivenBack)
 }
 
 } // namespace
+
+}  // namespace platform
