@@ -20,6 +20,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -92,6 +93,9 @@ public:
 
     // Tests and the benchmark compare matching with and without it.
     void SetPrefilter(bool on) { prefilterOn_ = on; }
+    // The prefilter's databases compile after the load returns, lines
+    // matching meanwhile as they will then. True once they have (UI thread).
+    bool WaitPrefilterReady(std::chrono::milliseconds timeout) const { return prefilter_.WaitReady(timeout); }
     // Whoever edits the script's patterns in place says so here (a load
     // through the engine does it itself).
     void ScriptChanged() { ++scriptEdits_; }

@@ -2,8 +2,12 @@
 
 #include <hs/hs.h>
 
+#include "pellor/automation/engine/DatabaseCompiler.h"
+
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <utility>
 
 namespace pellor {
@@ -40,75 +44,50 @@ int OnMatch(unsigned int id, unsigned long long, unsigned long long, unsigned in
 
 } // namespace
 
-PatternDatabase::~PatternDatabase() { Free(); }
+// What the compile thread works on and publishes: the inputs until the
+// compile ends, then the database and the ids only the whole compile
+// refused, written before done is set and never after.
+struct PatternDatabase::Compile {
+    std::vector<std::string> source;
+    std::vector<uint32_t> ids;
+    uint64_t serial = 0; // tells a thread's scratch which databases it fits
+    hs_database_t* db = nullptr;
+    std::vector<uint32_t> refused;
+    bool failed = false;
+    std::atomic<bool> done{false};
+    std::mutex mutex;
+    std::condition_variable ended;
 
-PatternDatabase::PatternDatabase(PatternDatabase&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), atStart_(other.atStart_), serial_(other.serial_)
-{
-}
-
-PatternDatabase& PatternDatabase::operator=(PatternDatabase&& other) noexcept
-{
-    if (this != &other) {
-        Free();
-        db_ = std::exchange(other.db_, nullptr);
-        atStart_ = other.atStart_;
-        serial_ = other.serial_;
+    ~Compile()
+    {
+        if (db)
+            hs_free_database(db);
     }
-    return *this;
-}
+    void Run();
+};
 
-void PatternDatabase::Free()
+void PatternDatabase::Compile::Run()
 {
-    if (db_)
-        hs_free_database(db_);
-    db_ = nullptr;
-}
-
-void PatternDatabase::Build(const std::vector<std::string>& expressions, const std::vector<uint32_t>& ids,
-                            bool atStart, std::vector<uint32_t>& refused)
-{
-    Free();
-    atStart_ = atStart;
-    std::vector<std::string> marked;
-    if (atStart) {
-        for (const std::string& e : expressions)
-            marked.push_back("\\x00" + e);
-    }
-    const std::vector<std::string>& source = atStart ? marked : expressions;
-    // Each expression alone first: one the compiler refuses (one that may
-    // match the empty text among them) is left out before the whole build.
     std::vector<const char*> texts;
-    std::vector<unsigned> flags, kept;
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        hs_expr_info_t* info = nullptr;
-        hs_compile_error_t* error = nullptr;
-        if (hs_expression_info(source[i].c_str(), kFlags, &info, &error) != HS_SUCCESS || !info ||
-            info->min_width <= (atStart ? 1u : 0u)) {
-            refused.push_back(ids[i]);
-        } else {
-            texts.push_back(source[i].c_str());
-            flags.push_back(kFlags);
-            kept.push_back(ids[i]);
-        }
-        if (info)
-            std::free(info);
-        if (error)
-            hs_free_compile_error(error);
-    }
+    std::vector<unsigned> flags(source.size(), kFlags);
+    std::vector<uint32_t> kept = ids;
+    for (const std::string& s : source)
+        texts.push_back(s.c_str());
+    // The compiler names one expression it cannot take at a time: that one
+    // is left out and the rest tried again.
     while (!texts.empty()) {
         hs_compile_error_t* error = nullptr;
-        hs_database_t* db = nullptr;
+        hs_database_t* built = nullptr;
         if (hs_compile_multi(texts.data(), flags.data(), kept.data(), static_cast<unsigned>(texts.size()),
-                             HS_MODE_BLOCK, nullptr, &db, &error) == HS_SUCCESS) {
-            db_ = db;
+                             HS_MODE_BLOCK, nullptr, &built, &error) == HS_SUCCESS) {
+            db = built;
             break;
         }
         const int bad = error ? error->expression : -1;
         if (error)
             hs_free_compile_error(error);
         if (bad < 0 || static_cast<std::size_t>(bad) >= texts.size()) {
-            refused.insert(refused.end(), kept.begin(), kept.end());
+            failed = true;
             break;
         }
         refused.push_back(kept[static_cast<std::size_t>(bad)]);
@@ -116,27 +95,92 @@ void PatternDatabase::Build(const std::vector<std::string>& expressions, const s
         flags.erase(flags.begin() + bad);
         kept.erase(kept.begin() + bad);
     }
-    serial_ = ++g_serials;
+    texts.clear();
+    std::vector<std::string>().swap(source);
+    {
+        std::lock_guard lock(mutex);
+        done.store(true, std::memory_order_release);
+    }
+    ended.notify_all();
+}
+
+PatternDatabase::~PatternDatabase() = default;
+PatternDatabase::PatternDatabase(PatternDatabase&& other) noexcept = default;
+PatternDatabase& PatternDatabase::operator=(PatternDatabase&& other) noexcept = default;
+
+void PatternDatabase::Build(const std::vector<std::string>& expressions, const std::vector<uint32_t>& ids,
+                            bool atStart, std::vector<uint32_t>& refused)
+{
+    // The compile of an earlier build, if it has not started, is skipped.
+    compile_.reset();
+    atStart_ = atStart;
+    auto compile = std::make_shared<Compile>();
+    // Each expression alone first: one the compiler refuses (one that may
+    // match the empty text among them) is left out before the whole build.
+    for (std::size_t i = 0; i < expressions.size(); ++i) {
+        std::string text = atStart ? "\\x00" + expressions[i] : expressions[i];
+        hs_expr_info_t* info = nullptr;
+        hs_compile_error_t* error = nullptr;
+        if (hs_expression_info(text.c_str(), kFlags, &info, &error) != HS_SUCCESS || !info ||
+            info->min_width <= (atStart ? 1u : 0u)) {
+            refused.push_back(ids[i]);
+        } else {
+            compile->source.push_back(std::move(text));
+            compile->ids.push_back(ids[i]);
+        }
+        if (info)
+            std::free(info);
+        if (error)
+            hs_free_compile_error(error);
+    }
+    if (compile->ids.empty())
+        return;
+    compile->serial = ++g_serials;
+    compile_ = std::move(compile);
+    DatabaseCompiler::Shared().Post([wanted = std::weak_ptr<Compile>(compile_)]() -> DatabaseCompiler::Task {
+        std::shared_ptr<Compile> c = wanted.lock();
+        if (!c)
+            return {};
+        return [c] { c->Run(); };
+    });
+}
+
+bool PatternDatabase::WaitReady(std::chrono::milliseconds timeout) const
+{
+    if (!compile_ || compile_->done.load(std::memory_order_acquire))
+        return true;
+    std::unique_lock lock(compile_->mutex);
+    return compile_->ended.wait_for(lock, timeout,
+                                    [&] { return compile_->done.load(std::memory_order_acquire); });
 }
 
 bool PatternDatabase::Scan(std::string_view text, std::vector<uint32_t>& ids) const
 {
-    if (!db_)
+    if (!compile_)
         return true;
-    if (t_scratch.fitted != serial_) {
-        if (hs_alloc_scratch(db_, &t_scratch.scratch) != HS_SUCCESS) {
-            t_scratch.fitted = 0;
-            return false;
+    const Compile& c = *compile_;
+    if (!c.done.load(std::memory_order_acquire) || c.failed)
+        return false;
+    if (c.db) {
+        if (t_scratch.fitted != c.serial) {
+            if (hs_alloc_scratch(c.db, &t_scratch.scratch) != HS_SUCCESS) {
+                t_scratch.fitted = 0;
+                return false;
+            }
+            t_scratch.fitted = c.serial;
         }
-        t_scratch.fitted = serial_;
+        if (atStart_) {
+            t_marked.assign(1, kStartMark);
+            t_marked.append(text);
+            text = t_marked;
+        }
+        if (hs_scan(c.db, text.data(), static_cast<unsigned>(text.size()), 0, t_scratch.scratch, OnMatch, &ids) !=
+            HS_SUCCESS)
+            return false;
     }
-    if (atStart_) {
-        t_marked.assign(1, kStartMark);
-        t_marked.append(text);
-        text = t_marked;
-    }
-    return hs_scan(db_, text.data(), static_cast<unsigned>(text.size()), 0, t_scratch.scratch, OnMatch, &ids) ==
-           HS_SUCCESS;
+    // Not known to match nothing: a candidate on every line.
+    ids.insert(ids.end(), c.refused.begin(), c.refused.end());
+    return true;
 }
 
 }  // namespace pellor

@@ -142,6 +142,17 @@ void TriggerPrefilter::Build()
     ++builds_;
 }
 
+bool TriggerPrefilter::WaitReady(std::chrono::milliseconds timeout) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (const Group& g : groups_) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (!g.database.WaitReady(std::max(left, std::chrono::milliseconds(0))))
+            return false;
+    }
+    return true;
+}
+
 void TriggerPrefilter::Clear()
 {
     groups_.clear();

@@ -13,6 +13,7 @@
 #include "pellor/automation/engine/LiteralScan.h"
 #include "pellor/automation/engine/PatternDatabase.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,6 +35,10 @@ public:
     std::size_t AddGroup(const std::vector<Pattern>& patterns, bool anchored);
     void Build();
     void Clear();
+    // The databases compile on a thread of their own; until one is ready
+    // its group's database patterns are all candidates. True once every
+    // group's compile has ended, false when the timeout came first.
+    bool WaitReady(std::chrono::milliseconds timeout) const;
 
     // Times Build has run: a cursor is good for one build only.
     uint64_t Builds() const { return builds_; }

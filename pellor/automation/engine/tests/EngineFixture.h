@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -48,6 +49,13 @@ public:
         host.Ui([&] { fired = engine->MatchLine(line); });
         EXPECT_TRUE(clock.Settle());
         return fired;
+    }
+    // Waits, within the bound, for the loaded script's prefilter databases.
+    bool PrefilterReady(std::chrono::milliseconds bound = std::chrono::seconds(60))
+    {
+        bool ready = false;
+        host.Ui([&] { ready = engine->WaitPrefilterReady(bound); });
+        return ready;
     }
     void Advance(int64_t ms) { clock.Advance(ms); }
     // The commands run so far, with their delay.

@@ -1,9 +1,11 @@
 #include "pellor/automation/engine/tests/PrefilterDifferential.h"
 
 #include "pellor/automation/engine/AutomationEngine.h"
+#include "pellor/automation/engine/DatabaseCompiler.h"
 #include "pellor/automation/engine/tests/ManualEngineClock.h"
 #include "pellor/automation/engine/tests/RecordingHost.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -13,6 +15,8 @@
 namespace pellor {
 
 namespace {
+
+constexpr std::chrono::milliseconds kReadyBound{60000};
 
 // GBK words: full-width brackets, characters whose second byte is '[',
 // '\', ']', '^', '{', '|', '}' or a letter, shared lead bytes (张 赵),
@@ -149,9 +153,9 @@ std::string PrefilterDifferential::Script()
     return s;
 }
 
-std::string PrefilterDifferential::Run(const std::string& folder, int lines)
+std::string PrefilterDifferential::Run(const std::string& folder, int lines, Databases databases)
 {
-    fired_ = 0;
+    fired_ = pendingLines_ = 0;
     const std::string path = (std::filesystem::path(folder) / "differential.ini").string();
     std::ofstream(path, std::ios::binary) << Script();
 
@@ -160,16 +164,40 @@ std::string PrefilterDifferential::Run(const std::string& folder, int lines)
     auto filtered = std::make_unique<AutomationEngine>(hostA, clockA);
     auto plain = std::make_unique<AutomationEngine>(hostB, clockB);
     plain->SetPrefilter(false);
+    // Held, the compile thread leaves the databases pending until released.
+    struct Hold {
+        bool held;
+        explicit Hold(bool on) : held(on) { DatabaseCompiler::Shared().HoldForTest(held); }
+        void Release()
+        {
+            if (held)
+                DatabaseCompiler::Shared().HoldForTest(held = false);
+        }
+        ~Hold() { Release(); }
+    } hold(databases == Databases::PendingThenReady);
     std::string problem;
+    const auto ready = [&] {
+        if (!filtered->WaitPrefilterReady(kReadyBound))
+            problem = "the databases did not compile";
+    };
     hostA.Ui([&] {
         hostB.Ui([&] {
             if (!filtered->LoadScript(path, "", "") || !plain->LoadScript(path, "", "")) {
                 problem = "the script did not load";
                 return;
             }
+            if (!hold.held)
+                ready();
             filtered->TriggersEnabled = plain->TriggersEnabled = true;
             hostA.Variables["v"] = hostB.Variables["v"] = Word();
             for (int n = 0; n < lines && problem.empty(); ++n) {
+                if (hold.held && n == lines / 2) {
+                    hold.Release();
+                    ready();
+                    if (!problem.empty())
+                        break;
+                }
+                pendingLines_ += !filtered->WaitPrefilterReady(std::chrono::milliseconds(0));
                 const std::string line = Line();
                 const bool a = filtered->MatchLine(line), b = plain->MatchLine(line);
                 fired_ += b;

@@ -19,9 +19,13 @@ public:
 
     explicit PrefilterDifferential(Choose choose) : choose_(std::move(choose)) {}
 
+    // When the prefiltered engine's databases compile: before the first
+    // line, or only once half the lines have met them still compiling.
+    enum class Databases { Ready, PendingThenReady };
+
     // One script and `lines` lines through both engines; empty when they
     // agree, else what differed.
-    std::string Run(const std::string& folder, int lines);
+    std::string Run(const std::string& folder, int lines, Databases databases = Databases::Ready);
 
     // Pieces, for reading a failure.
     std::string Pattern(int depth);
@@ -30,6 +34,8 @@ public:
 
     // Lines the last run fired on (to tell a run exercised firing).
     int Fired() const { return fired_; }
+    // Lines the last run matched while a database was still compiling.
+    int PendingLines() const { return pendingLines_; }
 
 private:
     std::string Piece(int depth);
@@ -37,6 +43,7 @@ private:
 
     Choose choose_;
     int fired_ = 0;
+    int pendingLines_ = 0;
 };
 
 }  // namespace pellor

@@ -4,6 +4,7 @@
 #include "pellor/automation/engine/tests/EngineFixture.h"
 #include "pellor/automation/engine/tests/PrefilterDifferential.h"
 
+#include <chrono>
 #include <random>
 
 namespace pellor {
@@ -11,6 +12,9 @@ namespace pellor {
 namespace {
 
 using Strings = std::vector<std::string>;
+
+// Far beyond any compile here, even under a sanitizer.
+constexpr std::chrono::milliseconds kReadyBound{60000};
 
 TEST(RequiredLiteral, Table)
 {
@@ -182,6 +186,9 @@ TEST_F(PrefilterCorpus, SameFiringsWithAndWithoutThePrefilter)
     filter.AddGroup(shared, true);
     filter.AddGroup(seek, false);
     filter.Build();
+    // Candidates and firing as the database narrows them.
+    ASSERT_TRUE(filter.WaitReady(kReadyBound));
+    ASSERT_TRUE(PrefilterReady(kReadyBound));
     auto candidates = [&](std::size_t group, std::size_t count, const std::string& line) {
         std::vector<uint32_t> hits, out;
         TriggerPrefilter::Cursor order(&filter, group, count, line, hits);
@@ -230,19 +237,29 @@ TEST_F(PrefilterCorpus, SameFiringsWithAndWithoutThePrefilter)
 
 // Random scripts from the pattern grammar against random lines, each seed
 // a script: the prefiltered engine does exactly what testing every pattern
-// in order does.
+// in order does, with its databases compiled and while they still compile.
 TEST(PrefilterDifferential, RandomScriptsFireAsEveryPatternInOrder)
 {
+    using Databases = PrefilterDifferential::Databases;
     const ScratchFolder folder("differential");
-    int fired = 0;
-    for (unsigned seed = 1; seed <= 300; ++seed) {
-        std::mt19937 random(seed);
-        PrefilterDifferential run([&](uint32_t n) { return static_cast<uint32_t>(random() % n); });
-        const std::string problem = run.Run(folder.Path(""), 200);
-        ASSERT_EQ(problem, "") << "seed " << seed;
-        fired += run.Fired();
+    for (Databases databases : {Databases::Ready, Databases::PendingThenReady}) {
+        const bool pending = databases == Databases::PendingThenReady;
+        SCOPED_TRACE(pending ? "pending, then ready" : "ready");
+        int fired = 0, pendingLines = 0;
+        for (unsigned seed = 1; seed <= 300; ++seed) {
+            std::mt19937 random(seed);
+            PrefilterDifferential run([&](uint32_t n) { return static_cast<uint32_t>(random() % n); });
+            const std::string problem = run.Run(folder.Path(""), 200, databases);
+            ASSERT_EQ(problem, "") << "seed " << seed;
+            fired += run.Fired();
+            pendingLines += run.PendingLines();
+        }
+        EXPECT_GT(fired, 2000); // the lines meet the patterns often enough to tell
+        if (pending)
+            EXPECT_GT(pendingLines, 10000);
+        else
+            EXPECT_EQ(pendingLines, 0);
     }
-    EXPECT_GT(fired, 2000); // the lines meet the patterns often enough to tell
 }
 
 // The prefilter follows the script through its generation and the sizes
@@ -351,6 +368,7 @@ TEST(TriggerPrefilter, PatternsWithoutALiteralAreNarrowedByTheWholePattern)
     TriggerPrefilter filter;
     filter.AddGroup(patterns, true);
     filter.Build();
+    ASSERT_TRUE(filter.WaitReady(kReadyBound));
     struct Case {
         const char* line;
         std::vector<uint32_t> candidates;
