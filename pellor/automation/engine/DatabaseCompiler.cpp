@@ -33,10 +33,17 @@ void DatabaseCompiler::Post(Job job)
         if (stopping_)
             return;
         jobs_.push_back(std::move(job));
+        ++posted_;
         if (!thread_.joinable())
             thread_ = std::thread([this] { Run(); });
     }
     wake_.notify_all();
+}
+
+uint64_t DatabaseCompiler::Posted() const
+{
+    std::lock_guard lock(mutex_);
+    return posted_;
 }
 
 uint64_t DatabaseCompiler::Skipped() const

@@ -30,7 +30,8 @@ public:
 
     void Post(Job job);
 
-    // Jobs skipped and tasks run so far.
+    // Jobs posted, jobs skipped and tasks run so far.
+    uint64_t Posted() const;
     uint64_t Skipped() const;
     uint64_t Finished() const;
 
@@ -49,7 +50,7 @@ private:
     bool stopping_ = false;
     bool held_ = false;
     bool waitingAtHold_ = false;
-    uint64_t skipped_ = 0, finished_ = 0;
+    uint64_t posted_ = 0, skipped_ = 0, finished_ = 0;
     std::thread thread_;
 };
 

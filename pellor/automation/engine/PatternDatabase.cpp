@@ -42,7 +42,26 @@ int OnMatch(unsigned int id, unsigned long long, unsigned long long, unsigned in
     return 0;
 }
 
+std::mutex g_refuseMutex;
+std::function<bool(std::string_view)> g_refuse;
+
+// The first expression a test has the compile refuse; -1: none.
+int RefusedForTest(const std::vector<const char*>& texts)
+{
+    std::lock_guard lock(g_refuseMutex);
+    for (std::size_t i = 0; g_refuse && i < texts.size(); ++i)
+        if (g_refuse(texts[i]))
+            return static_cast<int>(i);
+    return -1;
+}
+
 } // namespace
+
+void PatternDatabase::RefuseInCompileForTest(std::function<bool(std::string_view expression)> refuse)
+{
+    std::lock_guard lock(g_refuseMutex);
+    g_refuse = std::move(refuse);
+}
 
 // What the compile thread works on and publishes: the inputs until the
 // compile ends, then the database and the ids only the whole compile
@@ -78,12 +97,13 @@ void PatternDatabase::Compile::Run()
     while (!texts.empty()) {
         hs_compile_error_t* error = nullptr;
         hs_database_t* built = nullptr;
-        if (hs_compile_multi(texts.data(), flags.data(), kept.data(), static_cast<unsigned>(texts.size()),
-                             HS_MODE_BLOCK, nullptr, &built, &error) == HS_SUCCESS) {
+        const int forced = RefusedForTest(texts);
+        if (forced < 0 && hs_compile_multi(texts.data(), flags.data(), kept.data(), static_cast<unsigned>(texts.size()),
+                                           HS_MODE_BLOCK, nullptr, &built, &error) == HS_SUCCESS) {
             db = built;
             break;
         }
-        const int bad = error ? error->expression : -1;
+        const int bad = forced >= 0 ? forced : error ? error->expression : -1;
         if (error)
             hs_free_compile_error(error);
         if (bad < 0 || static_cast<std::size_t>(bad) >= texts.size()) {

@@ -7,6 +7,7 @@
 // failed scan means any expression may match.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,6 +38,11 @@ public:
     // Appends the id of every expression that may match the text, each
     // once; false when the scan could not run (then any may match).
     bool Scan(std::string_view text, std::vector<uint32_t>& ids) const;
+
+    // Tests only: the whole compile refuses, as Vectorscan would name it,
+    // each expression this returns true for (as handed to the compiler);
+    // null: none.
+    static void RefuseInCompileForTest(std::function<bool(std::string_view expression)> refuse);
 
 private:
     struct Compile;
