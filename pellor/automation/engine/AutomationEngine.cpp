@@ -165,6 +165,16 @@ void AutomationEngine::ToggleLoop()
 void AutomationEngine::BuildPrefilter()
 {
     prefilter_.Clear();
+    std::size_t triggers = Script.SharedTriggers.size();
+    for (const TriggerSet& set : Script.TriggerSets)
+        triggers += set.Triggers.size();
+    ResetSnapshots(triggers);
+    // Switched off, no database is compiled for nothing; switched on, the
+    // next line builds the prefilter.
+    if (!prefilterOn_) {
+        builtFor_ = 0;
+        return;
+    }
     auto records = [](const std::vector<CommandRecord>& list) {
         std::vector<TriggerPrefilter::Pattern> out;
         for (const CommandRecord& r : list)
@@ -188,10 +198,6 @@ void AutomationEngine::BuildPrefilter()
         prefilter_.AddGroup(records(set.Triggers), true);
     prefilter_.Build();
     builtFor_ = scriptEdits_;
-    std::size_t triggers = Script.SharedTriggers.size();
-    for (const TriggerSet& set : Script.TriggerSets)
-        triggers += set.Triggers.size();
-    ResetSnapshots(triggers);
 }
 
 bool AutomationEngine::PrefilterCurrent() const
