@@ -7,7 +7,8 @@
 // Without files it generates today's corpus (100 and 1000 triggers) and
 // every script form of pellor_trigger_bench_gen with 100, 1000 and 10000
 // triggers over one line file. Wall and CPU time are both reported; run it
-// on one core with taskset.
+// on one core with taskset. load_s is the load as the console waits for it;
+// ready_s also counts the prefilter databases compiling after it.
 #include "pellor_trigger_bench_corpus.h"
 
 #include "pellor/automation/engine/AutomationEngine.h"
@@ -113,6 +114,7 @@ double ResidentMb()
 }
 
 std::size_t g_checkLines = 5000;
+constexpr std::chrono::minutes kReadyBound{10};
 
 struct Corpus {
     std::string name;
@@ -147,7 +149,8 @@ struct Loaded {
     SteadyEngineClock clock;
     CountingHost host;
     std::unique_ptr<AutomationEngine> engine;
-    double megabytes = 0, loadSeconds = 0;
+    double megabytes = 0, loadSeconds = 0, readySeconds = 0;
+    bool ready = true;
     long fired = -1, checkedFired = 0;
     std::size_t checked = 0;
     bool agrees = true;
@@ -170,6 +173,10 @@ Loaded* Load(const Corpus& c, bool prefilter)
         return nullptr;
     }
     l.loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The figures are for the compiled databases, never for a load whose
+    // lines still test every database pattern.
+    l.ready = l.engine->WaitPrefilterReady(kReadyBound);
+    l.readySeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     l.megabytes = ResidentMb() - before;
     l.engine->TriggersEnabled = true;
     // The exact count of one pass (on an engine of its own, so that the
@@ -178,6 +185,7 @@ Loaded* Load(const Corpus& c, bool prefilter)
     AutomationEngine counting(countingHost, l.clock);
     counting.SetPrefilter(prefilter);
     counting.LoadScript(c.script, "", "");
+    l.ready = counting.WaitPrefilterReady(kReadyBound) && l.ready;
     counting.TriggersEnabled = true;
     std::unique_ptr<AutomationEngine> reference;
     if (prefilter) {
@@ -199,6 +207,10 @@ void Run(benchmark::State& state, const Corpus& c, bool prefilter)
         state.SkipWithError("the script cannot be read");
         return;
     }
+    if (!l->ready) {
+        state.SkipWithError("the prefilter databases did not compile in time");
+        return;
+    }
     if (!l->agrees) {
         state.SkipWithError("the prefilter fires otherwise than testing every pattern");
         return;
@@ -215,6 +227,7 @@ void Run(benchmark::State& state, const Corpus& c, bool prefilter)
     state.counters["triggers"] = double(engine.Script.SharedTriggers.size());
     state.counters["script_MB"] = l->megabytes;
     state.counters["load_s"] = l->loadSeconds;
+    state.counters["ready_s"] = l->readySeconds;
     state.counters["fired"] = double(l->fired);
     state.counters["lines"] = double(lines.size());
     if (prefilter) {
