@@ -192,6 +192,11 @@ std::string PrefilterDifferential::Run(const std::string& folder, int lines, Dat
             hostA.Variables["v"] = hostB.Variables["v"] = Word();
             for (int n = 0; n < lines && problem.empty(); ++n) {
                 if (hold.held && n == lines / 2) {
+                    // Held, a database stays pending for every line (or there is none).
+                    if (pendingLines_ != 0 && pendingLines_ != n) {
+                        problem = "a database compiled while the compile thread was held";
+                        break;
+                    }
                     hold.Release();
                     ready();
                     if (!problem.empty())
