@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace pellor {
 
@@ -123,6 +126,33 @@ TEST(PatternDatabase, ScansFailUntilTheCompileIsPublished)
     EXPECT_EQ(Scanned(db, "x1y abc", ok), (Ids{3, 7}));
     EXPECT_TRUE(Scanned(db, "nothing", ok).empty());
     EXPECT_TRUE(ok);
+}
+
+// At exit a compile in flight, held even, is waited for and its result
+// freed: the process ends cleanly (a leak checker would change the code).
+TEST(DatabaseCompilerDeathTest, ACompileInFlightAtExitIsWaitedFor)
+{
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::alarm(120); // a hang at exit ends the child, not the test
+            DatabaseCompiler::Shared().HoldForTest(true);
+            {
+                Strings expressions;
+                for (int i = 0; i < 300; ++i)
+                    expressions.push_back("\\D{3}[" + std::to_string(i % 10) + "]\\D{" + std::to_string(4 + i % 7) +
+                                          "}[" + std::to_string(i / 10 % 10) + "]\\d{2}");
+                PatternDatabase db;
+                Ids refused;
+                db.Build(expressions, IdsFrom(0, expressions.size()), true, refused);
+                if (!DatabaseCompiler::Shared().WaitHeldForTest(kBound))
+                    std::_Exit(3);
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 // Triggers made of classes only: the database alone narrows them.
