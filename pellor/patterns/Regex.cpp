@@ -65,11 +65,6 @@ ThreadMatchState& ThisThread()
 
 } // namespace
 
-struct Regex::Impl {
-    pcre2_code* code = nullptr;
-    bool jit = false;
-};
-
 std::string Regex::EscapeGbkTrailBytes(std::string_view pattern)
 {
     std::string out;
@@ -117,38 +112,45 @@ RegexHandle Regex::Compile(std::string_view pattern, Anchor anchor, Use use)
     if (!code)
         return nullptr;
     std::shared_ptr<Regex> re(new Regex);
-    re->impl_ = std::make_unique<Impl>();
-    re->impl_->code = code;
+    re->code_ = code;
     // A pattern matched once costs more to translate than to interpret.
     if (use == Use::Kept)
-        re->impl_->jit = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
+        re->jit_ = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
     return re;
 }
 
 Regex::~Regex()
 {
-    if (impl_)
-        pcre2_code_free(impl_->code);
+    pcre2_code_free(code_);
 }
 
-bool Regex::UsesJit() const { return impl_->jit; }
+bool Regex::UsesJit() const { return jit_; }
 
-int Regex::Exec(std::string_view text, Match& match) const
+int Regex::Execute(std::string_view text, Run run, const std::size_t*& pairs, uint32_t& count) const
 {
     ThreadMatchState& state = ThisThread();
     if (!state.Usable())
-        return match.count = PCRE2_ERROR_NOMEMORY;
+        return PCRE2_ERROR_NOMEMORY;
     const auto subject = reinterpret_cast<PCRE2_SPTR>(text.data());
-    int rc = pcre2_match(impl_->code, subject, text.size(), 0, 0, state.Data(), state.Context());
+    const uint32_t options = run == Run::Interpreted ? PCRE2_NO_JIT : 0;
+    int rc = pcre2_match(code_, subject, text.size(), 0, options, state.Data(), state.Context());
     // The translated code has a fixed stack; the interpreter keeps its own
     // depth limit on the heap.
-    if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
-        rc = pcre2_match(impl_->code, subject, text.size(), 0, PCRE2_NO_JIT, state.Data(), state.Context());
+    if (rc == PCRE2_ERROR_JIT_STACKLIMIT && options == 0)
+        rc = pcre2_match(code_, subject, text.size(), 0, PCRE2_NO_JIT, state.Data(), state.Context());
+    pairs = pcre2_get_ovector_pointer(state.Data());
+    count = pcre2_get_ovector_count(state.Data());
+    return rc;
+}
+
+int Regex::Exec(std::string_view text, Match& match, Run run) const
+{
+    const PCRE2_SIZE* pairs = nullptr;
+    uint32_t n = 0;
+    const int rc = Execute(text, run, pairs, n);
     match.count = rc;
     if (rc < 0)
         return rc;
-    const PCRE2_SIZE* pairs = pcre2_get_ovector_pointer(state.Data());
-    const uint32_t n = pcre2_get_ovector_count(state.Data());
     for (int i = 0; i < Match::kPairs * 2; ++i) {
         const PCRE2_SIZE at = static_cast<uint32_t>(i) < 2 * n ? pairs[i] : PCRE2_UNSET;
         match.ovector[i] = at == PCRE2_UNSET ? -1 : static_cast<int>(at);
@@ -156,17 +158,19 @@ int Regex::Exec(std::string_view text, Match& match) const
     return rc;
 }
 
-bool Regex::MatchesAtStart(std::string_view text) const
+bool Regex::MatchesAtStart(std::string_view text, Run run) const
 {
-    Match match;
-    return Exec(text, match) >= 0 && match.ovector[0] == 0;
+    // Only where the match starts counts: the pairs are not copied out.
+    const PCRE2_SIZE* pairs = nullptr;
+    uint32_t n = 0;
+    return Execute(text, run, pairs, n) >= 0 && n > 0 && pairs[0] == 0;
 }
 
 bool Regex::Search(std::string_view text, Match& match) const { return Exec(text, match) >= 0; }
 
 bool Regex::NamedGroup(std::string_view text, const Match& match, const char* name, std::string& out) const
 {
-    int n = pcre2_substring_number_from_name(impl_->code, reinterpret_cast<PCRE2_SPTR>(name));
+    int n = pcre2_substring_number_from_name(code_, reinterpret_cast<PCRE2_SPTR>(name));
     if (n < 0 || n >= Match::kPairs)
         return false;
     if (match.count > 0 && n >= match.count)

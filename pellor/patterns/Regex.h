@@ -1,7 +1,11 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+
+struct pcre2_real_code_8;
 
 namespace pellor {
 
@@ -37,8 +41,13 @@ public:
     Regex(const Regex&) = delete;
     Regex& operator=(const Regex&) = delete;
 
+    // How a test runs: translated where compiled so, or interpreted. Both
+    // give the same matches; of many patterns each rarely tested, the
+    // interpreter's small compiled form is cheaper to reach than the
+    // translated code, which is then cold.
+    enum class Run { AsCompiled, Interpreted };
     // The leftmost match starts at the first byte.
-    bool MatchesAtStart(std::string_view text) const;
+    bool MatchesAtStart(std::string_view text, Run run = Run::AsCompiled) const;
     // The leftmost match anywhere in the text.
     bool Search(std::string_view text, Match& match) const;
     // The text of a named group of a match; false when the name is unknown
@@ -49,10 +58,14 @@ public:
 
 private:
     Regex() = default;
-    int Exec(std::string_view text, Match& match) const;
+    int Exec(std::string_view text, Match& match, Run run = Run::AsCompiled) const;
+    // The match's pairs stay in the thread's match block.
+    int Execute(std::string_view text, Run run, const std::size_t*& pairs, uint32_t& count) const;
 
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    // Held here, not behind another pointer: a test of a cold pattern
+    // reaches its code one miss sooner.
+    pcre2_real_code_8* code_ = nullptr;
+    bool jit_ = false;
 };
 
 }  // namespace pellor

@@ -219,10 +219,11 @@ TriggerPrefilter::Cursor AutomationEngine::Candidates(std::size_t group, std::si
 
 // ---- line matching ----
 
-bool AutomationEngine::RecordMatches(const std::string& line, const RegexHandle& compiled, const std::string& text)
+bool AutomationEngine::RecordMatches(const std::string& line, const RegexHandle& compiled, const std::string& text,
+                                     Regex::Run run)
 {
     if (compiled)
-        return compiled->MatchesAtStart(line);
+        return compiled->MatchesAtStart(line, run);
     if (!CommandRecord::IsVariablePattern(text))
         return false;
     // Half an expansion is no pattern: it is not tested.
@@ -309,7 +310,7 @@ bool AutomationEngine::MatchLine(const std::string& line)
         if (j >= Script.TriggerSets.size())
             break;
         const TriggerSet& set = Script.TriggerSets[j];
-        if (!headers.MatchesEveryLine(j, set.Compiled.get()) && !RecordMatches(line, set.Compiled, set.KEY))
+        if (!headers.MatchesEveryLine(j, set.Compiled.get()) && !RecordMatches(line, set.Compiled, set.KEY, headers.RunFor(j)))
             continue;
         if (static_cast<int32_t>(j) != CurrentSet) {
             if (CurrentSet == kRouteSet)
@@ -329,7 +330,7 @@ bool AutomationEngine::MatchLine(const std::string& line)
         TriggerPrefilter::Cursor order = Candidates(kGroupFirstSet + set, triggers.size(), line, scratch);
         for (uint32_t i; order.Next(i);) {
             if (i < triggers.size() && (order.MatchesEveryLine(i, triggers[i].Compiled.get()) ||
-                                        RecordMatches(line, triggers[i].Compiled, triggers[i].Msg))) {
+                                        RecordMatches(line, triggers[i].Compiled, triggers[i].Msg, order.RunFor(i)))) {
                 FireTrigger(triggers[i]);
                 return true;
             }
@@ -339,7 +340,8 @@ bool AutomationEngine::MatchLine(const std::string& line)
     TriggerPrefilter::Cursor order = Candidates(kGroupShared, shared.size(), line, scratch);
     for (uint32_t i; order.Next(i);) {
         if (i < shared.size() &&
-            (order.MatchesEveryLine(i, shared[i].Compiled.get()) || RecordMatches(line, shared[i].Compiled, shared[i].Msg))) {
+            (order.MatchesEveryLine(i, shared[i].Compiled.get()) ||
+             RecordMatches(line, shared[i].Compiled, shared[i].Msg, order.RunFor(i)))) {
             FireTrigger(shared[i]);
             return true;
         }

@@ -119,7 +119,8 @@ private:
         std::vector<uint32_t> hits;
     };
 
-    bool RecordMatches(const std::string& line, const RegexHandle& compiled, const std::string& text);
+    bool RecordMatches(const std::string& line, const RegexHandle& compiled, const std::string& text,
+                       Regex::Run run = Regex::Run::AsCompiled);
     // Indexes of a group to test in order: all, or the prefilter's choice.
     TriggerPrefilter::Cursor Candidates(std::size_t group, std::size_t size, const std::string& line,
                                         Scratch& scratch, uint32_t from = 0);

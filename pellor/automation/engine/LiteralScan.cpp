@@ -51,8 +51,43 @@ uint32_t LiteralScan::Step(uint32_t state, unsigned char b) const
     }
 }
 
+void LiteralScan::Renumber()
+{
+    // Depth first: below the shared first bytes, the states a line walks
+    // through lie side by side, not where each was first added.
+    const std::size_t n = building_.size();
+    if (n == 0)
+        return;
+    std::vector<uint32_t> renumbered(n);
+    std::vector<uint32_t> order;
+    order.reserve(n);
+    std::vector<uint32_t> stack{0};
+    while (!stack.empty()) {
+        const uint32_t s = stack.back();
+        stack.pop_back();
+        renumbered[s] = static_cast<uint32_t>(order.size());
+        order.push_back(s);
+        auto& edges = building_[s];
+        std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.byte < b.byte; });
+        for (auto e = edges.rbegin(); e != edges.rend(); ++e)
+            stack.push_back(e->to);
+    }
+    std::vector<std::vector<Edge>> building(n);
+    std::vector<int32_t> output(n);
+    for (uint32_t s = 0; s < n; ++s) {
+        auto& edges = building[renumbered[s]];
+        edges = std::move(building_[s]);
+        for (Edge& e : edges)
+            e.to = renumbered[e.to];
+        output[renumbered[s]] = buildingOutput_[s];
+    }
+    building_ = std::move(building);
+    buildingOutput_ = std::move(output);
+}
+
 void LiteralScan::Build()
 {
+    Renumber();
     states_.assign(building_.size(), State());
     edges_.clear();
     root_.fill(0);

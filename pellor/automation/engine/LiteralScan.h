@@ -38,6 +38,7 @@ private:
     };
     uint32_t Child(uint32_t state, unsigned char b) const; // 0: none
     uint32_t Step(uint32_t state, unsigned char b) const;
+    void Renumber();
 
     // While adding: the trie with its edges per state.
     std::vector<std::vector<Edge>> building_;

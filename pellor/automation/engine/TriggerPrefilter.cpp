@@ -7,6 +7,7 @@
 #include <iterator>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace pellor {
 
@@ -16,6 +17,9 @@ namespace {
 // prefixes (through alternatives) one pattern may have there.
 constexpr uint32_t kMaxSharing = 8;
 constexpr std::size_t kMaxPrefixes = 8;
+// From this many patterns reached only through a literal of their own, the
+// translated code of all of them no longer stays in the caches.
+constexpr std::size_t kInterpretFrom = 2048;
 
 // ".*", "^.*", ".*.*" (what a wildcard "*" becomes): at the first byte
 // they match any line, an empty match included, with no step that PCRE
@@ -130,6 +134,24 @@ TriggerPrefilter::Group::Postings TriggerPrefilter::Flatten(std::vector<std::vec
     return out;
 }
 
+void TriggerPrefilter::ChooseInterpreted(Group& g)
+{
+    g.interpret.assign(g.size, 0);
+    std::size_t marked = 0;
+    for (const Group::Postings* postings : {&g.prefixPostings, &g.literalPostings})
+        for (std::size_t id = 0; id + 1 < postings->start.size(); ++id) {
+            const uint32_t from = postings->start[id], to = postings->start[id + 1];
+            if (to - from > kMaxSharing)
+                continue;
+            for (uint32_t k = from; k < to; ++k)
+                if (postings->ids[k] < g.size && !std::exchange(g.interpret[postings->ids[k]], 1))
+                    ++marked;
+        }
+    if (marked < kInterpretFrom)
+        g.interpret.clear();
+    g.interpret.shrink_to_fit();
+}
+
 void TriggerPrefilter::Build()
 {
     for (Group& g : groups_) {
@@ -137,6 +159,7 @@ void TriggerPrefilter::Build()
         g.literals.Build();
         g.prefixPostings = Flatten(g.byPrefix, g.prefixes.Size());
         g.literalPostings = Flatten(g.byLiteral, g.literals.Size());
+        ChooseInterpreted(g);
         g.scanned = !g.prefixes.Empty() || !g.literals.Empty() || !g.inDatabase.empty();
     }
     ++builds_;

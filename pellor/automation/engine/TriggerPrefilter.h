@@ -62,6 +62,15 @@ public:
             return group_ && compiled && index < group_->everyLine.size() && group_->everyLine[index] == compiled;
         }
 
+        // How to test the pattern at index: the specific patterns of a large
+        // group are each tested on few lines, so the interpreter's compact
+        // form serves them better than translated code that is never warm.
+        Regex::Run RunFor(uint32_t index) const
+        {
+            return group_ && index < group_->interpret.size() && group_->interpret[index] ? Regex::Run::Interpreted
+                                                                                          : Regex::Run::AsCompiled;
+        }
+
     private:
         void Scan();
 
@@ -89,10 +98,12 @@ private:
         std::vector<uint32_t> inDatabase; // ascending: all candidates when a scan fails
         bool scanned = false;             // any index above looks at the line
         std::vector<const Regex*> everyLine; // by index: the pattern if it matches every line; empty: none does
+        std::vector<uint8_t> interpret;      // by index: tested interpreted; empty: none is
     };
     // The pattern goes to the literal indexes, else to the always-tested list.
     static void AddByLiteral(Group& g, std::string_view text, uint32_t index, bool anchored);
     static Group::Postings Flatten(std::vector<std::vector<uint32_t>>& lists, std::size_t literals);
+    static void ChooseInterpreted(Group& g);
 
     std::vector<Group> groups_;
     uint64_t builds_ = 0;

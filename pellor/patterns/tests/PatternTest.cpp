@@ -142,6 +142,38 @@ TEST(Regex, RunawayBacktrackingEndsAsNoMatch)
     RegexHandle re = Regex::Compile("(a|aa)*(b|c)*$x", Regex::Anchor::AtStart);
     ASSERT_TRUE(re);
     EXPECT_FALSE(re->MatchesAtStart(std::string(5000, 'a')));
+    EXPECT_FALSE(re->MatchesAtStart(std::string(5000, 'a'), Regex::Run::Interpreted));
+}
+
+// Interpreted or translated, a test gives the same answer; only a match
+// from the first byte counts.
+TEST(Regex, InterpretedTestsMatchAsTranslatedOnes)
+{
+    const auto any = Regex::Anchor::Anywhere, start = Regex::Anchor::AtStart;
+    struct Case {
+        const char* pattern;
+        Regex::Anchor anchor;
+        const char* text;
+        bool atStart;
+    } cases[] = {
+        {"^(?:赵一一|赵一大)\\S*。$", start, "赵一大离开了。", true},
+        {"^(?:赵一一|赵一大)\\S*。$", start, "赵一大 离开了。", false},
+        {"离开", any, "赵一大离开了。", false},   // found, but not at the first byte
+        {"(?=赵)赵一", any, "赵一来了", true},
+        {"\\D{2}[0]\\D(.+)$", start, "ab0cdef", true},
+        {"\\D{2}[0]\\D(.+)$", start, "ab1cdef", false},
+        {"x*", any, "", true},                      // the empty match at the start
+        {"(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)(l)", start, "abcdefghijkl", true}, // more groups than kept pairs
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern + std::string(" / ") + c.text);
+        for (Regex::Use use : {Regex::Use::Kept, Regex::Use::Once}) {
+            RegexHandle re = Regex::Compile(c.pattern, c.anchor, use);
+            ASSERT_TRUE(re);
+            EXPECT_EQ(re->MatchesAtStart(c.text), c.atStart);
+            EXPECT_EQ(re->MatchesAtStart(c.text, Regex::Run::Interpreted), c.atStart);
+        }
+    }
 }
 
 // Offsets are byte offsets into the GBK text; a group that took no part is -1.

@@ -388,6 +388,141 @@ TEST(TriggerPrefilter, PatternsWithoutALiteralAreNarrowedByTheWholePattern)
     }
 }
 
+// A name of three GBK characters, a different one for each i below 90000.
+std::string ManyName(std::size_t i)
+{
+    auto character = [](std::size_t k) {
+        k %= 3760; // the first level of GB2312: 40 lead bytes of 94 characters
+        return std::string{static_cast<char>(0xB0 + k / 94), static_cast<char>(0xA1 + k % 94)};
+    };
+    return character(i) + character(100 + i / 3760) + "一";
+}
+
+// Of many patterns each reached only through a literal of its own, tests
+// run interpreted (their translated code would be cold); what is tested on
+// every line, a shared prefix's patterns and a small group run as compiled.
+TEST(TriggerPrefilter, ManySpecificPatternsAreTestedInterpreted)
+{
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < 3000; ++i)
+        texts.push_back("^(?:" + ManyName(i) + "|" + ManyName(i + 40000) + ")\\S*。$");
+    for (int i = 0; i < 20; ++i) // one prefix for twenty patterns
+        texts.push_back("【闲聊】\\S+" + std::to_string(i));
+    std::vector<RegexHandle> compiled;
+    std::vector<TriggerPrefilter::Pattern> many, few;
+    for (const std::string& t : texts) {
+        compiled.push_back(Regex::Compile(t, Regex::Anchor::AtStart));
+        ASSERT_TRUE(compiled.back()) << t;
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        many.push_back({texts[i], compiled[i].get(), false});
+    many.push_back({"V@[v]x", nullptr, true}); // expanded at each test
+    for (std::size_t i = 0; i < 100; ++i)
+        few.push_back({texts[i], compiled[i].get(), false});
+    TriggerPrefilter filter;
+    filter.AddGroup(many, true);
+    filter.AddGroup(few, true);
+    filter.Build();
+    ASSERT_TRUE(filter.WaitReady(kReadyBound));
+    std::vector<uint32_t> hits;
+    TriggerPrefilter::Cursor large(&filter, 0, many.size(), "x", hits);
+    TriggerPrefilter::Cursor small(&filter, 1, few.size(), "x", hits);
+    TriggerPrefilter::Cursor none(nullptr, 0, many.size(), "x", hits);
+    for (uint32_t i = 0; i < many.size(); ++i) {
+        SCOPED_TRACE(many[i].text);
+        EXPECT_EQ(large.RunFor(i) == Regex::Run::Interpreted, i < 3000);
+        EXPECT_EQ(none.RunFor(i), Regex::Run::AsCompiled);
+        if (i < few.size())
+            EXPECT_EQ(small.RunFor(i), Regex::Run::AsCompiled);
+    }
+}
+
+// Thousands of triggers tested interpreted fire exactly as testing every
+// pattern in order does.
+TEST_F(PrefilterCorpus, ManySpecificTriggersFireAsEveryPatternInOrder)
+{
+    constexpr int kTriggers = 2600;
+    std::string script = "[Setting]\nTrigerShareNum=" + std::to_string(kTriggers) + "\n";
+    for (int i = 0; i < kTriggers; ++i) {
+        // Now and then a pattern without a literal of its own among them.
+        const std::string msg = i % 50 == 7 ? "R^\\S{4}" + ManyName(i).substr(4) + "\\S*？$"
+                                            : "R^(?:" + ManyName(i) + "|" + ManyName(i + 40000) + ")\\S*。$";
+        script += "[Share_" + std::to_string(i + 1) + "]\nmsg=" + msg + "\ncmd=/t" + std::to_string(i) + "\ntmr=100000\n";
+    }
+    ManualEngineClock otherClock;
+    RecordingHost otherHost;
+    auto plain = std::make_unique<AutomationEngine>(otherHost, otherClock);
+    plain->SetPrefilter(false);
+    const std::string path = folder_.Write("many.ini", script);
+    for (auto* e : {engine.get(), plain.get()}) {
+        ASSERT_TRUE(e->LoadScript(path, "", ""));
+        e->TriggersEnabled = true;
+    }
+    ASSERT_TRUE(PrefilterReady(kReadyBound));
+    std::mt19937 random(20261227);
+    const Strings ends = {"离开了。", " 离开了。", "来了？", "。", "", "走了"};
+    int fired = 0;
+    for (int n = 0; n < 1500; ++n) {
+        // Names of triggers, of no trigger, and their halves.
+        const std::size_t which = random() % (kTriggers + 400);
+        std::string line = ManyName(random() % 2 ? which : which + 40000);
+        if (random() % 5 == 0)
+            line = line.substr(0, 2 * (random() % 3));
+        line += ends[random() % ends.size()];
+        SCOPED_TRACE(line);
+        bool a = false, b = false;
+        host.Ui([&] { a = engine->MatchLine(line); });
+        otherHost.Ui([&] { b = plain->MatchLine(line); });
+        ASSERT_EQ(a, b);
+        ASSERT_EQ(engine->FiredRecord().Section, plain->FiredRecord().Section);
+        fired += a;
+    }
+    EXPECT_GT(fired, 300);
+    plain.reset();
+}
+
+// The automaton against a plain search, over many literals that share
+// their first bytes and lie inside one another.
+TEST(LiteralScan, FindsWhatAPlainSearchFinds)
+{
+    std::mt19937 random(7);
+    const Strings pieces = {"张", "赵", "三", "a", "b", "ab", "一"};
+    auto text = [&](int n) {
+        std::string t;
+        for (int i = 0; i < n; ++i)
+            t += pieces[random() % pieces.size()];
+        return t;
+    };
+    LiteralScan scan;
+    Strings literals;
+    for (int i = 0; i < 400; ++i) {
+        const std::string l = text(1 + random() % 5);
+        if (scan.Add(l) == literals.size())
+            literals.push_back(l);
+    }
+    scan.Build();
+    for (int n = 0; n < 2000; ++n) {
+        const std::string line = text(random() % 12);
+        SCOPED_TRACE(line);
+        std::vector<uint32_t> found, prefixes;
+        scan.Scan(line, found);
+        scan.ScanPrefixes(line, prefixes);
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        std::sort(prefixes.begin(), prefixes.end());
+        std::vector<uint32_t> expectFound, expectPrefixes;
+        for (uint32_t id = 0; id < literals.size(); ++id) {
+            // Byte search: a literal may begin on a trail byte, as it does for the automaton.
+            if (line.find(literals[id]) != std::string::npos)
+                expectFound.push_back(id);
+            if (line.compare(0, literals[id].size(), literals[id]) == 0)
+                expectPrefixes.push_back(id);
+        }
+        ASSERT_EQ(found, expectFound);
+        ASSERT_EQ(prefixes, expectPrefixes);
+    }
+}
+
 } // namespace
 
 }  // namespace pellor
