@@ -7,24 +7,18 @@
 #include "kestrin/session/model/Room.h"
 #include "kestrin/state/DisplayState.h"
 #include "kestrin/view/DebugTrace.h"
+#include "platform/ui/qt/tests/ShotPath.h"
 #include "platform/ui/qt/tests/TestApp.h"
 
 #include <gtest/gtest.h>
 
 #include <QTest>
 
-#include <filesystem>
 
 namespace kestrin {
 using namespace ::platform;
 
 namespace {
-
-std::string ShotPath(const std::string& name)
-{
-    std::filesystem::create_directories(SHOT_DIR);
-    return std::string(SHOT_DIR) + "/" + name;
-}
 
 // A session with a player but no link, and the panel's host: "tunechannel_ N"
 // is handled by the local commands and leaves N as the channel index, which
@@ -111,7 +105,7 @@ TEST(PopupMenuDlgTest, PagingStartsAtTheEighthItemAndWrapsAround)
     ASSERT_EQ(p.panel.FirstItem(), 14);
     EXPECT_EQ(p.panel.HitTestRow(50, p.panel.RowCenter(1).y()), 1);
     EXPECT_EQ(p.panel.HitTestRow(50, p.panel.RowCenter(2).y()), 0);
-    p.panel.grab().save(QString::fromStdString(ShotPath("kestrin-popup-paging.png")));
+    p.panel.grab().save(QString::fromStdString(ShotPath(SHOT_DIR, "kestrin-popup-paging.png")));
 }
 
 // The page row belongs to the panel's items: a text shown over a long menu keeps it.
@@ -145,7 +139,7 @@ TEST(PopupMenuDlgTest, ThePageRowIsDrawnInBothModes)
             }
         EXPECT_EQ(red > 0, c.pageRow) << red;
         if (c.text && c.pageRow)
-            shot.save(QString::fromStdString(ShotPath("kestrin-popup-text-paging.png")));
+            shot.save(QString::fromStdString(ShotPath(SHOT_DIR, "kestrin-popup-text-paging.png")));
     }
 }
 

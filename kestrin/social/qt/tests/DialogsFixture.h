@@ -2,6 +2,7 @@
 // The dialog tests' application object, a bounded event pump (with the
 // session's queue beside Qt's), a fresh folder per test and screenshots
 // under the build folder.
+#include "platform/ui/qt/tests/ShotPath.h"
 #include "platform/ui/qt/tests/TestApp.h"
 
 #include <QApplication>
@@ -38,8 +39,7 @@ public:
 
     static std::string Shot(QWidget& widget, const std::string& name)
     {
-        std::filesystem::create_directories(SHOT_DIR);
-        const std::string path = std::string(SHOT_DIR) + "/" + name + ".png";
+        const std::string path = ShotPath(SHOT_DIR, name + ".png");
         widget.grab().save(QString::fromStdString(path));
         return path;
     }

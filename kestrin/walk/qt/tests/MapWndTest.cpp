@@ -2,6 +2,7 @@
 #include "kestrin/walk/qt/MapWnd.h"
 #include "kestrin/walk/qt/WalkBinding.h"
 #include "platform/fs/ProgramFolder.h"
+#include "platform/ui/qt/tests/ShotPath.h"
 #include "platform/ui/qt/tests/TestApp.h"
 #include "tools/WalkDataGenerator.h"
 
@@ -10,7 +11,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <set>
 
@@ -18,12 +18,6 @@ namespace kestrin {
 using namespace ::platform;
 
 namespace {
-
-std::string ShotPath(const std::string& name)
-{
-    std::filesystem::create_directories(SHOT_DIR);
-    return std::string(SHOT_DIR) + "/" + name;
-}
 
 // A map window of its own over the large generated world.
 class LargeMap : public ::testing::Test {
@@ -71,7 +65,7 @@ TEST_F(LargeMap, SceneViewShowsTheAreaAndWholeMapOneLabelPerCell)
     EXPECT_EQ(s.shown.front(), 10 * 64 + 10);
 
     map->RunCommand(MapWnd::kWholeMap);
-    map->grab().save(QString::fromStdString(ShotPath("kestrin-mapwnd-large.png")));
+    map->grab().save(QString::fromStdString(ShotPath(SHOT_DIR, "kestrin-mapwnd-large.png")));
     EXPECT_EQ(s.shown.size(), 2048u);
     const QRect content(QPoint(12, 52), QPoint(623, 510));
     std::set<std::pair<int, int>> cells;
