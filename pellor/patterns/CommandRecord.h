@@ -11,13 +11,15 @@ namespace pellor {
 // A trigger, loop entry, hot key, quick button or route step.
 class CommandRecord {
 public:
-    std::string Section;
-    std::string Msg;
+    // What testing and firing read comes first, so that a record met cold
+    // costs as few cache lines as may be.
     RegexHandle Compiled; // Msg compiled to match at the first byte
     std::vector<std::string> Cmd;
     std::vector<std::string> Obj; // Obj[i] is the target of Cmd[i]
     int32_t Tmr = 0;
     int32_t Tlp = 0;
+    std::string Section;
+    std::string Msg;
 
     // Placeholders into Msg, Cmd and Obj; Msg translated when isPattern and
     // compiled unless it begins "V@" (expanded and compiled at each test).

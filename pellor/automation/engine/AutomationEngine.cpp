@@ -178,21 +178,23 @@ void AutomationEngine::BuildPrefilter()
     auto records = [](const std::vector<CommandRecord>& list) {
         std::vector<TriggerPrefilter::Pattern> out;
         for (const CommandRecord& r : list)
-            out.push_back({r.Msg, r.Compiled.get(), !r.Compiled && CommandRecord::IsVariablePattern(r.Msg)});
+            out.push_back({r.Msg, r.Compiled.get(), !r.Compiled && CommandRecord::IsVariablePattern(r.Msg),
+                           r.Compiled});
         return out;
     };
     std::vector<TriggerPrefilter::Pattern> headers;
     for (const TriggerSet& set : Script.TriggerSets)
-        headers.push_back({set.KEY, set.Compiled.get(), !set.Compiled && CommandRecord::IsVariablePattern(set.KEY)});
+        headers.push_back({set.KEY, set.Compiled.get(), !set.Compiled && CommandRecord::IsVariablePattern(set.KEY),
+                           set.Compiled});
     prefilter_.AddGroup(headers, true);
     prefilter_.AddGroup(records(Script.SharedTriggers), true);
     std::vector<TriggerPrefilter::Pattern> seek;
     for (const CapturePattern& c : Script.SeekPatterns)
-        seek.push_back({c.Expression, c.Compiled.get(), false});
+        seek.push_back({c.Expression, c.Compiled.get(), false, c.Compiled});
     prefilter_.AddGroup(seek, false);
     std::vector<TriggerPrefilter::Pattern> filters;
     for (const FilterPattern& f : Script.Filters)
-        filters.push_back({f.Pattern, f.Compiled.get(), false});
+        filters.push_back({f.Pattern, f.Compiled.get(), false, f.Compiled});
     prefilter_.AddGroup(filters, true);
     for (const TriggerSet& set : Script.TriggerSets)
         prefilter_.AddGroup(records(set.Triggers), true);

@@ -47,7 +47,8 @@ public:
     int32_t LoopIndex = 0;
     // The generation of the firing that may run now; 0 = none.
     std::atomic<uint64_t> TimerId{0};
-    // The trigger fired last (UI thread); the title shows its commands.
+    // The trigger fired last (UI thread); the title shows its commands. The
+    // copy holds its section, commands, targets and timing, not its pattern.
     const CommandRecord& FiredRecord() const;
 
     // ---- ConsoleAutomation ----
@@ -132,7 +133,7 @@ private:
     bool MatchRouteSteps(const std::string& line);
     void ReportBadPatterns();
 
-    // An unchanging copy of the record for the runner (UI thread).
+    // An unchanging copy of the record's runnable part for the runner (UI thread).
     const std::shared_ptr<const CommandRecord>& Snapshot(const CommandRecord& record);
     void ResetSnapshots(std::size_t records);
     void RunnerLoop();

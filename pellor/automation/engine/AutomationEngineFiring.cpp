@@ -12,13 +12,29 @@ using namespace ::platform;
 
 namespace {
 
-// The most records whose copies firing keeps.
-constexpr std::size_t kMaxSnapshots = 1 << 10;
+// The most records whose copies firing keeps. Few: a copy let go of then
+// was made a few firings before and is still in the cache, where a large
+// table lets go of copies made long before, on memory long out of it.
+constexpr std::size_t kMaxSnapshots = 1 << 6;
 
-bool SameRecord(const CommandRecord& a, const CommandRecord& b)
+// What a firing's copy holds: what running and the title need, and the
+// name the trigger goes by. Not the pattern: its text and its compiled
+// code would only be copied and let go of again, on memory not in cache.
+bool SameRunnable(const CommandRecord& copy, const CommandRecord& record)
 {
-    return a.Tmr == b.Tmr && a.Tlp == b.Tlp && a.Compiled == b.Compiled && a.Msg == b.Msg && a.Cmd == b.Cmd &&
-           a.Obj == b.Obj && a.Section == b.Section;
+    return copy.Tmr == record.Tmr && copy.Tlp == record.Tlp && copy.Cmd == record.Cmd && copy.Obj == record.Obj &&
+           copy.Section == record.Section;
+}
+
+std::shared_ptr<const CommandRecord> RunnableCopy(const CommandRecord& record)
+{
+    auto copy = std::make_shared<CommandRecord>();
+    copy->Section = record.Section;
+    copy->Cmd = record.Cmd;
+    copy->Obj = record.Obj;
+    copy->Tmr = record.Tmr;
+    copy->Tlp = record.Tlp;
+    return copy;
 }
 
 std::string Format(const char* format, unsigned long long id)
@@ -75,8 +91,8 @@ const std::shared_ptr<const CommandRecord>& AutomationEngine::Snapshot(const Com
     Kept& kept = snapshots_[slot];
     // Another record's copy is not read at all; the record's own may be out
     // of date (edited in place, or another record lies where it was).
-    if (kept.from != &record || !SameRecord(*kept.copy, record)) {
-        kept.copy = std::make_shared<const CommandRecord>(record);
+    if (kept.from != &record || !SameRunnable(*kept.copy, record)) {
+        kept.copy = RunnableCopy(record);
         kept.from = &record;
     }
     return kept.copy;

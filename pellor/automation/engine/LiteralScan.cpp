@@ -34,11 +34,18 @@ uint32_t LiteralScan::Child(uint32_t state, unsigned char b) const
 {
     if (state == 0)
         return root_[b];
-    const State& s = states_[state];
-    const Edge* first = edges_.data() + s.firstEdge;
-    const Edge* last = first + s.edges;
-    const Edge* at = std::lower_bound(first, last, b, [](const Edge& e, unsigned char v) { return e.byte < v; });
-    return at != last && at->byte == b ? at->to : 0;
+    const uint32_t* node = nodes_.data() + state;
+    const uint32_t edges = node[kEdges];
+    const auto* bytes = reinterpret_cast<const unsigned char*>(node + kHeader);
+    const uint32_t* to = node + kHeader + (edges + 3) / 4;
+    if (edges <= 16) {
+        for (uint32_t k = 0; k < edges; ++k)
+            if (bytes[k] >= b)
+                return bytes[k] == b ? to[k] : 0;
+        return 0;
+    }
+    const unsigned char* at = std::lower_bound(bytes, bytes + edges, b);
+    return at != bytes + edges && *at == b ? to[at - bytes] : 0;
 }
 
 uint32_t LiteralScan::Step(uint32_t state, unsigned char b) const
@@ -47,7 +54,7 @@ uint32_t LiteralScan::Step(uint32_t state, unsigned char b) const
         const uint32_t next = Child(state, b);
         if (next != 0 || state == 0)
             return next;
-        state = states_[state].fail;
+        state = nodes_[state + kFail];
     }
 }
 
@@ -88,20 +95,31 @@ void LiteralScan::Renumber()
 void LiteralScan::Build()
 {
     Renumber();
-    states_.assign(building_.size(), State());
-    edges_.clear();
-    root_.fill(0);
-    for (uint32_t s = 0; s < building_.size(); ++s) {
-        auto& edges = building_[s];
-        std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.byte < b.byte; });
-        states_[s].firstEdge = static_cast<uint32_t>(edges_.size());
-        states_[s].edges = static_cast<uint32_t>(edges.size());
-        states_[s].output = buildingOutput_[s];
-        edges_.insert(edges_.end(), edges.begin(), edges.end());
+    const std::size_t n = building_.size();
+    std::vector<uint32_t> offset(n);
+    std::size_t words = 0;
+    for (std::size_t s = 0; s < n; ++s) {
+        offset[s] = static_cast<uint32_t>(words);
+        const std::size_t edges = building_[s].size();
+        words += kHeader + (edges + 3) / 4 + edges;
     }
-    if (!building_.empty())
+    nodes_.assign(words, 0);
+    root_.fill(0);
+    for (std::size_t s = 0; s < n; ++s) {
+        const auto& edges = building_[s]; // sorted by Renumber
+        uint32_t* node = nodes_.data() + offset[s];
+        node[kEdges] = static_cast<uint32_t>(edges.size());
+        node[kOutput] = static_cast<uint32_t>(buildingOutput_[s]);
+        auto* bytes = reinterpret_cast<unsigned char*>(node + kHeader);
+        uint32_t* to = node + kHeader + (edges.size() + 3) / 4;
+        for (std::size_t k = 0; k < edges.size(); ++k) {
+            bytes[k] = edges[k].byte;
+            to[k] = offset[edges[k].to];
+        }
+    }
+    if (n > 0)
         for (const Edge& e : building_[0])
-            root_[e.byte] = e.to;
+            root_[e.byte] = offset[e.to];
     // Failure links breadth first: a state's suffixes are nearer the root.
     std::deque<uint32_t> queue;
     for (uint32_t b = 0; b < 256; ++b)
@@ -110,14 +128,16 @@ void LiteralScan::Build()
     while (!queue.empty()) {
         const uint32_t s = queue.front();
         queue.pop_front();
-        const State& st = states_[s];
-        for (uint32_t k = 0; k < st.edges; ++k) {
-            const Edge& e = edges_[st.firstEdge + k];
-            const uint32_t f = s == 0 ? 0 : Step(states_[s].fail, e.byte);
-            states_[e.to].fail = f == e.to ? 0 : f;
-            const uint32_t link = states_[e.to].fail;
-            states_[e.to].outputLink = states_[link].output >= 0 ? link : states_[link].outputLink;
-            queue.push_back(e.to);
+        const uint32_t edges = nodes_[s + kEdges];
+        const auto* bytes = reinterpret_cast<const unsigned char*>(nodes_.data() + s + kHeader);
+        const uint32_t firstTo = s + kHeader + (edges + 3) / 4;
+        for (uint32_t k = 0; k < edges; ++k) {
+            const uint32_t child = nodes_[firstTo + k];
+            const uint32_t f = Step(nodes_[s + kFail], bytes[k]);
+            nodes_[child + kFail] = f == child ? 0 : f;
+            const uint32_t link = nodes_[child + kFail];
+            nodes_[child + kOutputLink] = Output(link) >= 0 ? link : OutputLink(link);
+            queue.push_back(child);
         }
     }
     building_.clear();
@@ -133,9 +153,8 @@ void LiteralScan::Scan(std::string_view text, std::vector<uint32_t>& found) cons
     uint32_t state = 0;
     for (unsigned char b : text) {
         state = Step(state, b);
-        for (uint32_t s = states_[state].output >= 0 ? state : states_[state].outputLink; s != 0;
-             s = states_[s].outputLink)
-            found.push_back(static_cast<uint32_t>(states_[s].output));
+        for (uint32_t s = Output(state) >= 0 ? state : OutputLink(state); s != 0; s = OutputLink(s))
+            found.push_back(static_cast<uint32_t>(Output(s)));
     }
 }
 
@@ -148,8 +167,8 @@ void LiteralScan::ScanPrefixes(std::string_view text, std::vector<uint32_t>& fou
         state = Child(state, b);
         if (state == 0)
             return;
-        if (states_[state].output >= 0)
-            found.push_back(static_cast<uint32_t>(states_[state].output));
+        if (Output(state) >= 0)
+            found.push_back(static_cast<uint32_t>(Output(state)));
     }
 }
 

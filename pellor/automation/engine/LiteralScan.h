@@ -30,14 +30,16 @@ private:
         unsigned char byte;
         uint32_t to;
     };
-    struct State {
-        uint32_t firstEdge = 0, edges = 0;
-        uint32_t fail = 0;
-        uint32_t outputLink = 0; // the next state on the suffix chain with an output, 0 = none
-        int32_t output = -1;     // the literal ending here
-    };
+    // A state is the offset of its node in nodes_: four words (edges,
+    // output, failure link, output link), its edges' bytes four to a word,
+    // ascending, then their targets. Numbered depth first, a walk down from
+    // a state reads neighbouring words, not one array for states and
+    // another for edges.
+    enum : uint32_t { kEdges, kOutput, kFail, kOutputLink, kHeader };
     uint32_t Child(uint32_t state, unsigned char b) const; // 0: none
     uint32_t Step(uint32_t state, unsigned char b) const;
+    int32_t Output(uint32_t state) const { return static_cast<int32_t>(nodes_[state + kOutput]); }
+    uint32_t OutputLink(uint32_t state) const { return nodes_[state + kOutputLink]; }
     void Renumber();
 
     // While adding: the trie with its edges per state.
@@ -45,8 +47,7 @@ private:
     std::vector<int32_t> buildingOutput_;
     std::size_t count_ = 0;
 
-    std::vector<State> states_;
-    std::vector<Edge> edges_;
+    std::vector<uint32_t> nodes_;
     std::array<uint32_t, 256> root_{}; // dense first step
 };
 

@@ -92,6 +92,7 @@ std::size_t TriggerPrefilter::AddGroup(const std::vector<Pattern>& patterns, boo
             g.always.push_back(i);
             g.everyLine.resize(patterns.size());
             g.everyLine[i] = p.compiled;
+            g.held.push_back(p.handle);
         } else if (!p.compiled) {
             continue;
         } else if (!syntax[i]) {

@@ -29,6 +29,10 @@ public:
         std::string_view text; // as handed to Regex::Compile
         const Regex* compiled; // null: never matches, unless dynamic
         bool dynamic;          // expanded at every test: always a candidate
+        // The caller's handle of compiled. A catch-all is held by the group:
+        // compiled again in place, its address cannot come back as another
+        // pattern's and be taken for it.
+        RegexHandle handle = nullptr;
     };
 
     // anchored: matches count only at the first byte of the line.
@@ -98,6 +102,7 @@ private:
         std::vector<uint32_t> inDatabase; // ascending: all candidates when a scan fails
         bool scanned = false;             // any index above looks at the line
         std::vector<const Regex*> everyLine; // by index: the pattern if it matches every line; empty: none does
+        std::vector<RegexHandle> held;       // the catch-alls of everyLine
         std::vector<uint8_t> interpret;      // by index: tested interpreted; empty: none is
     };
     // The pattern goes to the literal indexes, else to the always-tested list.

@@ -343,12 +343,20 @@ TEST(TriggerPrefilter, OnlyCatchAllPatternsMatchEveryLine)
 }
 
 // A catch-all trigger compiled again in place is tested as it now reads,
-// even before the engine is told of the edit.
+// even before the engine is told of the edit, and even where the new
+// compile could land where the catch-all was.
 TEST_F(PrefilterFollowsTheScript, ACatchAllCompiledAgainIsTestedAgain)
 {
     Load(Lines({"[Setting]", "TrigerShareNum=1", "[Share_1]", "msg=*", "cmd=/a", "tmr=100000"}));
     EXPECT_TRUE(Line("甲来了"));
-    ChangeInPlace(false);
+    const void* catchAll = nullptr;
+    host.Ui([&] { catchAll = engine->Script.SharedTriggers[0].Compiled.get(); });
+    // Freed, its address soon comes back to a compile of the same size.
+    bool sameAddress = false;
+    for (int i = 0; i < 200 && !sameAddress; ++i) {
+        ChangeInPlace(false);
+        host.Ui([&] { sameAddress = engine->Script.SharedTriggers[0].Compiled.get() == catchAll; });
+    }
     EXPECT_FALSE(Line("甲来了"));
     EXPECT_TRUE(Line("乙来了"));
 }
