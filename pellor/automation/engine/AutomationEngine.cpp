@@ -165,10 +165,6 @@ void AutomationEngine::ToggleLoop()
 void AutomationEngine::BuildPrefilter()
 {
     prefilter_.Clear();
-    std::size_t triggers = Script.SharedTriggers.size();
-    for (const TriggerSet& set : Script.TriggerSets)
-        triggers += set.Triggers.size();
-    ResetSnapshots(triggers);
     // Switched off, no database is compiled for nothing; switched on, the
     // next line builds the prefilter.
     if (!prefilterOn_) {

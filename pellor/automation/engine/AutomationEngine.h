@@ -111,10 +111,14 @@ public:
     void Trace(const std::string& text);
 
 private:
+    // The runnable part of a fired record, copied for the runner.
+    struct FiredCopy : CommandRecord {
+        bool taken = false; // by the runner (under queueMutex_): never written again
+    };
     struct Firing {
         uint64_t generation = 0;
         int64_t due = 0;
-        std::shared_ptr<const CommandRecord> record; // null: none
+        std::shared_ptr<FiredCopy> record; // null: none
     };
     struct Scratch {
         std::vector<uint32_t> hits;
@@ -133,9 +137,8 @@ private:
     bool MatchRouteSteps(const std::string& line);
     void ReportBadPatterns();
 
-    // An unchanging copy of the record's runnable part for the runner (UI thread).
-    const std::shared_ptr<const CommandRecord>& Snapshot(const CommandRecord& record);
-    void ResetSnapshots(std::size_t records);
+    // A copy of the record's runnable part for the runner (UI thread).
+    std::shared_ptr<FiredCopy> Snapshot(const CommandRecord& record);
     void RunnerLoop();
     void RunFiring(const Firing& firing);
     void LoopThreadProc();
@@ -158,15 +161,13 @@ private:
     int matchDepth_ = 0;
     std::vector<Scratch> scratch_;
 
-    // The fired record and the copies that firing hands out: a trigger that
-    // fires again reads the same, so its copy is kept for it (UI thread;
-    // slots by the record's address, each checked against the record).
-    std::shared_ptr<const CommandRecord> fired_;
-    struct Kept {
-        const CommandRecord* from = nullptr;
-        std::shared_ptr<const CommandRecord> copy;
-    };
-    std::vector<Kept> snapshots_;
+    // The copy of the record fired last (UI thread): the same trigger fired
+    // again, unchanged, hands it out again. A copy that waited and was
+    // replaced before the runner took it is written over for the next
+    // firing instead of being freed and allocated anew (UI thread).
+    std::shared_ptr<FiredCopy> fired_;
+    const CommandRecord* firedFrom_ = nullptr; // compared, never read
+    std::shared_ptr<FiredCopy> spare_;
 
     std::mutex queueMutex_;
     // Only the newest firing may run, so one waits at most.

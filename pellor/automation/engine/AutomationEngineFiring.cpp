@@ -12,11 +12,6 @@ using namespace ::platform;
 
 namespace {
 
-// The most records whose copies firing keeps. Few: a copy let go of then
-// was made a few firings before and is still in the cache, where a large
-// table lets go of copies made long before, on memory long out of it.
-constexpr std::size_t kMaxSnapshots = 1 << 6;
-
 // What a firing's copy holds: what running and the title need, and the
 // name the trigger goes by. Not the pattern: its text and its compiled
 // code would only be copied and let go of again, on memory not in cache.
@@ -26,15 +21,13 @@ bool SameRunnable(const CommandRecord& copy, const CommandRecord& record)
            copy.Section == record.Section;
 }
 
-std::shared_ptr<const CommandRecord> RunnableCopy(const CommandRecord& record)
+void CopyRunnable(const CommandRecord& record, CommandRecord& copy)
 {
-    auto copy = std::make_shared<CommandRecord>();
-    copy->Section = record.Section;
-    copy->Cmd = record.Cmd;
-    copy->Obj = record.Obj;
-    copy->Tmr = record.Tmr;
-    copy->Tlp = record.Tlp;
-    return copy;
+    copy.Section = record.Section;
+    copy.Cmd = record.Cmd;
+    copy.Obj = record.Obj;
+    copy.Tmr = record.Tmr;
+    copy.Tlp = record.Tlp;
 }
 
 std::string Format(const char* format, unsigned long long id)
@@ -74,42 +67,30 @@ void AutomationEngine::UpdateTitle()
         SetCaption(title);
 }
 
-void AutomationEngine::ResetSnapshots(std::size_t records)
+std::shared_ptr<AutomationEngine::FiredCopy> AutomationEngine::Snapshot(const CommandRecord& record)
 {
-    std::size_t slots = 16;
-    while (slots < records && slots < kMaxSnapshots)
-        slots *= 2;
-    snapshots_.assign(slots, Kept());
-}
-
-const std::shared_ptr<const CommandRecord>& AutomationEngine::Snapshot(const CommandRecord& record)
-{
-    if (snapshots_.empty())
-        ResetSnapshots(0);
-    // Records lie side by side in their lists: neighbours get neighbouring slots.
-    const std::size_t slot = reinterpret_cast<std::uintptr_t>(&record) / sizeof(CommandRecord) & (snapshots_.size() - 1);
-    Kept& kept = snapshots_[slot];
-    // Another record's copy is not read at all; the record's own may be out
-    // of date (edited in place, or another record lies where it was).
-    if (kept.from != &record || !SameRunnable(*kept.copy, record)) {
-        kept.copy = RunnableCopy(record);
-        kept.from = &record;
-    }
-    return kept.copy;
+    if (fired_ && firedFrom_ == &record && SameRunnable(*fired_, record))
+        return fired_;
+    // The spare was never the runner's, and nothing else holds it.
+    std::shared_ptr<FiredCopy> copy = spare_ ? std::move(spare_) : std::make_shared<FiredCopy>();
+    CopyRunnable(record, *copy);
+    return copy;
 }
 
 void AutomationEngine::FireTrigger(const CommandRecord& record)
 {
     if (DebugEcho)
         host_.Print("新触发:" + record.Msg + "\n", true);
-    const std::shared_ptr<const CommandRecord>& snapshot = Snapshot(record);
+    std::shared_ptr<FiredCopy> snapshot = Snapshot(record);
     if (fired_ != snapshot)
         fired_ = snapshot;
+    firedFrom_ = &record;
     const int64_t due = clock_.NowMs() + std::max<int32_t>(record.Tmr, 0);
     uint64_t previous = 0;
     uint64_t generation = 0;
     bool wake = true;
-    std::shared_ptr<const CommandRecord> replaced;
+    std::shared_ptr<FiredCopy> replaced;
+    bool unseen = false;
     {
         std::lock_guard lock(queueMutex_);
         // The counters change only under this lock.
@@ -121,8 +102,10 @@ void AutomationEngine::FireTrigger(const CommandRecord& record)
         // is let go of after the lock; the same trigger again keeps its copy).
         pending_.generation = generation;
         pending_.due = due;
-        if (pending_.record != snapshot)
+        if (pending_.record != snapshot) {
             replaced = std::exchange(pending_.record, snapshot);
+            unseen = replaced && !replaced->taken;
+        }
         queueSerial_.store(queueSerial_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
         // A runner asleep until no later than this firing is due finds it
         // when it wakes anyway; only the runner waits on a firing.
@@ -130,6 +113,9 @@ void AutomationEngine::FireTrigger(const CommandRecord& record)
     }
     if (wake)
         clock_.Notify();
+    // Only this thread ever held it: it may be written over.
+    if (unseen && replaced.use_count() == 1)
+        spare_ = std::move(replaced);
     if (DebugEcho) {
         if (previous != 0)
             host_.Print(Format("结束timer：%llu\n", previous), true);
@@ -153,8 +139,10 @@ void AutomationEngine::RunnerLoop()
             if (pending_.record && pending_.generation != TimerId.load())
                 pending_ = Firing();
             if (pending_.record) {
-                if (pending_.due <= now)
+                if (pending_.due <= now) {
                     due = std::exchange(pending_, Firing());
+                    due.record->taken = true;
+                }
                 else
                     next = pending_.due;
             }

@@ -165,6 +165,36 @@ TEST_F(Firing, ATriggerChangedInPlaceRunsWhatItReadsNow)
     }
 }
 
+// Firings that replace one another before any is due: the copy of one is
+// written over for the next, and keeps nothing of the trigger it held.
+TEST_F(Firing, AReplacedCopyWrittenOverForAnotherTriggerKeepsNothingOfTheFirst)
+{
+    LoadShared({"msg=甲\ncmd=/a1;/a2;/a3\nobj=狼;虎;豹\ntmr=100\n", "msg=乙\ncmd=/b\ntmr=300\n",
+                "msg=丙\ncmd=/c1;/c2\ntmr=200\ntlp=1\n"});
+    host.MissingTargets = {"狼", "虎", "豹"};
+    struct Round {
+        std::vector<const char*> lines;
+        Strings runs; // 400 ms after the last line
+        const char* section;
+    } rounds[] = {
+        {{"甲", "乙", "甲", "乙"}, {"/b@300"}, "Share_2"},
+        {{"乙", "甲", "丙", "乙", "甲"}, {}, "Share_1"},
+        {{"甲", "丙", "乙", "丙"}, {"/c1@200", "/c2@200", "/c1@200", "/c2@200"}, "Share_3"},
+    };
+    for (const Round& r : rounds) {
+        SCOPED_TRACE(r.section);
+        for (const char* line : r.lines)
+            Line(line);
+        EXPECT_EQ(engine->FiredRecord().Section, r.section);
+        Advance(400);
+        EXPECT_EQ(Runs(), r.runs);
+        host.Ui([&] { engine->ToggleTriggers(); });
+        Advance(1000);
+        host.Ui([&] { engine->ToggleTriggers(); });
+        host.ClearLog();
+    }
+}
+
 TEST_F(Firing, CaptainModeWaitsForTheFollowersInStepsOf100)
 {
     Load(Lines({"[Setting]", "TrigerShareNum=1", "[Share_1]", "msg=走", "cmd=/go", "[Follow]", "Follow_NUM=2",
