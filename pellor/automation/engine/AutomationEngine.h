@@ -113,7 +113,7 @@ public:
 private:
     // The runnable part of a fired record, copied for the runner.
     struct FiredCopy : CommandRecord {
-        bool taken = false; // by the runner (under queueMutex_): never written again
+        bool taken = false; // by the runner (under queueMutex_): never written over then
     };
     struct Firing {
         uint64_t generation = 0;

@@ -142,9 +142,9 @@ void AutomationEngine::RunnerLoop()
                 if (pending_.due <= now) {
                     due = std::exchange(pending_, Firing());
                     due.record->taken = true;
-                }
-                else
+                } else {
                     next = pending_.due;
+                }
             }
             // Running a firing, the runner waits on its staleness: any newer
             // firing must wake it.
