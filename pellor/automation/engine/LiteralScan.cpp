@@ -146,6 +146,17 @@ void LiteralScan::Build()
     buildingOutput_.shrink_to_fit();
 }
 
+void LiteralScan::ReportAs(const std::vector<uint32_t>& value)
+{
+    for (std::size_t state = 0; state < nodes_.size();) {
+        const uint32_t edges = nodes_[state + kEdges];
+        const int32_t output = Output(static_cast<uint32_t>(state));
+        if (output >= 0 && static_cast<std::size_t>(output) < value.size())
+            nodes_[state + kOutput] = value[static_cast<std::size_t>(output)];
+        state += kHeader + (edges + 3) / 4 + edges;
+    }
+}
+
 void LiteralScan::Scan(std::string_view text, std::vector<uint32_t>& found) const
 {
     if (count_ == 0)

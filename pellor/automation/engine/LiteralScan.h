@@ -24,6 +24,9 @@ public:
     void Scan(std::string_view text, std::vector<uint32_t>& found) const;
     // Appends the id of every literal the text begins with.
     void ScanPrefixes(std::string_view text, std::vector<uint32_t>& found) const;
+    // After the build: the scans report value[id] in place of each id (each
+    // value below 2^31), so that a caller needs no table of its own after.
+    void ReportAs(const std::vector<uint32_t>& value);
 
 private:
     struct Edge {

@@ -21,6 +21,10 @@ constexpr std::size_t kMaxPrefixes = 8;
 // translated code of all of them no longer stays in the caches.
 constexpr std::size_t kInterpretFrom = 2048;
 
+// A literal that only one pattern needs is reported as that pattern, with
+// this bit, so that a line reaches its candidate without the postings.
+constexpr uint32_t kOnePattern = 1u << 30;
+
 // ".*", "^.*", ".*.*" (what a wildcard "*" becomes): at the first byte
 // they match any line, an empty match included, with no step that PCRE
 // could run out of room on.
@@ -135,6 +139,18 @@ TriggerPrefilter::Group::Postings TriggerPrefilter::Flatten(std::vector<std::vec
     return out;
 }
 
+std::vector<uint32_t> TriggerPrefilter::Reported(const Group::Postings& postings)
+{
+    std::vector<uint32_t> value;
+    for (uint32_t id = 0; id + 1 < postings.start.size(); ++id) {
+        const uint32_t from = postings.start[id];
+        value.push_back(postings.start[id + 1] - from == 1 && postings.ids[from] < kOnePattern
+                            ? kOnePattern | postings.ids[from]
+                            : id);
+    }
+    return value;
+}
+
 void TriggerPrefilter::ChooseInterpreted(Group& g)
 {
     g.interpret.assign(g.size, 0);
@@ -160,6 +176,8 @@ void TriggerPrefilter::Build()
         g.literals.Build();
         g.prefixPostings = Flatten(g.byPrefix, g.prefixes.Size());
         g.literalPostings = Flatten(g.byLiteral, g.literals.Size());
+        g.prefixes.ReportAs(Reported(g.prefixPostings));
+        g.literals.ReportAs(Reported(g.literalPostings));
         ChooseInterpreted(g);
         g.scanned = !g.prefixes.Empty() || !g.literals.Empty() || !g.inDatabase.empty();
     }
@@ -207,11 +225,21 @@ void TriggerPrefilter::Cursor::Scan()
             scan.Scan(line_, ids);
         if (ids.size() == start)
             return;
-        // Ids to the patterns that need them, each literal once (in room
-        // kept by the thread: no allocation per line).
+        // A literal of one pattern came as the pattern; the other ids go to
+        // the patterns that need them, each literal once (in room kept by
+        // the thread: no allocation per line).
         thread_local std::vector<uint32_t> found;
-        found.assign(ids.begin() + static_cast<std::ptrdiff_t>(start), ids.end());
-        ids.resize(start);
+        found.clear();
+        std::size_t kept = start;
+        for (std::size_t k = start; k < ids.size(); ++k) {
+            if (ids[k] & kOnePattern)
+                ids[kept++] = ids[k] & ~kOnePattern;
+            else
+                found.push_back(ids[k]);
+        }
+        ids.resize(kept);
+        if (found.empty())
+            return;
         std::sort(found.begin(), found.end());
         found.erase(std::unique(found.begin(), found.end()), found.end());
         for (uint32_t id : found)

@@ -109,6 +109,8 @@ private:
     static void AddByLiteral(Group& g, std::string_view text, uint32_t index, bool anchored);
     static Group::Postings Flatten(std::vector<std::vector<uint32_t>>& lists, std::size_t literals);
     static void ChooseInterpreted(Group& g);
+    // What each literal's scan reports: its one pattern, marked, or its id.
+    static std::vector<uint32_t> Reported(const Group::Postings& postings);
 
     std::vector<Group> groups_;
     uint64_t builds_ = 0;
