@@ -126,7 +126,25 @@ TEST(LiteralScan, FindsEveryLiteralOnceAlsoInsideOthers)
 
 // A corpus of patterns of every form and of lines built from the same
 // words: matching with and without the prefilter fires the same records.
-class PrefilterCorpus : public EngineFixture {};
+// The fixture's engine with the prefilter, beside one that tests every
+// pattern in order, both on the same script.
+class PrefilterCorpus : public EngineFixture {
+public:
+    void LoadBoth(const std::string& name, const std::string& script)
+    {
+        plain = std::make_unique<AutomationEngine>(otherHost, otherClock);
+        plain->SetPrefilter(false);
+        const std::string path = folder_.Write(name, script);
+        for (auto* e : {engine.get(), plain.get()}) {
+            ASSERT_TRUE(e->LoadScript(path, "", ""));
+            e->TriggersEnabled = true;
+        }
+    }
+
+    ManualEngineClock otherClock;
+    RecordingHost otherHost;
+    std::unique_ptr<AutomationEngine> plain;
+};
 
 TEST_F(PrefilterCorpus, SameFiringsWithAndWithoutThePrefilter)
 {
@@ -165,15 +183,7 @@ TEST_F(PrefilterCorpus, SameFiringsWithAndWithoutThePrefilter)
     for (int i = 1; i <= 5; ++i)
         script += "Seek_" + std::to_string(i) + "=" + text(1) + "[n" + std::to_string(i) + "]" + text(1) + "\n";
 
-    ManualEngineClock otherClock;
-    RecordingHost otherHost;
-    auto plain = std::make_unique<AutomationEngine>(otherHost, otherClock);
-    plain->SetPrefilter(false);
-    const std::string path = folder_.Write("corpus.ini", script);
-    for (auto* e : {engine.get(), plain.get()}) {
-        ASSERT_TRUE(e->LoadScript(path, "", ""));
-        e->TriggersEnabled = true;
-    }
+    ASSERT_NO_FATAL_FAILURE(LoadBoth("corpus.ini", script));
     host.Variables["v"] = otherHost.Variables["v"] = "刀";
 
     // Pattern by pattern: every pattern that matches a line is a candidate.
@@ -457,15 +467,7 @@ TEST_F(PrefilterCorpus, ManySpecificTriggersFireAsEveryPatternInOrder)
                                             : "R^(?:" + ManyName(i) + "|" + ManyName(i + 40000) + ")\\S*。$";
         script += "[Share_" + std::to_string(i + 1) + "]\nmsg=" + msg + "\ncmd=/t" + std::to_string(i) + "\ntmr=100000\n";
     }
-    ManualEngineClock otherClock;
-    RecordingHost otherHost;
-    auto plain = std::make_unique<AutomationEngine>(otherHost, otherClock);
-    plain->SetPrefilter(false);
-    const std::string path = folder_.Write("many.ini", script);
-    for (auto* e : {engine.get(), plain.get()}) {
-        ASSERT_TRUE(e->LoadScript(path, "", ""));
-        e->TriggersEnabled = true;
-    }
+    ASSERT_NO_FATAL_FAILURE(LoadBoth("many.ini", script));
     ASSERT_TRUE(PrefilterReady(kReadyBound));
     std::mt19937 random(20261227);
     const Strings ends = {"离开了。", " 离开了。", "来了？", "。", "", "走了"};
